@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace tarvex {
+
+// Stands for GOST 9142-2014's load cases; the numeric values are fixed.
+enum class LoadScenario : int { Cutouts = 0, Normal = 1, ProductBearsLoad = 2 };
+
+// The value is the radio item index of the board-type choice.
+enum class BoardType : int { ThreeLayer = 0, FiveLayer = 1 };
+
+struct BoxInput {
+    double length = 0;     // mm
+    double width = 0;      // mm
+    double height = 0;     // mm
+    double grossMass = 0;  // kg
+    std::int32_t stackCount = 0;
+    BoardType boardType = BoardType::ThreeLayer;
+    bool hasCutouts = false;
+    bool productBearsLoad = false;
+    bool humidStorage = false;
+};
+
+// The caller supplies it fresh; each stage fills its own fields, and a text
+// stays empty only when the step that makes it did not run.
+struct CalcResult {
+    LoadScenario scenario = LoadScenario::Cutouts;
+    double k = 0;
+    double k0 = 0;
+    double compressionForce = 0;  // N
+    double stackMass = 0;         // kg
+    double proportionIndex = 0;
+    int forceRow = 0;          // 1..17
+    int proportionColumn = 0;  // 1..15
+    double edgeCrush = 0;      // kN/m
+    double sizeBasis = 0;      // mm
+    int massRow = 0;           // 1..7
+    int sizeColumn = 0;        // 1..10
+    double burst = 0;          // MPa
+    double tear = 0;           // kN/m
+    int gradeIndex = 0;        // 0..14, 0 when no grade is named
+    std::string compressionForceText;
+    std::string stackMassText;
+    std::string edgeCrushText;
+    std::string burstText;
+    std::string tearText;
+    std::string gradeText;
+};
+
+// The engine's one error; what() is the exact message the user sees.
+class CalcError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Status words of the result texts.
+inline constexpr const char* kNotAssessedText = "не проводится";
+inline constexpr const char* kNotRequiredText = "не требуется";
+inline constexpr const char* kExperimentalText = "экспериментально";
+
+// Messages of the run-time library the users know.
+inline constexpr const char* kOverflowMessage = "Floating point overflow";
+inline constexpr const char* kDivisionByZeroMessage = "Floating point division by zero";
+inline constexpr const char* kInvalidOperationMessage = "Invalid floating point operation";
+
+}  // namespace tarvex

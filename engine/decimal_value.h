@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tarvex {
+
+// The digits-to-value rule shared by number entry and clipboard import: the
+// whole digit string (integer and fraction digits, ASCII '0'..'9' only) read
+// as one integer, times ten to the power decimalExponent, evaluated in the
+// extended format. Returns nullopt when the value lies beyond the extended
+// range. An empty digit string is 0.
+std::optional<long double> DecimalDigitsToExtended(std::string_view digits, long decimalExponent,
+                                                   bool negative);
+
+// Rounds an extended value to the nearest double. Throws CalcError
+// "Floating point overflow" when it has no finite nearest double.
+double ExtendedToDouble(long double value);
+
+}  // namespace tarvex

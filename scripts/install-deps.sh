@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs to build, run and test.
+# Quick when nothing is missing: only absent packages reach apt-get.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config
+  # libraries
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libjpeg62-turbo-dev zlib1g-dev libpng-dev
+  # fonts: Liberation Sans stands in for Arial; DejaVu as the general fallback
+  fonts-liberation2 fonts-dejavu-core
+  # tests
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool xclip x11-utils
+  poppler-utils qpdf
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+  if [[ "$status" != "install ok installed" ]]; then
+    missing+=("$pkg")
+  fi
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=()
+if [[ $(id -u) -ne 0 ]]; then
+  SUDO=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QString>
+
+class QWidget;
+
+// Everything the main window needs from the outside world: dialogs, the
+// clipboard, the clock, the desktop and the splash. The program passes the
+// Qt implementation; tests pass a fake that records calls and never opens a
+// real dialog or viewer.
+class WindowServices {
+public:
+    virtual ~WindowServices() = default;
+
+    // Shows the splash modally until it closes itself.
+    virtual void runSplash(QWidget* parent) = 0;
+
+    // The current local date and time.
+    virtual QDateTime now() = 0;
+
+    // Modal save dialog; returns the chosen path, or nullopt when cancelled.
+    virtual std::optional<QString> askSaveFileName(QWidget* parent, const QString& title,
+                                                   const QString& filter,
+                                                   const QString& defaultSuffix,
+                                                   const QString& initialName) = 0;
+
+    // Opens a file with the desktop's default application; outcome not checked.
+    virtual void openFile(const QString& path) = 0;
+
+    // The clipboard's text, or nullopt when it holds no text.
+    virtual std::optional<QString> clipboardText() = 0;
+
+    // The toolkit's standard error box (critical) with the message as given.
+    virtual void showError(QWidget* parent, const QString& message) = 0;
+
+    // An information box with one OK button.
+    virtual void showInformation(QWidget* parent, const QString& message) = 0;
+};
