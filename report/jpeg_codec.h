@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tarvex {
+
+// A 24-bit RGB raster, rows top to bottom, 3 bytes per pixel, no padding
+// between rows (stride = width * 3).
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    bool isNull() const { return width <= 0 || height <= 0 || pixels.empty(); }
+};
+
+// Encodes 24-bit RGB rows (each `stride` bytes apart) as a complete baseline
+// JFIF file in memory: libjpeg defaults, the given quality with baseline
+// tables forced, no progressive mode. Throws ReportError with libjpeg's
+// message on failure.
+std::vector<std::uint8_t> EncodeJpeg(const std::uint8_t* rgb, int width, int height,
+                                     std::size_t stride, int quality = 95);
+
+// Decodes a JPEG file in memory to 24-bit RGB. Throws ReportError for an
+// empty, corrupt, truncated, non-colour or oversized picture.
+RgbImage DecodeJpeg(std::span<const std::uint8_t> jpeg);
+
+}  // namespace tarvex
