@@ -17,6 +17,11 @@ struct RgbImage {
     bool isNull() const { return width <= 0 || height <= 0 || pixels.empty(); }
 };
 
+// The decoders refuse larger pictures, so a damaged or hostile header cannot
+// make them allocate without bound. The program's own pictures are far below
+// it (the splash is 1576 x 998); 50 million pixels is 150 MB of RGB.
+inline constexpr std::int64_t kMaxDecodedPixels = 50'000'000;
+
 // Encodes 24-bit RGB rows (each `stride` bytes apart) as a complete baseline
 // JFIF file in memory: libjpeg defaults, the given quality with baseline
 // tables forced, no progressive mode. Throws ReportError with libjpeg's
