@@ -1,1 +1,49 @@
-// placeholder
+#include "engine/burst_tear_tables.h"
+#include "engine/calculate.h"
+#include "engine/extended_math.h"
+#include "engine/number_text.h"
+
+// Burst and tear requirements, read from two tables by the smallest inner
+// dimension (size column) and the gross mass (mass row).
+
+namespace tarvex {
+
+namespace {
+
+// Halves go to the even integer, so the bands alternate between open and
+// closed bounds (137.5 mm stays in column 2, 162.5 mm is in column 4).
+int SizeColumn(double sizeBasis) {
+    if (sizeBasis <= 125) return 1;
+    if (sizeBasis > 350) return kSizeColumns;
+    long double column = static_cast<long double>(sizeBasis) - 125.0L;
+    column = column / 25.0L;
+    column = column + 2.0L;
+    const int rounded = static_cast<int>(RoundHalfEven(column));
+    return rounded > kSizeColumns ? kSizeColumns : rounded;  // 337.5 < d <= 350 gives 11
+}
+
+int MassRow(double grossMass) {
+    if (grossMass <= 10) return 1;
+    if (grossMass > 40) return kMassRows;
+    long double row = static_cast<long double>(grossMass) - 11.0L;
+    row = row / 5.0L;
+    row = row + 2.0L;
+    const int rounded = static_cast<int>(RoundHalfEven(row));
+    return rounded > kMassRows ? kMassRows : rounded;  // 38.5 <= m <= 40 gives 8
+}
+
+}  // namespace
+
+void ComputeBurstAndTear(const BoxInput& input, char32_t decimalSeparator, CalcResult& result) {
+    const double smallerOfWidthAndHeight = input.width >= input.height ? input.height : input.width;
+    result.sizeBasis = input.length >= smallerOfWidthAndHeight ? smallerOfWidthAndHeight : input.length;
+    result.sizeColumn = SizeColumn(result.sizeBasis);
+    result.massRow = MassRow(input.grossMass);
+    // The cell values are shown as they are, without display rounding.
+    result.burst = BurstTable(result.massRow, result.sizeColumn);
+    result.burstText = FormatNumber(result.burst, decimalSeparator);
+    result.tear = TearTable(result.massRow, result.sizeColumn);
+    result.tearText = FormatNumber(result.tear, decimalSeparator);
+}
+
+}  // namespace tarvex

@@ -1,1 +1,109 @@
-// placeholder
+#include <cmath>
+#include <cstdint>
+
+#include "engine/calculate.h"
+#include "engine/compression_constants.h"
+#include "engine/decimal_value.h"
+#include "engine/ect_table.h"
+#include "engine/extended_math.h"
+#include "engine/number_text.h"
+
+// Compression force P, stacking mass and the edge crush requirement. Every
+// intermediate is an extended value; a value is rounded to double only where
+// it is stored in the result, and later steps use that stored double.
+
+namespace tarvex {
+
+namespace {
+
+// Column of EctTable for the proportion value: the nearest label, a half
+// going to the higher one.
+int ProportionColumn(double proportion) {
+    const double firstLabel = EctTable[0][1];
+    const double lastLabel = EctTable[0][kEctProportionColumns];
+    if (proportion < firstLabel) return 1;
+    if (proportion > lastLabel) return kEctProportionColumns;
+    // Integer part of G + 0.5, formed exactly in extended, minus the offset 5.
+    const long double shifted = static_cast<long double>(proportion) + 0.5L;
+    return static_cast<int>(std::trunc(shifted)) - 5;
+}
+
+// Row of EctTable for the force: the row whose label is nearest to P + 250.
+int ForceRow(double force) {
+    if (force <= EctTable[1][0]) return 1;
+    if (force > EctForceLimit) return kEctForceRows;
+    // (P - 1000) / 250 + 2 in extended, nearest integer with halves to even.
+    long double row = static_cast<long double>(force) - 1000.0L;
+    row = row / 250.0L;
+    row = row + 2.0L;
+    const int rounded = static_cast<int>(RoundHalfEven(row));
+    // Forces from 4875 to 5000 N give 18: they belong to the last row.
+    return rounded > kEctForceRows ? kEctForceRows : rounded;
+}
+
+}  // namespace
+
+void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSeparator,
+                                    CalcResult& result) {
+    if (result.scenario == LoadScenario::ProductBearsLoad) {
+        // The product carries the stack: nothing to assess, nothing can fail.
+        result.compressionForce = 0;
+        result.stackMass = 0;
+        result.edgeCrush = 0;
+        result.compressionForceText = kNotAssessedText;
+        result.stackMassText = kNotAssessedText;
+        result.edgeCrushText = kNotRequiredText;
+        return;
+    }
+
+    // 1. P = 9.8 * K * K0 * m * (n - 1), left to right in extended. n - 1 is a
+    // signed 32-bit integer; it is formed through unsigned arithmetic so that
+    // INT32_MIN wraps to INT32_MAX as 32-bit two's complement would, without
+    // signed-overflow undefined behaviour.
+    const auto stackCountBelow = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(input.stackCount) - 1u);
+    long double force = kGravityFactor;
+    force = force * result.k;
+    force = force * result.k0;
+    force = force * input.grossMass;
+    force = force * static_cast<long double>(stackCountBelow);
+    result.compressionForce = ExtendedToDouble(force);
+
+    // 2. Displayed to a tenth.
+    result.compressionForceText = FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator);
+
+    // 3.-4. Stacking mass from the stored double P.
+    const long double stackMass = kStackMassFactor * static_cast<long double>(result.compressionForce);
+    result.stackMass = ExtendedToDouble(stackMass);
+    result.stackMassText = FormatNumber(RoundToTenth(result.stackMass), decimalSeparator);
+
+    // 5. Proportion value G = L*W / ((L + W)*2) / 10 + L/W + W/H. The quotients
+    // are checked before they are formed, in the order they are evaluated.
+    const double length = input.length;
+    const double width = input.width;
+    const double height = input.height;
+    if (length == 0 && width == 0) throw CalcError(kInvalidOperationMessage);  // 0 / 0
+    if (length + width == 0) throw CalcError(kDivisionByZeroMessage);          // exact test of W + L = 0
+    if (width == 0) throw CalcError(kDivisionByZeroMessage);                   // L / W
+    if (height == 0) throw CalcError(kDivisionByZeroMessage);                  // W / H
+    const long double perimeter = (static_cast<long double>(width) + length) * 2.0L;
+    const long double area = static_cast<long double>(length) * width;
+    long double proportion = area / perimeter;
+    proportion = proportion / 10.0L;
+    proportion = proportion + static_cast<long double>(length) / width;
+    proportion = proportion + static_cast<long double>(width) / height;
+    result.proportionIndex = ExtendedToDouble(proportion);
+
+    // 6.-7. Table position from the stored doubles.
+    result.proportionColumn = ProportionColumn(result.proportionIndex);
+    result.forceRow = ForceRow(result.compressionForce);
+
+    // 8.-9. The cell is taken also beyond the force limit; only the text says so.
+    result.edgeCrush = EctTable[static_cast<std::size_t>(result.forceRow)]
+                               [static_cast<std::size_t>(result.proportionColumn)];
+    result.edgeCrushText = result.compressionForce > EctForceLimit
+                               ? std::string(kExperimentalText)
+                               : FormatNumber(result.edgeCrush, decimalSeparator);
+}
+
+}  // namespace tarvex

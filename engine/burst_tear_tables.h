@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace tarvex {
+
+inline constexpr int kMassRows = 7;
+inline constexpr int kSizeColumns = 10;
+
+// A requirement table by mass row (1..7) and size column (1..10), indexed from
+// 1 like massRow and sizeColumn.
+struct RequirementTable {
+    std::array<std::array<double, kSizeColumns>, kMassRows> cells;
+
+    constexpr double operator()(int massRow, int sizeColumn) const {
+        return cells[static_cast<std::size_t>(massRow - 1)][static_cast<std::size_t>(sizeColumn - 1)];
+    }
+};
+
+extern const RequirementTable BurstTable;  // bursting strength, MPa
+extern const RequirementTable TearTable;   // tear resistance along the crease line, kN/m
+
+}  // namespace tarvex

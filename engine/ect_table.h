@@ -1,0 +1,20 @@
+#pragma once
+
+#include <array>
+
+namespace tarvex {
+
+// Required edge crush resistance along the flute, kN/m, by force row (1..17)
+// and proportion column (1..15). Row 0 holds the column labels (proportion
+// values 6..20), column 0 the row labels (forces 1000..5000 N); cell [0][0]
+// is unused.
+inline constexpr int kEctForceRows = 17;
+inline constexpr int kEctProportionColumns = 15;
+using EctTableData = std::array<std::array<double, kEctProportionColumns + 1>, kEctForceRows + 1>;
+extern const EctTableData EctTable;
+
+// The label of the last force row, N: a larger force lies beyond the table
+// and its requirement is to be found by experiment.
+inline constexpr double EctForceLimit = 5000.0;
+
+}  // namespace tarvex
