@@ -1,0 +1,131 @@
+#include "report/report_page.h"
+
+#include <utility>
+
+#include "engine/calc_types.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr int kLineStep = 18;
+constexpr int kHeadingGap = 8;
+constexpr int kTableTop = 164;
+
+// Unit texts begin with one space; "Н" is Cyrillic.
+constexpr std::string_view kNewtonUnit = " Н";
+constexpr std::string_view kKilogramUnit = " кг";
+constexpr std::string_view kKilonewtonPerMetreUnit = " кН/м";
+constexpr std::string_view kMegapascalUnit = " МПа";
+
+std::string Concat(std::string_view a, std::string_view b) {
+    std::string text;
+    text.reserve(a.size() + b.size());
+    text.append(a).append(b);
+    return text;
+}
+
+std::string EdgeCrushLine(const ReportPageContent& content) {
+    if (content.edgeCrushText == kNotRequiredText) {
+        return "Сопротивление торцевому сжатию: не требуется для выбранного сценария";
+    }
+    if (content.edgeCrushText == kExperimentalText) {
+        return "Сопротивление торцевому сжатию: определяется экспериментально (P > 5000 Н)";
+    }
+    return LabelValue("Сопротивление торцевому сжатию",
+                      Concat(content.edgeCrushText, kKilonewtonPerMetreUnit));
+}
+
+}  // namespace
+
+int ReportPixelSize(int pointSize, int pixelsPerInch) {
+    // Non-negative operands: adding half the divisor rounds to nearest.
+    return (pointSize * pixelsPerInch + 36) / 72;
+}
+
+void ReportPageWriter::WriteAt(std::string text, int y, int pointSize, bool bold) {
+    lines_.push_back(ReportLine{std::move(text), y, pointSize, bold});
+}
+
+void ReportPageWriter::WriteReportLine(std::string text, bool bold) {
+    lines_.push_back(ReportLine{std::move(text), y_, pointSize_, bold});
+    y_ += kLineStep;
+}
+
+void ReportPageWriter::WriteReportHeading(std::string text) {
+    y_ += kHeadingGap;
+    pointSize_ = 12;
+    WriteReportLine(std::move(text), true);
+    pointSize_ = 10;
+}
+
+std::string LabelValue(std::string_view label, std::string_view value) {
+    std::string text;
+    text.reserve(label.size() + 2 + value.size());
+    text.append(label).append(": ").append(value);
+    return text;
+}
+
+// Tested in the order the engine chooses its load scenario, so the three texts
+// stand for ProductBearsLoad, Cutouts and Normal.
+std::string CoefficientKText(const ReportPageContent& content) {
+    if (content.productLoadChecked) return "Продукция воспринимает нагрузку штабеля";
+    if (content.cutoutsChecked) return "Ящик с высеченными элементами по высоте (K=0,6)";
+    return "Продукция не воспринимает нагрузку штабеля (K=3,0)";
+}
+
+std::string BoardTypeText(const ReportPageContent& content) { return content.boardTypeText; }
+
+std::vector<ReportLine> ReportLines(const ReportPageContent& content) {
+    ReportPageWriter page;
+    page.WriteAt("Отчет расчета по ГОСТ 9142-2014", 104, 15, true);
+    page.WriteAt(Concat("Дата формирования: ", content.dateTimeText), 128, 9, false);
+    page.setY(kTableTop);
+    page.setPointSize(10);
+
+    const bool productLoad = content.productLoadChecked;
+
+    page.WriteReportHeading("Исходные данные");
+    page.WriteReportLine(LabelValue("Длина гофроящика, мм", content.lengthText), false);
+    page.WriteReportLine(LabelValue("Ширина гофроящика, мм", content.widthText), false);
+    page.WriteReportLine(LabelValue("Высота гофроящика, мм", content.heightText), false);
+    page.WriteReportLine(
+        LabelValue("Масса брутто упаковки с продукцией, кг", content.grossMassText), false);
+    page.WriteReportLine(LabelValue("Число ящиков в штабеле, шт", content.stackCountText),
+                         false);
+    page.WriteReportLine(LabelValue("Расчетный коэффициент K", CoefficientKText(content)),
+                         false);
+    // K, K0, P, m and n are Latin letters.
+    page.WriteReportLine(
+        content.humidityChecked ? "K0: 1,86 (влажность 75-80%)" : "K0: 1,0", false);
+    page.WriteReportLine(
+        productLoad ? "Сжатие и штабелирование: не проводятся, продукция воспринимает нагрузку"
+                    : "Формула: P = 9,8 * K * K0 * m * (n - 1)",
+        false);
+    page.WriteReportLine(LabelValue("Тип гофрокартона", BoardTypeText(content)), false);
+
+    page.WriteReportHeading("Результаты расчета");
+    // With the product bearing the load these labels hold a status word, not a number.
+    page.WriteReportLine(
+        LabelValue("Усилие сопротивления сжатию ящика",
+                   productLoad ? content.compressionForceText
+                               : Concat(content.compressionForceText, kNewtonUnit)),
+        false);
+    page.WriteReportLine(LabelValue("Масса груза при штабелировании",
+                                    productLoad ? content.stackMassText
+                                                : Concat(content.stackMassText, kKilogramUnit)),
+                         false);
+    page.WriteReportLine(EdgeCrushLine(content), false);
+    page.WriteReportLine("Выдержка при испытании на штабелирование: 24 ч, если не указано в ТД",
+                         false);
+    page.WriteReportLine(LabelValue("Сопротивление продавливанию",
+                                    Concat(content.burstText, kMegapascalUnit)),
+                         false);
+    page.WriteReportLine(LabelValue("Сопротивление разрыву по линии рилевки",
+                                    Concat(content.tearText, kKilonewtonPerMetreUnit)),
+                         false);
+    page.WriteReportLine(LabelValue("Марка гофрокартона", content.gradeText), false);
+    return page.lines();
+}
+
+}  // namespace tarvex

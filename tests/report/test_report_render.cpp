@@ -1,0 +1,231 @@
+// The drawn page (pixels), the JPEG PDF it becomes, and the date and file-name texts.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "report/report_renderer.h"
+
+namespace tarvex {
+namespace {
+
+// Fonts and QPainter text need a QGuiApplication.
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (QGuiApplication::instance() == nullptr) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            app_ = new QGuiApplication(argc_, argv_);
+        }
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "report_render";
+    char* argv_[2] = {name_, nullptr};
+    QGuiApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const kGui =
+    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+ReportPageContent StartContent() {
+    ReportPageContent c;
+    c.lengthText = "300";
+    c.widthText = "200";
+    c.heightText = "100";
+    c.grossMassText = "3";
+    c.stackCountText = "8";
+    c.boardTypeText = "Трехслойный";
+    c.compressionForceText = "617,4";
+    c.stackMassText = "21";
+    c.edgeCrushText = "2,5";
+    c.burstText = "0,6";
+    c.tearText = "0,9";
+    c.gradeText = "Т-22";
+    c.dateTimeText = "31.01.2024 14:23:05";
+    return c;
+}
+
+RgbImage SolidPicture(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    RgbImage picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (std::size_t i = 0; i < picture.pixels.size(); i += 3) {
+        picture.pixels[i] = r;
+        picture.pixels[i + 1] = g;
+        picture.pixels[i + 2] = b;
+    }
+    return picture;
+}
+
+bool RowsAreWhite(const QImage& page, int from, int to) {
+    for (int y = from; y < to; ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (page.pixel(x, y) != qRgb(255, 255, 255)) return false;
+        }
+    }
+    return true;
+}
+
+int DarkPixels(const QImage& page, int from, int to) {
+    int count = 0;
+    for (int y = from; y < to; ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 96) ++count;
+        }
+    }
+    return count;
+}
+
+TEST(ReportFont, FamilyRendersCyrillicWithArialMetrics) {
+    const QString family = ReportFontFamily();
+    EXPECT_TRUE(family == "Arial" || family == "Liberation Sans") << family.toStdString();
+    EXPECT_EQ(QFontInfo(ReportFont(10, false)).family(), family);
+    const QFontMetrics metrics(ReportFont(10, false));
+    EXPECT_TRUE(metrics.inFont(QChar(u'Ж')));
+    EXPECT_EQ(ReportFont(15, true).pixelSize(), 20);
+    EXPECT_TRUE(ReportFont(15, true).bold());
+}
+
+TEST(ReportRaster, PageIsWhiteRgbWithBannerAndTextBands) {
+    ReportPageContent content = StartContent();
+    content.banner = SolidPicture(959, 173, 200, 30, 40);
+    const QImage page = RenderReportPage(content);
+
+    ASSERT_EQ(page.size(), QSize(595, 842));
+    EXPECT_EQ(page.format(), QImage::Format_RGB888);
+    // The banner fills rows 0..77 edge to edge; row 78 is white again.
+    for (const QPoint p : {QPoint(0, 0), QPoint(594, 0), QPoint(0, 77), QPoint(594, 77),
+                           QPoint(300, 40)}) {
+        EXPECT_EQ(page.pixel(p), qRgb(200, 30, 40)) << p.x() << "," << p.y();
+    }
+    EXPECT_TRUE(RowsAreWhite(page, 78, 100));
+    // Text left of x = 36 never appears.
+    for (int y = 78; y < 842; ++y) {
+        for (int x = 0; x < 35; ++x) ASSERT_EQ(page.pixel(x, y), qRgb(255, 255, 255));
+    }
+    EXPECT_GT(DarkPixels(page, 104, 128), 200);  // title
+    EXPECT_GT(DarkPixels(page, 128, 146), 50);   // date
+    EXPECT_GT(DarkPixels(page, 486, 504), 50);   // line 16
+    EXPECT_TRUE(RowsAreWhite(page, 504 + 18, 842));
+}
+
+TEST(ReportRaster, NoBannerLeavesTopBandWhiteAndTextUnchanged) {
+    ReportPageContent withBanner = StartContent();
+    withBanner.banner = SolidPicture(959, 173, 10, 10, 10);
+    const QImage pictured = RenderReportPage(withBanner);
+    const QImage plain = RenderReportPage(StartContent());
+    EXPECT_TRUE(RowsAreWhite(plain, 0, 100));
+    EXPECT_EQ(plain.copy(0, 78, 595, 842 - 78), pictured.copy(0, 78, 595, 842 - 78));
+}
+
+TEST(ReportRaster, TextCellTopIsTheLinePosition) {
+    // A bold 16 px "Ш" (flat top, flat bottom) drawn as the second heading:
+    // its ink starts just below y = 360 and sits on the baseline.
+    ReportPageContent content = StartContent();
+    const QImage page = RenderReportPage(content);
+    const int ascent = QFontMetrics(ReportFont(12, true)).ascent();
+    int firstInk = -1;
+    int lastInk = -1;
+    for (int y = 352; y < 378; ++y) {
+        for (int x = 36; x < 60; ++x) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                if (firstInk < 0) firstInk = y;
+                lastInk = y;
+            }
+        }
+    }
+    // "Р" of "Результаты": cap height below the cell top, foot on the baseline.
+    EXPECT_GE(firstInk, 360);
+    EXPECT_LE(firstInk, 365);
+    EXPECT_EQ(lastInk, 360 + ascent - 1);
+}
+
+TEST(ReportRaster, LongLineIsCutAtThePageEdge) {
+    ReportPageContent content = StartContent();
+    content.lengthText = std::string(400, 'W');
+    const QImage page = RenderReportPage(content);
+    EXPECT_GT(DarkPixels(page, 190, 208), 0);
+    bool inkAtEdge = false;
+    for (int y = 190; y < 208; ++y) inkAtEdge |= qGray(page.pixel(594, y)) < 200;
+    EXPECT_TRUE(inkAtEdge);
+    // The next line keeps its place.
+    EXPECT_EQ(page.copy(0, 208, 595, 842 - 208),
+              RenderReportPage(StartContent()).copy(0, 208, 595, 842 - 208));
+}
+
+TEST(ReportFile, WritesOnePageJpegPdf) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = (dir.path() + "/отчет.pdf").toStdString();
+    WriteReport(StartContent(), path);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(bytes.substr(0, 8), "%PDF-1.4");
+    EXPECT_NE(bytes.find("/Width 595 /Height 842"), std::string::npos);
+    EXPECT_NE(bytes.find("\xFF\xD8\xFF"), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "%%EOF");
+}
+
+TEST(ReportDateTime, FileNameUsesFourDigitYearAnd24HourClock) {
+    EXPECT_EQ(ReportDefaultFileName(QDateTime(QDate(2024, 1, 31), QTime(14, 23, 5))),
+              "tarvex_20240131_142305.pdf");
+    EXPECT_EQ(ReportDefaultFileName(QDateTime(QDate(987, 3, 4), QTime(0, 0, 0))),
+              "tarvex_09870304_000000.pdf");
+}
+
+struct DateCase {
+    const char* name;
+    QLocale locale;
+    QDateTime when;
+    const char* expected;
+};
+
+void PrintTo(const DateCase& row, std::ostream* out) { *out << row.name; }
+
+class ReportDateText : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(ReportDateText, ShortDateThenLongTimeWithoutZone) {
+    EXPECT_EQ(ReportDateTimeText(GetParam().when, GetParam().locale).toStdString(),
+              GetParam().expected);
+}
+
+const QLocale kRussian(QLocale::Russian, QLocale::Russia);
+const QLocale kUs(QLocale::English, QLocale::UnitedStates);
+const QLocale kGerman(QLocale::German, QLocale::Germany);
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ReportDateText,
+    ::testing::Values(
+        DateCase{"RussianAfternoon", kRussian, QDateTime(QDate(2024, 1, 31), QTime(14, 23, 5)),
+                 "31.01.2024 14:23:05"},
+        DateCase{"RussianMidnight", kRussian, QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0)),
+                 "31.01.2024"},
+        DateCase{"RussianSecondAfterMidnight", kRussian,
+                 QDateTime(QDate(2024, 1, 31), QTime(0, 0, 1)), "31.01.2024 00:00:01"},
+        DateCase{"UsAfternoon", kUs, QDateTime(QDate(2024, 1, 31), QTime(14, 23, 5)),
+                 "1/31/24 2:23:05 PM"},
+        DateCase{"GermanMorning", kGerman, QDateTime(QDate(2024, 3, 5), QTime(9, 8, 7)),
+                 "05.03.24 09:08:07"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ReportDateTime, TimeFormatDropsZoneButKeepsQuotedLetters) {
+    EXPECT_EQ(RemoveZoneFields("HH:mm:ss t"), "HH:mm:ss");
+    EXPECT_EQ(RemoveZoneFields("tttt h:mm:ss AP"), "h:mm:ss AP");
+    EXPECT_EQ(RemoveZoneFields("HH'h'mm 'at' ss t"), "HH'h'mm 'at' ss");
+    EXPECT_EQ(RemoveZoneFields("HH:mm:ss"), "HH:mm:ss");
+}
+
+}  // namespace
+}  // namespace tarvex
