@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "ui/WindowServices.h"
+
+// A WindowServices for tests: records every call and returns scripted
+// answers. It never opens a window; runSplash only counts.
+class FakeWindowServices final : public WindowServices {
+public:
+    struct SaveRequest {
+        QWidget* parent = nullptr;
+        QString title;
+        QString filter;
+        QString defaultSuffix;
+        QString initialName;
+    };
+
+    // Scripted answers.
+    std::optional<QString> saveFileName;  // nullopt: the user cancels
+    std::optional<QString> clipboard;     // nullopt: no text on the clipboard
+    QDateTime fixedNow{QDate(2024, 1, 31), QTime(14, 23, 5)};
+
+    // Recorded calls.
+    int splashRuns = 0;
+    int nowCalls = 0;
+    int clipboardReads = 0;
+    QStringList errors;
+    QStringList infos;
+    QStringList openedFiles;
+    QVector<SaveRequest> saveRequests;
+
+    void runSplash(QWidget*) override { ++splashRuns; }
+
+    QDateTime now() override {
+        ++nowCalls;
+        return fixedNow;
+    }
+
+    std::optional<QString> askSaveFileName(QWidget* parent, const QString& title,
+                                           const QString& filter, const QString& defaultSuffix,
+                                           const QString& initialName) override {
+        saveRequests.append({parent, title, filter, defaultSuffix, initialName});
+        return saveFileName;
+    }
+
+    void openFile(const QString& path) override { openedFiles.append(path); }
+
+    std::optional<QString> clipboardText() override {
+        ++clipboardReads;
+        return clipboard;
+    }
+
+    void showError(QWidget*, const QString& message) override { errors.append(message); }
+
+    void showInformation(QWidget*, const QString& message) override { infos.append(message); }
+
+    // Forgets what was recorded; the scripted answers stay.
+    void clearRecords() {
+        splashRuns = nowCalls = clipboardReads = 0;
+        errors.clear();
+        infos.clear();
+        openedFiles.clear();
+        saveRequests.clear();
+    }
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+#include "report/jpeg_codec.h"
+
+namespace tarvex::ui {
+
+// Resource paths of the pictures compiled into the program.
+inline constexpr const char* kBannerResource = ":/assets/banner.jpg";
+inline constexpr const char* kSplashResource = ":/assets/splash.png";
+inline constexpr const char* kIconResource = ":/assets/tarvex.ico";
+
+// The bytes of a compiled-in resource; empty when it is missing.
+QByteArray ReadResource(const QString& path);
+
+// The banner, decoded with the project's JPEG decoder; a null image when the
+// resource is missing or damaged (the window then shows the background).
+RgbImage LoadBannerPicture();
+
+// The splash picture, decoded with the project's PNG decoder; null on failure.
+RgbImage LoadSplashPicture();
+
+// A deep copy of a 24-bit raster as a QImage (null for a null raster).
+QImage ToQImage(const RgbImage& image);
+
+// The program icon. Qt's ICO reader does not take every PNG-compressed entry,
+// so the PNG bytes are taken out of the icon directory when it fails.
+QIcon LoadProgramIcon();
+
+// The PNG bytes of the first PNG-compressed entry of an ICO file; empty when
+// the file is not an icon or holds no such entry.
+QByteArray PngFromIco(const QByteArray& ico);
+
+}  // namespace tarvex::ui

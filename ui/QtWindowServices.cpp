@@ -1,0 +1,70 @@
+#include "ui/QtWindowServices.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+#include "ui/USplash.h"
+
+namespace {
+
+QString BoxCaption() {
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Ошибка") : name;
+}
+
+}  // namespace
+
+void QtWindowServices::runSplash(QWidget* /*parent*/) {
+    // The main window is not shown yet, so the splash stands on its own, the
+    // program's only window. It lives only for this call; its result is not
+    // looked at.
+    TForm1 splash;
+    splash.exec();
+}
+
+QDateTime QtWindowServices::now() { return QDateTime::currentDateTime(); }
+
+std::optional<QString> QtWindowServices::askSaveFileName(QWidget* parent, const QString& title,
+                                                         const QString& filter,
+                                                         const QString& defaultSuffix,
+                                                         const QString& initialName) {
+    QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // The platform's own dialog may not honour the options above everywhere.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.selectFile(initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtWindowServices::openFile(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+std::optional<QString> QtWindowServices::clipboardText() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+    if (data == nullptr || !data->hasText()) {
+        return std::nullopt;
+    }
+    return data->text();
+}
+
+void QtWindowServices::showError(QWidget* parent, const QString& message) {
+    QMessageBox::critical(parent, BoxCaption(), message);
+}
+
+void QtWindowServices::showInformation(QWidget* parent, const QString& message) {
+    QMessageBox::information(parent, BoxCaption(), message, QMessageBox::Ok);
+}

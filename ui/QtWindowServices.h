@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/WindowServices.h"
+
+// The services as the real program uses them: Qt's dialogs, message boxes,
+// clipboard, clock and desktop.
+class QtWindowServices final : public WindowServices {
+public:
+    void runSplash(QWidget* parent) override;
+    QDateTime now() override;
+    std::optional<QString> askSaveFileName(QWidget* parent, const QString& title,
+                                           const QString& filter, const QString& defaultSuffix,
+                                           const QString& initialName) override;
+    void openFile(const QString& path) override;
+    std::optional<QString> clipboardText() override;
+    void showError(QWidget* parent, const QString& message) override;
+    void showInformation(QWidget* parent, const QString& message) override;
+};

@@ -1,0 +1,72 @@
+#include "ui/TRadioGroup.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QRadioButton>
+
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
+    // The focus goes to the selected item, not to the frame.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TRadioGroup::setItems(const QStringList& items) {
+    qDeleteAll(buttons_);
+    buttons_.clear();
+    for (int i = 0; i < items.size(); ++i) {
+        auto* radio = new QRadioButton(items[i], this);
+        group_->addButton(radio, i);
+        buttons_.append(radio);
+        radio->show();
+    }
+    arrangeButtons();
+}
+
+QRadioButton* TRadioGroup::button(int index) const {
+    return (index >= 0 && index < buttons_.size()) ? buttons_[index] : nullptr;
+}
+
+int TRadioGroup::itemIndex() const { return group_->checkedId(); }
+
+void TRadioGroup::setItemIndex(int index) {
+    if (QRadioButton* radio = button(index)) {
+        radio->setChecked(true);
+        return;
+    }
+    // An exclusive group refuses to uncheck its last checked button.
+    group_->setExclusive(false);
+    for (QRadioButton* radio : buttons_) {
+        radio->setChecked(false);
+    }
+    group_->setExclusive(true);
+}
+
+QString TRadioGroup::itemText() const {
+    const QRadioButton* radio = button(itemIndex());
+    return radio != nullptr ? radio->text() : QString();
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    arrangeButtons();
+}
+
+void TRadioGroup::changeEvent(QEvent* event) {
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        arrangeButtons();
+    }
+}
+
+void TRadioGroup::arrangeButtons() {
+    if (buttons_.isEmpty()) {
+        return;
+    }
+    const int top = fontMetrics().height() + 1;
+    const int bottomMargin = 2;
+    const int rowHeight = qMax(1, (height() - top - bottomMargin) / static_cast<int>(buttons_.size()));
+    const int buttonHeight = qMin(rowHeight, qMax(fontMetrics().height() + 4, 17));
+    for (int i = 0; i < buttons_.size(); ++i) {
+        const int rowTop = top + i * rowHeight + (rowHeight - buttonHeight) / 2;
+        buttons_[i]->setGeometry(8, rowTop, qMax(1, width() - 10), buttonHeight);
+    }
+}

@@ -1,0 +1,176 @@
+#include "ui/TUpDown.h"
+
+#include <algorithm>
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+namespace {
+
+// Hold-to-repeat timing of the arrows, close to the usual desktop feel.
+constexpr int kRepeatDelayMs = 400;
+constexpr int kRepeatIntervalMs = 60;
+
+}  // namespace
+
+TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    repeatTimer_.setSingleShot(false);
+    connect(&repeatTimer_, &QTimer::timeout, this, &TUpDown::onRepeat);
+}
+
+void TUpDown::setAssociate(QLineEdit* edit) {
+    if (associate_ != nullptr) {
+        associate_->removeEventFilter(this);
+        disconnect(associate_, nullptr, this, nullptr);
+    }
+    associate_ = edit;
+    if (associate_ != nullptr) {
+        associate_->installEventFilter(this);
+        connect(associate_, &QLineEdit::textChanged, this, &TUpDown::onEditTextChanged);
+        associate_->setText(QString::number(position_));
+    }
+}
+
+void TUpDown::setRange(int minimum, int maximum) {
+    minimum_ = minimum;
+    maximum_ = qMax(minimum, maximum);
+    setPosition(position_);
+}
+
+void TUpDown::setPosition(int value) {
+    storePosition(qBound(minimum_, value, maximum_));
+    if (associate_ != nullptr) {
+        // Written even when the value did not change: after an invalid text
+        // the edit shows again the value that counts.
+        associate_->setText(QString::number(position_));
+    }
+}
+
+void TUpDown::stepBy(int steps) {
+    const long long target = static_cast<long long>(position_) + steps;
+    setPosition(static_cast<int>(std::clamp<long long>(target, minimum_, maximum_)));
+}
+
+std::optional<int> TUpDown::ParseWholeNumber(const QString& text, int minimum, int maximum) {
+    const QString digits = text.trimmed();
+    if (digits.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+    }
+    bool ok = false;
+    const int value = digits.toInt(&ok, 10);
+    if (!ok || value < minimum || value > maximum) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QSize TUpDown::sizeHint() const { return {16, 21}; }
+
+void TUpDown::onEditTextChanged(const QString& text) {
+    if (const auto value = ParseWholeNumber(text, minimum_, maximum_)) {
+        storePosition(*value);
+    }
+}
+
+void TUpDown::storePosition(int value) {
+    if (value != position_) {
+        position_ = value;
+        emit positionChanged(position_);
+    }
+}
+
+bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == associate_ && event->type() == QEvent::KeyPress && isEnabled()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Up) {
+            stepBy(1);
+            return true;
+        }
+        if (key->key() == Qt::Key_Down) {
+            stepBy(-1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QRect TUpDown::halfRect(Half half) const {
+    const int upHeight = height() / 2;
+    if (half == Half::Up) {
+        return {0, 0, width(), upHeight};
+    }
+    return {0, upHeight, width(), height() - upHeight};
+}
+
+void TUpDown::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    for (const Half half : {Half::Up, Half::Down}) {
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = halfRect(half);
+        button.state |= (pressed_ == half) ? QStyle::State_Sunken : QStyle::State_Raised;
+        style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &button, &painter, this);
+
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = button.rect.adjusted(3, 2, -3, -2);
+        if (pressed_ == half) {
+            arrow.rect.translate(1, 1);
+        }
+        style()->drawPrimitive(half == Half::Up ? QStyle::PE_IndicatorArrowUp
+                                                : QStyle::PE_IndicatorArrowDown,
+                               &arrow, &painter, this);
+    }
+}
+
+void TUpDown::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressed_ = halfRect(Half::Up).contains(event->position().toPoint()) ? Half::Up : Half::Down;
+    update();
+    onRepeat();
+    repeatTimer_.start(kRepeatDelayMs);
+}
+
+void TUpDown::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        stopRepeat();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TUpDown::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        stopRepeat();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TUpDown::onRepeat() {
+    if (pressed_ == Half::None) {
+        repeatTimer_.stop();
+        return;
+    }
+    if (repeatTimer_.isActive() && repeatTimer_.interval() != kRepeatIntervalMs) {
+        repeatTimer_.setInterval(kRepeatIntervalMs);
+    }
+    stepBy(pressed_ == Half::Up ? 1 : -1);
+}
+
+void TUpDown::stopRepeat() {
+    repeatTimer_.stop();
+    pressed_ = Half::None;
+    update();
+}

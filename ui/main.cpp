@@ -1,0 +1,21 @@
+#include <QApplication>
+
+#include "ui/PictureLoading.h"
+#include "ui/QtWindowServices.h"
+#include "ui/UTarvex.h"
+
+int main(int argc, char* argv[]) {
+    // The program takes no arguments: not even Qt's own options (-style,
+    // -platform, ...) reach the application object.
+    int appArgc = argc > 0 ? 1 : 0;
+    char* appArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(appArgc, appArgv);
+    QApplication::setApplicationName(QStringLiteral("tarvex"));
+    QApplication::setWindowIcon(tarvex::ui::LoadProgramIcon());
+
+    QtWindowServices services;
+    TFTarvex window(services);
+    window.show();
+    app.exec();
+    return 0;
+}
