@@ -28,6 +28,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,9 @@ constexpr double kBannerDesignHeight = 196.0;
 constexpr qint64 kBannerTargetBytes = 50 * 1024;
 constexpr qint64 kSplashMinBytes = 1800 * 1000;
 constexpr qint64 kSplashMaxBytes = 2600 * 1000;
+// Grain strength of the splash paper, in 8-bit levels; 1.9 gives a PNG of
+// about 2.2 MB, the weight the splash is expected to have.
+constexpr double kSplashGrainSigma = 1.9;
 
 // Palette: kraft browns, slate blues, paper white.
 const QColor kKraftLight(0xdd, 0xbd, 0x90);
@@ -64,7 +68,6 @@ const QColor kKraftDeep(0x7d, 0x57, 0x32);
 const QColor kBrownInk(0x4e, 0x34, 0x1d);
 const QColor kSlate(0x2c, 0x3d, 0x4f);
 const QColor kSlateMid(0x4a, 0x60, 0x76);
-const QColor kSlateSoft(0x7d, 0x8f, 0xa1);
 const QColor kPaper(0xf6, 0xf2, 0xea);
 const QColor kPaperShade(0xe9, 0xe2, 0xd5);
 
@@ -199,6 +202,37 @@ void drawBoardSection(QPainter& p, const QRectF& r, int walls, double flutePitch
     p.drawRect(r);
 }
 
+// A sheet of board seen from the front and a little above: the cut edge in
+// front shows the flutes, the top liner recedes along `depth`.
+void drawBoardSheet(QPainter& p, const QRectF& front, QPointF depth, int walls,
+                    double flutePitch)
+{
+    const QPolygonF top({front.topLeft(), front.topRight(), front.topRight() + depth,
+                         front.topLeft() + depth});
+    const QPolygonF side({front.topRight(), front.bottomRight(), front.bottomRight() + depth,
+                          front.topRight() + depth});
+    // Shadow on the surface below.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3a, 0x2a, 0x18, 28));
+    p.drawPolygon(QPolygonF({front.bottomLeft() + QPointF(6, 4), front.bottomRight() + QPointF(10, 4),
+                             front.bottomRight() + depth + QPointF(14, 2),
+                             front.bottomRight() + depth * 0.6 + QPointF(16, 2)}));
+    QLinearGradient g(front.topLeft(), front.topRight() + depth);
+    g.setColorAt(0.0, kKraftLight.lighter(104));
+    g.setColorAt(1.0, kKraftLight.darker(104));
+    p.setBrush(g);
+    p.drawPolygon(top);
+    p.setBrush(kKraftDark);
+    p.drawPolygon(side);
+    BoardStyle bs;
+    bs.edgeWidth = 2.0;
+    drawBoardSection(p, front, walls, flutePitch, bs);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kBrownInk, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolygon(top);
+    p.drawPolygon(side);
+}
+
 // An isometric box: x along the length (down-right), y along the width
 // (down-left), z up. `origin` is the screen point of the box's back-bottom
 // corner (x = y = z = 0).
@@ -218,9 +252,10 @@ struct BoxStyle {
     QColor left = kKraft;
     QColor right = kKraftDark;
     QColor line = kBrownInk;
-    QColor tape = QColor(0xe8, 0xd3, 0xb0);
+    QColor tapeColor = QColor(0xe8, 0xd3, 0xb0);
     double lineWidth = 2.0;
-    bool tape_ = true;
+    bool tape = true;
+    bool handlingMark = false; // "this way up" arrows printed on the left face
 };
 
 void drawIsoBox(QPainter& p, const Iso& iso, double l, double w, double h, double z0,
@@ -250,7 +285,31 @@ void drawIsoBox(QPainter& p, const Iso& iso, double l, double w, double h, doubl
     p.drawPolygon(top);
 
     const double lw = s.lineWidth;
-    if (s.tape_) {
+    if (s.handlingMark) {
+        // Face coordinates: u along the length, v up from the box's bottom.
+        const QPointF o = iso.at(0, w, z0);
+        const double c = std::cos(kPi / 6.0) * iso.scale;
+        p.save();
+        p.setTransform(QTransform(c, 0.5 * iso.scale, 0, -iso.scale, o.x(), o.y()), true);
+        const QColor ink(0x4e, 0x34, 0x1d, 150);
+        const double u0 = l * 0.16;
+        const double unit = h * 0.5;
+        const double v0 = h * 0.24;
+        p.setPen(QPen(ink, unit * 0.07, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(u0 - unit * 0.12, v0), QPointF(u0 + unit * 0.62, v0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (int k = 0; k < 2; ++k) {
+            const double uc = u0 + unit * (0.1 + 0.4 * k);
+            p.drawRect(QRectF(uc - unit * 0.04, v0 + unit * 0.12, unit * 0.08, unit * 0.5));
+            p.drawPolygon(QPolygonF({QPointF(uc - unit * 0.14, v0 + unit * 0.58),
+                                     QPointF(uc + unit * 0.14, v0 + unit * 0.58),
+                                     QPointF(uc, v0 + unit * 0.86)}));
+        }
+        p.restore();
+    }
+
+    if (s.tape) {
         // The seam of the outer flaps runs along the length, under a tape strip
         // that folds over the front end.
         const double tw = w * 0.09;
@@ -259,9 +318,9 @@ void drawIsoBox(QPainter& p, const Iso& iso, double l, double w, double h, doubl
         const QPolygonF tapeEnd({iso.at(l, w / 2 - tw, z1), iso.at(l, w / 2 + tw, z1),
                                  iso.at(l, w / 2 + tw, z1 - h * 0.22),
                                  iso.at(l, w / 2 - tw, z1 - h * 0.22)});
-        p.setBrush(s.tape);
+        p.setBrush(s.tapeColor);
         p.drawPolygon(tapeTop);
-        p.setBrush(s.tape.darker(112));
+        p.setBrush(s.tapeColor.darker(112));
         p.drawPolygon(tapeEnd);
         p.setPen(QPen(s.line, lw * 0.45));
         p.drawLine(iso.at(0, w / 2, z1), iso.at(l, w / 2, z1));
@@ -358,28 +417,9 @@ QImage drawBanner()
                        134),
                QStringLiteral("Усилие сжатия · Штабелирование · Марка картона"));
 
-    // Detail view on the right: the board's section under a round lens.
-    const QPointF c(1660, 82);
-    const double radius = 64;
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xff, 0xff, 0xff, 150));
-    p.drawEllipse(c, radius + 8, radius + 8);
-    {
-        QPainterPath lens;
-        lens.addEllipse(c, radius, radius);
-        p.save();
-        p.setClipPath(lens);
-        p.fillRect(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius),
-                   QColor(0xee, 0xf1, 0xf4));
-        BoardStyle bs;
-        bs.edgeWidth = 2.0;
-        drawBoardSection(p, QRectF(c.x() - radius - 10, c.y() - 38, 2 * radius + 20, 76), 2, 34,
-                         bs);
-        p.restore();
-    }
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kSlateMid, 4.0));
-    p.drawEllipse(c, radius, radius);
+    // Right: two sheets of board, cut so the flutes show at the front.
+    drawBoardSheet(p, QRectF(1530, 112, 200, 30), QPointF(54, -44), 1, 20);
+    drawBoardSheet(p, QRectF(1500, 64, 200, 40), QPointF(54, -44), 2, 20);
 
     // Bottom strip: three-layer board in section across the whole width.
     BoardStyle strip;
@@ -441,6 +481,30 @@ QImage drawSplash(double grainSigma)
         p.fillRect(QRectF(0, 0, W, boardTop), light);
     }
 
+    // A faint drafting grid behind the drawing, fading out towards the edges.
+    {
+        QImage grid(kSplashWidth, static_cast<int>(boardTop), QImage::Format_ARGB32_Premultiplied);
+        grid.fill(Qt::transparent);
+        QPainter g(&grid);
+        g.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i * 36.0 < W; ++i) {
+            g.setPen(QPen(QColor(0x4a, 0x60, 0x76, i % 5 == 0 ? 40 : 20), 1.0));
+            g.drawLine(QPointF(i * 36.0 + 0.5, 0), QPointF(i * 36.0 + 0.5, boardTop));
+        }
+        for (int j = 0; j * 36.0 < boardTop; ++j) {
+            g.setPen(QPen(QColor(0x4a, 0x60, 0x76, j % 5 == 0 ? 40 : 20), 1.0));
+            g.drawLine(QPointF(0, j * 36.0 + 0.5), QPointF(W, j * 36.0 + 0.5));
+        }
+        QRadialGradient fade(QPointF(1270, 400), 540);
+        fade.setColorAt(0.0, QColor(0, 0, 0, 255));
+        fade.setColorAt(0.55, QColor(0, 0, 0, 200));
+        fade.setColorAt(1.0, QColor(0, 0, 0, 0));
+        g.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        g.fillRect(grid.rect(), fade);
+        g.end();
+        p.drawImage(QPointF(0, 0), grid);
+    }
+
     // Top rule: slate with a thin kraft line under it.
     p.fillRect(QRectF(0, 0, W, 18), kSlate);
     p.fillRect(QRectF(0, 18, W, 5), kKraft);
@@ -470,8 +534,9 @@ QImage drawSplash(double grainSigma)
     // Stack of boxes with the load on top, in the right half.
     BoxStyle box;
     box.lineWidth = 3.2;
+    box.handlingMark = true;
     const double bl = 240, bw = 176, bh = 118;
-    Iso iso{QPointF(1200, 722 - (bl + bw) / 2), 1.0};
+    Iso iso{QPointF(1240, 722 - (bl + bw) / 2), 1.0};
     // A soft shadow on the floor, cast away from the light at the upper left.
     p.setPen(Qt::NoPen);
     for (int k = 0; k < 8; ++k) {
@@ -541,9 +606,10 @@ QImage drawIcon()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
-    // A box in three-quarter view: flat faces, crisp edges for 32 pixels.
-    const QPointF top(16, 3), left(3, 9.5), right(29, 9.5), centre(16, 16);
-    const QPointF leftBottom(3, 23), rightBottom(29, 23), bottom(16, 29.5);
+    // A box in three-quarter view with the stack load pressing on its top:
+    // flat faces and few lines, so it stays clear at 16 and 32 pixels.
+    const QPointF top(16, 8), left(3.5, 14.5), right(28.5, 14.5), centre(16, 21);
+    const QPointF leftBottom(3.5, 25), rightBottom(28.5, 25), bottom(16, 31.5);
 
     p.setPen(Qt::NoPen);
     p.setBrush(kKraft);
@@ -553,28 +619,30 @@ QImage drawIcon()
     p.setBrush(kKraftLight);
     p.drawPolygon(QPolygonF({top, right, centre, left}));
 
-    // Flute ribs on the front face hint at the board.
+    // Flap seam along the top.
     p.setPen(QPen(kKraftDeep, 1.0));
-    for (int i = 0; i < 3; ++i) {
-        const double t = 0.3 + 0.2 * i;
-        const QPointF a = left + (leftBottom - left) * 0.0 + (centre - left) * t;
-        const QPointF b = leftBottom + (bottom - leftBottom) * t;
-        p.drawLine(a + QPointF(0, 3), b - QPointF(0, 2));
-    }
-    // Tape seam.
-    p.setPen(QPen(QColor(0xf3, 0xe6, 0xcc), 2.0));
-    p.drawLine(QPointF(9.5, 6.25), QPointF(22.5, 12.75));
+    p.drawLine(QPointF(9.75, 11.25), QPointF(22.25, 17.75));
 
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kBrownInk, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(kBrownInk, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolygon(QPolygonF({top, right, rightBottom, bottom, leftBottom, left}));
     p.drawLine(left, centre);
     p.drawLine(centre, right);
     p.drawLine(centre, bottom);
 
-    // A slate badge with a load arrow, lower right.
-    p.setPen(QPen(QColor(0xff, 0xff, 0xff), 1.2));
-    p.setBrush(kSlate);
+    // The load arrow, ending on the middle of the top face.
+    QPainterPath arrow;
+    arrow.moveTo(16, 15.5);
+    arrow.lineTo(10.5, 9);
+    arrow.lineTo(13.75, 9);
+    arrow.lineTo(13.75, 0.5);
+    arrow.lineTo(18.25, 0.5);
+    arrow.lineTo(18.25, 9);
+    arrow.lineTo(21.5, 9);
+    arrow.closeSubpath();
+    p.setPen(QPen(QColor(0xff, 0xff, 0xff, 200), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(QColor(0xb0, 0x3a, 0x2e));
+    p.drawPath(arrow);
     p.end();
     return image;
 }
@@ -771,7 +839,7 @@ int main(int argc, char** argv)
         << "  " << jpeg.size() << " bytes" << Qt::endl;
 
     // Splash.
-    const QImage splash = drawSplash(3.0);
+    const QImage splash = drawSplash(kSplashGrainSigma);
     const QByteArray png = encode(splash, "png", -1);
     const auto header = readPngHeader(png);
     if (!header || header->width != kSplashWidth || header->height != kSplashHeight
@@ -805,6 +873,6 @@ int main(int argc, char** argv)
         << Qt::endl;
 
     if (!previewDir.isEmpty())
-        writePreviews(previewDir, banner, splash, loaded.isNull() ? icon : loaded);
+        writePreviews(previewDir, QImage::fromData(jpeg, "JPEG"), splash, loaded.isNull() ? icon : loaded);
     return 0;
 }
