@@ -1,1 +1,23 @@
-int main() { return 0; }
+// tarvex-calc: the calculation of the window, row by row over a CSV table.
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "cli/decimal_separator.h"
+#include "cli/run_cli.h"
+
+int main(int argc, char** argv) {
+    // Plain file buffers: faster, and a read returns what a pipe has so far,
+    // so results stream out as rows come in.
+    std::ios::sync_with_stdio(false);
+
+    const tarvex::cli::LocaleSeparator locale = tarvex::cli::ReadLocaleDecimalSeparator();
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    try {
+        return tarvex::cli::RunCli(args, locale, std::cin, std::cout, std::cerr);
+    } catch (const std::exception& error) {
+        std::cerr << tarvex::cli::kProgramName << ": " << error.what() << '\n';
+        return tarvex::cli::kExitFailure;
+    }
+}

@@ -1,0 +1,100 @@
+#include "cli/columns.h"
+
+#include <array>
+
+namespace tarvex::cli {
+
+namespace {
+
+constexpr std::array<std::string_view, kColumnCount> kNames = {
+    "length", "width", "height", "mass", "stack", "board", "cutouts", "product_load", "humid",
+};
+constexpr int kRequiredCount = 4;  // length, width, height, mass lead the list
+
+// Only U+0020, as the number entry skips only that.
+std::string_view TrimSpaces(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// ASCII only: the column names are ASCII, and the locale must not play a part.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (x != b[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view ColumnName(Column column) { return kNames[static_cast<std::size_t>(column)]; }
+
+ColumnMap ColumnMap::FromHeader(const std::vector<std::string>& header) {
+    ColumnMap map;
+    for (std::size_t position = 0; position < header.size(); ++position) {
+        const std::string_view name = TrimSpaces(header[position]);
+        for (int c = 0; c < kColumnCount; ++c) {
+            if (!EqualsIgnoringAsciiCase(name, kNames[static_cast<std::size_t>(c)])) continue;
+            if (map.index_[c] != kAbsent) {
+                throw HeaderError("the header names the column '" +
+                                  std::string(kNames[static_cast<std::size_t>(c)]) + "' twice");
+            }
+            map.index_[c] = position;
+        }
+    }
+    std::string missing;
+    int missingCount = 0;
+    for (int c = 0; c < kRequiredCount; ++c) {
+        if (map.index_[c] != kAbsent) continue;
+        if (missingCount > 0) missing += ", ";
+        missing += kNames[static_cast<std::size_t>(c)];
+        ++missingCount;
+    }
+    if (missingCount == 1) throw HeaderError("the header lacks the required column " + missing);
+    if (missingCount > 1) throw HeaderError("the header lacks the required columns " + missing);
+    return map;
+}
+
+std::optional<std::size_t> ColumnMap::Index(Column column) const {
+    const std::size_t index = index_[static_cast<int>(column)];
+    if (index == kAbsent) return std::nullopt;
+    return index;
+}
+
+std::string_view ColumnMap::Text(const std::vector<std::string>& fields, Column column) const {
+    const std::size_t index = index_[static_cast<int>(column)];
+    if (index == kAbsent || index >= fields.size()) return {};
+    return fields[index];
+}
+
+std::optional<int> ParseStack(std::string_view text) {
+    text = TrimSpaces(text);
+    if (text.empty()) return kDefaultStack;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > kMaxStack) return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> ParseBoard(std::string_view text) {
+    text = TrimSpaces(text);
+    if (text.empty() || text == "0" || text == "Трехслойный" || text == "трехслойный") return 0;
+    if (text == "1" || text == "Пятислойный" || text == "пятислойный") return 1;
+    return std::nullopt;
+}
+
+std::optional<bool> ParseFlag(std::string_view text) {
+    text = TrimSpaces(text);
+    if (text.empty() || text == "0") return false;
+    if (text == "1") return true;
+    return std::nullopt;
+}
+
+}  // namespace tarvex::cli

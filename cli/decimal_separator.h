@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvex::cli {
+
+// The one Unicode character that `text` encodes in UTF-8, or nothing when the
+// text is empty, longer, or not well-formed UTF-8.
+std::optional<char32_t> DecodeSingleCharacter(std::string_view text);
+
+// Whether `c` can serve as the decimal separator: not a character that a
+// number text can hold otherwise (digits, signs, exponent letters, the space
+// the number entry skips) and not a control character.
+bool IsUsableDecimalSeparator(char32_t c);
+
+// UTF-8 of one character.
+std::string EncodeUtf8(char32_t c);
+
+struct LocaleSeparator {
+    char32_t separator = U'.';
+    // The environment names a locale that is not installed; '.' is used.
+    bool localeMissing = false;
+};
+
+// The decimal separator of the user's LC_NUMERIC. Sets LC_NUMERIC and
+// LC_CTYPE from the environment only to read it, then puts the process back
+// into the "C" locale so that nothing else depends on the user's settings.
+LocaleSeparator ReadLocaleDecimalSeparator();
+
+}  // namespace tarvex::cli

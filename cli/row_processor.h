@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/columns.h"
+#include "engine/calc_types.h"
+
+namespace tarvex::cli {
+
+// The output stream refused the results (disk full, closed pipe).
+class OutputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The result columns appended to every row, in the order of the window's
+// result labels, then the error message.
+inline constexpr const char* kResultColumns[] = {
+    "force", "stack_mass", "edge_crush", "burst", "tear", "grade", "error",
+};
+
+// One data row after its calculation.
+struct RowOutcome {
+    std::size_t rowNumber = 0;   // data rows counted from 1
+    std::size_t lineNumber = 0;  // input line on which the row begins
+    // The row's input fields, exactly as many as the header has.
+    const std::vector<std::string>* fields = nullptr;
+    bool inputRead = false;  // `input` holds the row's values
+    BoxInput input;
+    // The texts the calculation reached; on an error, those filled before it.
+    CalcResult result;
+    std::string error;  // empty when the row was calculated
+};
+
+using RowObserver = std::function<void(const RowOutcome&)>;
+
+struct ProcessOptions {
+    char32_t decimalSeparator = U'.';
+    // Called for every row after its line has been written.
+    RowObserver onRow;
+};
+
+struct ProcessSummary {
+    std::size_t rows = 0;
+    std::size_t failedRows = 0;
+};
+
+// Reads the CSV of boxes from `in` and writes it to `out` with the results
+// appended, one row at a time. Errors of a row go into its error column. The
+// run stops with HeaderError (no header, a required column missing), CsvError
+// (the input cannot be read on) or OutputError.
+ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOptions& options);
+
+// Calculates one row: `fields` has the header's width. Exposed for tests.
+void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
+                 char32_t decimalSeparator, RowOutcome& outcome);
+
+}  // namespace tarvex::cli

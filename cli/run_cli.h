@@ -1,0 +1,44 @@
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "cli/decimal_separator.h"
+
+namespace tarvex::cli {
+
+inline constexpr std::string_view kProgramName = "tarvex-calc";
+
+// Exit statuses.
+inline constexpr int kExitDone = 0;     // every row processed, rows with errors included
+inline constexpr int kExitFailure = 2;  // usage, unreadable input, unusable header, write failure
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Arguments {
+    bool help = false;
+    std::optional<char32_t> decimalSeparator;
+    std::string file;  // empty or "-": standard input
+};
+
+// `args` without the program name. Throws UsageError.
+Arguments ParseArguments(std::span<const std::string_view> args);
+
+std::string_view UsageText();
+
+// The whole program after the locale has been read: parses the arguments,
+// opens the input, processes it and reports failures as one line on
+// `standardError`. Returns the exit status.
+int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale,
+           std::istream& standardInput, std::ostream& standardOutput,
+           std::ostream& standardError);
+
+}  // namespace tarvex::cli

@@ -1,0 +1,155 @@
+// Arguments, exit statuses and messages of the command-line front, in-process.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/decimal_separator.h"
+#include "cli/run_cli.h"
+
+namespace tarvex::cli {
+namespace {
+
+constexpr const char* kStartInput = "length;width;height;mass\n300;200;100;3\n";
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunWith(std::vector<std::string_view> args, const std::string& input = kStartInput,
+            LocaleSeparator locale = {}) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCli(args, locale, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string SecondLine(const std::string& text) {
+    const std::size_t start = text.find('\n') + 1;
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string_view> args;
+    std::string message;
+};
+
+class UsageErrorTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, ExitsWithTwoAndOneLine) {
+    const UsageCase& c = GetParam();
+    const CliRun run = RunWith(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tarvex-calc: " + c.message + " (see tarvex-calc --help)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageErrorTest,
+    testing::Values(
+        UsageCase{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
+        UsageCase{"UnknownShortOption", {"-x", "file.csv"}, "unknown option '-x'"},
+        UsageCase{"SeparatorWithoutEquals", {"--decimal-separator", ","},
+                  "--decimal-separator takes its value after '=', for example --decimal-separator=,"},
+        UsageCase{"SeparatorEmpty", {"--decimal-separator="},
+                  "--decimal-separator= needs one character, for example --decimal-separator=,"},
+        UsageCase{"SeparatorTwoCharacters", {"--decimal-separator=,,"},
+                  "--decimal-separator=,,: the separator must be exactly one character"},
+        UsageCase{"SeparatorBrokenUtf8", {"--decimal-separator=\xD0"},
+                  "--decimal-separator=\xD0: the separator must be exactly one character"},
+        UsageCase{"SeparatorDigit", {"--decimal-separator=5"},
+                  "'5' cannot serve as the decimal separator"},
+        UsageCase{"SeparatorExponentLetter", {"--decimal-separator=E"},
+                  "'E' cannot serve as the decimal separator"},
+        UsageCase{"TwoFiles", {"a.csv", "b.csv"}, "only one input file can be given"}),
+    [](const testing::TestParamInfo<UsageCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(DecodeSingleCharacter, AcceptsOneWellFormedCharacterOnly) {
+    EXPECT_EQ(DecodeSingleCharacter(","), U',');
+    EXPECT_EQ(DecodeSingleCharacter("٫"), U'٫');
+    EXPECT_EQ(DecodeSingleCharacter("\xF0\x9F\x98\x80"), U'\U0001F600');
+    for (std::string_view bad : {"", ",.", "\xC0\xAC", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"}) {
+        EXPECT_FALSE(DecodeSingleCharacter(bad)) << bad;
+    }
+}
+
+TEST(RunCli, HelpGoesToStandardOutput) {
+    const CliRun run = RunWith({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.starts_with("Usage: tarvex-calc [--decimal-separator=C] [FILE]\n"));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(RunCli, SeparatorComesFromOptionOrLocale) {
+    EXPECT_EQ(SecondLine(RunWith({}, kStartInput, {U',', false}).out),
+              "300;200;100;3;617,4;50,6;2,2;1,1;8;Т-24;");
+    EXPECT_EQ(SecondLine(RunWith({"--decimal-separator=."}, kStartInput, {U',', false}).out),
+              "300;200;100;3;617.4;50.6;2.2;1.1;8;Т-24;");
+    EXPECT_EQ(SecondLine(RunWith({"-", "--decimal-separator=,"}).out),
+              "300;200;100;3;617,4;50,6;2,2;1,1;8;Т-24;");
+}
+
+TEST(RunCli, WarnsWhenTheLocaleIsMissingAndNoSeparatorIsGiven) {
+    const CliRun run = RunWith({}, kStartInput, {U'.', true});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "tarvex-calc: the locale named by the environment is not installed; numbers use "
+              "'.' as the decimal separator\n");
+    EXPECT_EQ(RunWith({"--decimal-separator=,"}, kStartInput, {U'.', true}).err, "");
+}
+
+class RunCliFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tarvex_cli_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+};
+
+TEST_F(RunCliFiles, ReadsTheNamedFileNotStandardInput) {
+    const std::string path = (dir_ / "boxes.csv").string();
+    std::ofstream(path) << "length;width;height;mass\n300;200;100;3\n";
+    const CliRun run = RunWith({"--decimal-separator=,", path}, "garbage\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(SecondLine(run.out), "300;200;100;3;617,4;50,6;2,2;1,1;8;Т-24;");
+}
+
+TEST_F(RunCliFiles, FailuresOfTheInputExitWithTwo) {
+    const std::string missing = (dir_ / "missing.csv").string();
+    CliRun run = RunWith({missing});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tarvex-calc: cannot open '" + missing + "': No such file or directory\n");
+
+    run = RunWith({dir_.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tarvex-calc: cannot read '" + dir_.string() + "': Is a directory\n");
+
+    const std::string noMass = (dir_ / "nomass.csv").string();
+    std::ofstream(noMass) << "length;width;height\n300;200;100\n";
+    run = RunWith({noMass});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tarvex-calc: '" + noMass + "': the header lacks the required column mass\n");
+
+    run = RunWith({}, "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "tarvex-calc: standard input: the input is empty; a header line with the column "
+              "names is expected\n");
+}
+
+}  // namespace
+}  // namespace tarvex::cli
