@@ -8,11 +8,9 @@
 
 namespace tarvex {
 
-namespace {
-
 // Halves go to the even integer, so the bands alternate between open and
 // closed bounds (137.5 mm stays in column 2, 162.5 mm is in column 4).
-int SizeColumn(double sizeBasis) {
+int SizeColumnFor(double sizeBasis) {
     if (sizeBasis <= 125) return 1;
     if (sizeBasis > 350) return kSizeColumns;
     long double column = static_cast<long double>(sizeBasis) - 125.0L;
@@ -22,7 +20,7 @@ int SizeColumn(double sizeBasis) {
     return rounded > kSizeColumns ? kSizeColumns : rounded;  // 337.5 < d <= 350 gives 11
 }
 
-int MassRow(double grossMass) {
+int MassRowFor(double grossMass) {
     if (grossMass <= 10) return 1;
     if (grossMass > 40) return kMassRows;
     long double row = static_cast<long double>(grossMass) - 11.0L;
@@ -32,13 +30,11 @@ int MassRow(double grossMass) {
     return rounded > kMassRows ? kMassRows : rounded;  // 38.5 <= m <= 40 gives 8
 }
 
-}  // namespace
-
 void ComputeBurstAndTear(const BoxInput& input, char32_t decimalSeparator, CalcResult& result) {
     const double smallerOfWidthAndHeight = input.width >= input.height ? input.height : input.width;
     result.sizeBasis = input.length >= smallerOfWidthAndHeight ? smallerOfWidthAndHeight : input.length;
-    result.sizeColumn = SizeColumn(result.sizeBasis);
-    result.massRow = MassRow(input.grossMass);
+    result.sizeColumn = SizeColumnFor(result.sizeBasis);
+    result.massRow = MassRowFor(input.grossMass);
     // The cell values are shown as they are, without display rounding.
     result.burst = BurstTable(result.massRow, result.sizeColumn);
     result.burstText = FormatNumber(result.burst, decimalSeparator);

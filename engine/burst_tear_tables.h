@@ -21,4 +21,9 @@ struct RequirementTable {
 extern const RequirementTable BurstTable;  // bursting strength, MPa
 extern const RequirementTable TearTable;   // tear resistance along the crease line, kN/m
 
+// Table position: size column by the smallest inner dimension (mm) and mass row
+// by the gross mass (kg), halves to even, clamped to the table.
+int SizeColumnFor(double sizeBasis);
+int MassRowFor(double grossMass);
+
 }  // namespace tarvex

@@ -14,11 +14,8 @@
 
 namespace tarvex {
 
-namespace {
-
-// Column of EctTable for the proportion value: the nearest label, a half
-// going to the higher one.
-int ProportionColumn(double proportion) {
+// The nearest column label, a half going to the higher one.
+int EctColumnForProportion(double proportion) {
     const double firstLabel = EctTable[0][1];
     const double lastLabel = EctTable[0][kEctProportionColumns];
     if (proportion < firstLabel) return 1;
@@ -28,8 +25,8 @@ int ProportionColumn(double proportion) {
     return static_cast<int>(std::trunc(shifted)) - 5;
 }
 
-// Row of EctTable for the force: the row whose label is nearest to P + 250.
-int ForceRow(double force) {
+// The row whose label is nearest to P + 250.
+int EctRowForForce(double force) {
     if (force <= EctTable[1][0]) return 1;
     if (force > EctForceLimit) return kEctForceRows;
     // (P - 1000) / 250 + 2 in extended, nearest integer with halves to even.
@@ -40,8 +37,6 @@ int ForceRow(double force) {
     // Forces from 4875 to 5000 N give 18: they belong to the last row.
     return rounded > kEctForceRows ? kEctForceRows : rounded;
 }
-
-}  // namespace
 
 void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSeparator,
                                     CalcResult& result) {
@@ -95,8 +90,8 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
     result.proportionIndex = ExtendedToDouble(proportion);
 
     // 6.-7. Table position from the stored doubles.
-    result.proportionColumn = ProportionColumn(result.proportionIndex);
-    result.forceRow = ForceRow(result.compressionForce);
+    result.proportionColumn = EctColumnForProportion(result.proportionIndex);
+    result.forceRow = EctRowForForce(result.compressionForce);
 
     // 8.-9. The cell is taken also beyond the force limit; only the text says so.
     result.edgeCrush = EctTable[static_cast<std::size_t>(result.forceRow)]

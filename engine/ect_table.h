@@ -17,4 +17,10 @@ extern const EctTableData EctTable;
 // and its requirement is to be found by experiment.
 inline constexpr double EctForceLimit = 5000.0;
 
+// Table position: the row whose force label is nearest to P + 250 (halves to
+// the even row, 18 taken as 17), and the column whose proportion label is
+// nearest to G (a half going to the higher column), both clamped to the table.
+int EctRowForForce(double force);
+int EctColumnForProportion(double proportion);
+
 }  // namespace tarvex

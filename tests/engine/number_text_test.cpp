@@ -1,0 +1,373 @@
+// Number entry, number text, display rounding and the digits-to-value rule.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <ostream>
+#include <string>
+
+#include "engine/big_unsigned.h"
+#include "engine/calc_types.h"
+#include "engine/compression_constants.h"
+#include "engine/decimal_value.h"
+#include "engine/number_text.h"
+
+namespace tarvex {
+namespace {
+
+// Test names come from each row's name field.
+template <class Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& row) {
+    return row.param.name;
+}
+
+// Rows print as their names in test output.
+template <class Row>
+    requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
+constexpr char32_t kComma = U',';
+
+struct ExtendedBits {
+    std::uint64_t significand;
+    std::uint16_t signAndExponent;
+};
+
+ExtendedBits BitsOf(long double value) {
+    ExtendedBits bits{};
+    std::memcpy(&bits.significand, &value, 8);
+    std::memcpy(&bits.signAndExponent, reinterpret_cast<const char*>(&value) + 8, 2);
+    return bits;
+}
+
+bool SameExtended(long double a, long double b) {
+    const ExtendedBits x = BitsOf(a);
+    const ExtendedBits y = BitsOf(b);
+    return x.significand == y.significand && x.signAndExponent == y.signAndExponent;
+}
+
+std::string ParseError(const std::string& text) {
+    return "'" + text + "' is not a valid floating point value";
+}
+
+// --- The two factors are the extended values the standard's decimals round to.
+
+TEST(ExtendedConstants, GravityFactorBits) {
+    const ExtendedBits bits = BitsOf(kGravityFactor);
+    EXPECT_EQ(bits.significand, 0x9CCCCCCCCCCCCCCDull);
+    EXPECT_EQ(bits.signAndExponent, 16383 + 3);  // 2^3 <= 9.8 < 2^4: significand * 2^-60
+    EXPECT_TRUE(SameExtended(kGravityFactor, std::ldexp(static_cast<long double>(0x9CCCCCCCCCCCCCCDull), -60)));
+    EXPECT_TRUE(SameExtended(kGravityFactor, *DecimalDigitsToExtended("98", -1, false)));
+    EXPECT_NE(static_cast<long double>(9.8), kGravityFactor);  // not the double
+}
+
+TEST(ExtendedConstants, StackMassFactorBits) {
+    const ExtendedBits bits = BitsOf(kStackMassFactor);
+    EXPECT_EQ(bits.significand, 0xA7EF9DB22D0E5604ull);
+    EXPECT_EQ(bits.signAndExponent, 16383 - 4);  // 2^-4 <= 0.082 < 2^-3: significand * 2^-67
+    EXPECT_TRUE(SameExtended(kStackMassFactor, std::ldexp(static_cast<long double>(0xA7EF9DB22D0E5604ull), -67)));
+    EXPECT_TRUE(SameExtended(kStackMassFactor, *DecimalDigitsToExtended("82", -3, false)));
+    EXPECT_NE(static_cast<long double>(0.082), kStackMassFactor);
+}
+
+// --- FormatNumber
+
+struct FormatCase {
+    const char* name;
+    long double value;
+    char32_t separator;
+    const char* text;
+};
+
+class FormatNumberTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatNumberTest, GivesText) {
+    EXPECT_EQ(FormatNumber(GetParam().value, GetParam().separator), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormatNumberTest,
+    ::testing::Values(
+        FormatCase{"FractionWithComma", 617.4, kComma, "617,4"},
+        FormatCase{"Integer", 1029, kComma, "1029"},
+        FormatCase{"SmallInteger", 3, kComma, "3"},
+        FormatCase{"Negative", -88.2, kComma, "-88,2"},
+        FormatCase{"TenThousandthStaysFixed", 0.0001, kComma, "0,0001"},
+        FormatCase{"SmallerGoesScientific", 0.00005, kComma, "5E-5"},
+        FormatCase{"FifteenDigitInteger", 123456789012345.0, kComma, "123456789012345"},
+        FormatCase{"SixteenDigitsRoundAndGoScientific", 1234567890123456.0, kComma, "1,23456789012346E15"},
+        FormatCase{"TenToFifteenIsScientific", 1e15, kComma, "1E15"},
+        FormatCase{"PositiveZero", 0.0L, kComma, "0"},
+        FormatCase{"NegativeZero", -0.0L, kComma, "0"},
+        // The exact 16th digit is 5: half-up, where half-even would give ...344.
+        FormatCase{"ExactHalfRoundsUp", 123456789012344.5L, kComma, "123456789012345"},
+        // Stored below 0.15, but its 16th digit is 9.
+        FormatCase{"StoredBelowDecimal", 0.15, kComma, "0,15"},
+        FormatCase{"DoubleSumNoise", 0.1 + 0.2, kComma, "0,3"},
+        FormatCase{"CarryToNextPower", 999999999999999.875, kComma, "1E15"},
+        FormatCase{"CarryInsideFixed", 9.9999999999999999L, kComma, "10"},
+        FormatCase{"IntegerWithZerosAdded", 1.5e14, kComma, "150000000000000"},
+        FormatCase{"NegativeScientific", -1.5e-10, kComma, "-1,5E-10"},
+        FormatCase{"LargePower", 1e100, kComma, "1E100"},
+        FormatCase{"LargestDouble", DBL_MAX, kComma, "1,79769313486232E308"},
+        FormatCase{"SmallestDenormal", 4.9406564584124654e-324, kComma, "4,94065645841247E-324"},
+        FormatCase{"ExtendedBeyondDouble", 1e4000L, kComma, "1E4000"},
+        FormatCase{"ExtendedDenormal", 0x1p-16440L, kComma, "1,16646385020239E-4949"},
+        FormatCase{"ExtendedGravityFactor", kGravityFactor, kComma, "9,8"},
+        FormatCase{"DotSeparator", 2.5, U'.', "2.5"},
+        FormatCase{"MultiByteSeparator", 2.5, U'\u066B', "2\u066B5"}),
+    RowName<FormatCase>);
+
+// --- RoundToTenth
+
+struct TenthCase {
+    const char* name;
+    double x;
+    long double tenths;  // the integer r of r / 10
+};
+
+class RoundToTenthTest : public ::testing::TestWithParam<TenthCase> {};
+
+TEST_P(RoundToTenthTest, RoundsByTrueValue) {
+    const long double expected = GetParam().tenths / 10.0L;
+    EXPECT_TRUE(SameExtended(RoundToTenth(GetParam().x), expected))
+        << FormatNumber(RoundToTenth(GetParam().x), U'.');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RoundToTenthTest,
+    ::testing::Values(TenthCase{"StoredJustAboveHalf", 0.05, 1},
+                      TenthCase{"StoredJustBelowHalf", 0.15, 1},
+                      TenthCase{"ExactHalfToEvenDown", 0.25, 2},
+                      TenthCase{"AboveHalfUp", 0.45, 5},
+                      TenthCase{"ExactHalfToEvenUp", 0.75, 8},
+                      TenthCase{"NegativeHalfToEven", -0.25, -2},
+                      TenthCase{"ExactHalfThirtySix", 36.75, 368},
+                      TenthCase{"LargeStillInRange", 9e17, 9e18L}),
+    RowName<TenthCase>);
+
+TEST(RoundToTenth, OutsideInt64IsInvalidOperation) {
+    for (const double x : {1e18, -1e18, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()}) {
+        try {
+            RoundToTenth(x);
+            ADD_FAILURE() << "no error for " << x;
+        } catch (const CalcError& error) {
+            EXPECT_STREQ(error.what(), "Invalid floating point operation");
+        }
+    }
+}
+
+// --- ParseNumber
+
+struct ParseCase {
+    const char* name;
+    const char* text;
+    char32_t separator;
+    double value;
+};
+
+class ParseNumberTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseNumberTest, ReadsValue) {
+    const double value = ParseNumber(GetParam().text, GetParam().separator);
+    EXPECT_EQ(value, GetParam().value);
+    EXPECT_EQ(std::signbit(value), std::signbit(GetParam().value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseNumberTest,
+    ::testing::Values(
+        ParseCase{"Integer", "300", kComma, 300},
+        ParseCase{"SpacesAround", "   300  ", kComma, 300},
+        ParseCase{"FractionOnly", ",5", kComma, 0.5},
+        ParseCase{"SeparatorAlone", ",", kComma, 0},
+        ParseCase{"TrailingSeparator", "5,", kComma, 5},
+        ParseCase{"NegativeFractionOnly", "-,5", kComma, -0.5},
+        ParseCase{"PlusSign", "+7", kComma, 7},
+        ParseCase{"NegativeZero", "-0", kComma, -0.0},
+        ParseCase{"Exponent", "1e3", kComma, 1000},
+        ParseCase{"ExponentWithoutDigits", "1E", kComma, 1},
+        ParseCase{"ExponentSignWithoutDigits", "1E+", kComma, 1},
+        ParseCase{"NegativeExponent", "25E-2", kComma, 0.25},
+        ParseCase{"QuarterExact", "0,25", kComma, 0.25},
+        ParseCase{"NearestDouble", "7,35", kComma, 7.35},
+        ParseCase{"LeadingZerosInExponent", "1E0300", kComma, 1e300},
+        ParseCase{"LongMantissa", "3,14159265358979323846264338327950288", kComma, 3.141592653589793},
+        ParseCase{"DenormalResult", "1E-320", kComma, 1e-320},
+        ParseCase{"UnderflowToZero", "1E-400", kComma, 0},
+        ParseCase{"UnderflowToNegativeZero", "-1E-400", kComma, -0.0},
+        ParseCase{"FourDigitNegativeExponent", "1E-4999", kComma, 0},
+        ParseCase{"LargestDouble", "1,7976931348623157E308", kComma, DBL_MAX},
+        // Rounded to extended first, this lies below the double midpoint.
+        ParseCase{"BelowOverflowAfterExtended", "1,797693134862315807E308", kComma, DBL_MAX},
+        ParseCase{"DotSeparator", "2.5", U'.', 2.5},
+        ParseCase{"MultiByteSeparator", "2\u066B5", U'\u066B', 2.5}),
+    RowName<ParseCase>);
+
+struct ParseErrorCase {
+    const char* name;
+    const char* text;
+    const char* message;  // nullptr: the "not a valid floating point value" message
+};
+
+class ParseNumberErrorTest : public ::testing::TestWithParam<ParseErrorCase> {};
+
+TEST_P(ParseNumberErrorTest, RaisesMessage) {
+    const std::string expected =
+        GetParam().message != nullptr ? GetParam().message : ParseError(GetParam().text);
+    try {
+        ParseNumber(GetParam().text, kComma);
+        ADD_FAILURE() << "no error";
+    } catch (const CalcError& error) {
+        EXPECT_EQ(error.what(), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseNumberErrorTest,
+    ::testing::Values(
+        ParseErrorCase{"Empty", "", nullptr},
+        ParseErrorCase{"SpacesOnly", "   ", nullptr},
+        ParseErrorCase{"SignAlone", "-", nullptr},
+        ParseErrorCase{"DotWithCommaSeparator", "2.5", nullptr},
+        ParseErrorCase{"GroupSeparator", "1 000", nullptr},
+        ParseErrorCase{"Letters", "abc", nullptr},
+        ParseErrorCase{"TextKeptAsTyped", "  12a ", nullptr},
+        ParseErrorCase{"TabIsNoSpace", "\t5", nullptr},
+        ParseErrorCase{"TrailingTab", "5\t", nullptr},
+        ParseErrorCase{"TwoSeparators", "1,2,3", nullptr},
+        ParseErrorCase{"TwoSigns", "--5", nullptr},
+        ParseErrorCase{"ExponentWithoutMantissa", "E5", nullptr},
+        ParseErrorCase{"SpaceBeforeExponent", "1 E5", nullptr},
+        ParseErrorCase{"SpaceInsideExponent", "1E 5", nullptr},
+        ParseErrorCase{"ExponentDigitLeftAtFiveHundred", "1E5000", nullptr},
+        ParseErrorCase{"NegativeExponentDigitLeft", "1E-5000", nullptr},
+        ParseErrorCase{"BeyondExtendedRange", "1E4933", nullptr},
+        ParseErrorCase{"FourDigitExponentBeyondExtended", "1E4999", nullptr},
+        ParseErrorCase{"CyrillicText", "сто", nullptr},
+        ParseErrorCase{"BeyondDouble", "1E400", "Floating point overflow"},
+        ParseErrorCase{"ExponentReadUpToFiveHundred", "1E0500", "Floating point overflow"},
+        ParseErrorCase{"ExtendedButNotDouble", "1E4932", "Floating point overflow"},
+        ParseErrorCase{"NegativeBeyondDouble", "-2E308", "Floating point overflow"},
+        // Within the double range as a decimal, but the extended value it rounds
+        // to first is the double midpoint, which rounds to infinity.
+        ParseErrorCase{"OverflowAfterExtended", "1,7976931348623158079E308", "Floating point overflow"}),
+    RowName<ParseErrorCase>);
+
+// --- ExtendedToDouble
+
+TEST(ExtendedToDouble, OverflowStartsAtDoubleMidpoint) {
+    const long double midpoint = 0x1p1024L - 0x1p970L;
+    EXPECT_EQ(ExtendedToDouble(std::nextafter(midpoint, 0.0L)), DBL_MAX);
+    EXPECT_EQ(ExtendedToDouble(-std::nextafter(midpoint, 0.0L)), -DBL_MAX);
+    for (const long double value : {midpoint, -midpoint, 1e4000L, std::numeric_limits<long double>::infinity()}) {
+        try {
+            ExtendedToDouble(value);
+            ADD_FAILURE() << "no error";
+        } catch (const CalcError& error) {
+            EXPECT_STREQ(error.what(), "Floating point overflow");
+        }
+    }
+    EXPECT_EQ(ExtendedToDouble(1e-4000L), 0.0);
+    EXPECT_EQ(ExtendedToDouble(0x1.8p-1075L), 0x1p-1074);  // above half the smallest denormal
+}
+
+// --- DecimalDigitsToExtended: the value is the extended number nearest to the
+// exact decimal, ties to even.
+
+TEST(DecimalDigitsToExtended, ShortInputsUseOneRounding) {
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("025", -2, false), 0.25L));
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("735", -2, false), 735.0L / 100.0L));
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("", 0, false), 0.0L));
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("000", 7, true), -0.0L));
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("3000", -3, true), -3.0L));
+    EXPECT_FALSE(DecimalDigitsToExtended("12", 4932, false).has_value());
+    EXPECT_TRUE(DecimalDigitsToExtended("11", 4931, false).has_value());
+}
+
+// Midpoints between neighbouring extended values, written out exactly, and
+// values a hair above and below them, across the normal and denormal range.
+TEST(DecimalDigitsToExtended, MidpointsRoundToEven) {
+    std::mt19937_64 random(20140901);
+    for (int i = 0; i < 300; ++i) {
+        std::uint64_t significand = random() | (std::uint64_t{1} << 63);
+        int exponent = static_cast<int>(random() % 2400) - 1200;  // value = significand * 2^exponent
+        if (i % 10 == 0) exponent = static_cast<int>(random() % 200) - 16300;
+        if (i % 10 == 1) {  // denormals: the last bit weighs 2^-16445
+            significand >>= random() % 64;
+            exponent = -16445;
+        }
+        if (significand == 0) continue;
+        // (2 * significand + 1) * 2^(exponent - 1), as digits times a power of ten.
+        BigUnsigned odd(significand);
+        odd.ShiftLeft(1);
+        odd.AddSmall(1);
+        long decimalExponent = 0;
+        if (exponent - 1 >= 0) {
+            odd.ShiftLeft(static_cast<std::uint64_t>(exponent - 1));
+        } else {
+            odd.MultiplyByPowerOfFive(static_cast<std::uint64_t>(1 - exponent));
+            decimalExponent = exponent - 1;
+        }
+        const std::string digits = odd.ToDecimal();
+        const long double below = std::ldexp(static_cast<long double>(significand), exponent);
+        const long double above = std::ldexp(static_cast<long double>(significand) + 1.0L, exponent);
+        const long double even = (significand & 1u) == 0 ? below : above;
+        EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits, decimalExponent, false), even)) << i;
+        EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits + "0000000001", decimalExponent - 10, true), -above)) << i;
+        std::string justBelow = digits + "0000000000";
+        std::size_t last = justBelow.size() - 1;
+        while (justBelow[last] == '0') justBelow[last--] = '9';
+        --justBelow[last];
+        EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(justBelow, decimalExponent - 10, false), below)) << i;
+    }
+}
+
+// Random digit strings against the C library's correctly rounded strtold (used
+// here only as an independent oracle, in the "C" locale the test runs in).
+TEST(DecimalDigitsToExtended, AgreesWithCorrectlyRoundedOracle) {
+    std::mt19937_64 random(9142);
+    for (int i = 0; i < 3000; ++i) {
+        const std::size_t length = 1 + random() % (i % 10 == 0 ? 300 : 30);
+        std::string digits;
+        for (std::size_t j = 0; j < length; ++j) digits += static_cast<char>('0' + random() % 10);
+        const long exponent = static_cast<long>(random() % (i % 2 == 0 ? 60 : 9800)) - (i % 2 == 0 ? 30 : 4900);
+        const std::string text = digits + "e" + std::to_string(exponent);
+        const long double oracle = std::strtold(text.c_str(), nullptr);
+        const auto value = DecimalDigitsToExtended(digits, exponent, false);
+        if (std::isinf(oracle)) {
+            EXPECT_FALSE(value.has_value()) << text;
+        } else {
+            ASSERT_TRUE(value.has_value()) << text;
+            EXPECT_TRUE(SameExtended(*value, oracle)) << text;
+        }
+    }
+}
+
+TEST(DecimalDigitsToExtended, VeryLongDigitStringsKeepTheirTail) {
+    // 1 + 2^-64 is the midpoint between 1 and the next extended value;
+    // digits (2^64 + 1) * 5^64 times 10^-64.
+    BigUnsigned midpoint(0xFFFFFFFFFFFFFFFFull);
+    midpoint.AddSmall(2);
+    midpoint.MultiplyByPowerOfFive(64);
+    const std::string digits = midpoint.ToDecimal();
+    const long double next = 1.0L + 0x1p-63L;
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits, -64, false), 1.0L));
+    // A non-zero digit far beyond any digit that is kept exactly still tips the tie.
+    const std::string longTail = digits + std::string(15000, '0') + "1";
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(longTail, -64 - 15001, false), next));
+    const std::string zeroTail = digits + std::string(15000, '0');
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(zeroTail, -64 - 15000, false), 1.0L));
+}
+
+}  // namespace
+}  // namespace tarvex
