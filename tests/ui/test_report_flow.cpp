@@ -1,0 +1,199 @@
+// "Отчет PDF": the calculation, the save dialog, the page content and the
+// file, all through the fake services (no real dialog or viewer).
+#include <memory>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "report/report_page.h"
+#include "tests/ui/FakeWindowServices.h"
+#include "ui/TUpDown.h"
+#include "ui/UTarvex.h"
+#include "ui/UTarvexReport.h"
+
+namespace {
+
+QString Line(const tarvex::ReportPageContent& content, int number) {
+    // Title, date and the first heading come before line 1; the second heading before line 10.
+    const auto index = static_cast<std::size_t>(number <= 9 ? number + 2 : number + 3);
+    return QString::fromStdString(tarvex::ReportLines(content).at(index).text);
+}
+
+QString RunTool(const QString& program, const QStringList& arguments, int* exitCode) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAll());
+}
+
+}  // namespace
+
+class TestReportFlow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void init() {
+        services_ = std::make_unique<FakeWindowServices>();
+        window_ = std::make_unique<TFTarvex>(*services_);
+        services_->clearRecords();
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+
+    void cleanup() {
+        window_.reset();
+        services_.reset();
+        dir_.reset();
+    }
+
+    void calculationErrorShowsNoDialog() {
+        window_->Edit2->setText(QStringLiteral("abc"));
+        services_->saveFileName = dir_->filePath(QStringLiteral("never.pdf"));
+        window_->reportButton()->click();
+
+        QCOMPARE(services_->errors,
+                 QStringList{QStringLiteral("'abc' is not a valid floating point value.")});
+        QVERIFY(services_->saveRequests.isEmpty());
+        QVERIFY(services_->openedFiles.isEmpty());
+        QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("never.pdf"))));
+        QCOMPARE(window_->Label10->text(), QStringLiteral("0"));
+    }
+
+    void cancelWritesNothingButKeepsTheNewResults() {
+        services_->saveFileName = std::nullopt;
+        window_->reportButton()->click();
+
+        QCOMPARE(services_->saveRequests.size(), 1);
+        const FakeWindowServices::SaveRequest& request = services_->saveRequests.constFirst();
+        QCOMPARE(request.parent, window_.get());
+        QCOMPARE(request.title, QStringLiteral("Сохранить отчет PDF"));
+        QCOMPARE(request.filter, QStringLiteral("PDF файлы (*.pdf)"));
+        QCOMPARE(request.defaultSuffix, QStringLiteral("pdf"));
+        QCOMPARE(request.initialName, QStringLiteral("tarvex_20240131_142305.pdf"));
+        QVERIFY(services_->errors.isEmpty());
+        QVERIFY(services_->openedFiles.isEmpty());
+        QVERIFY(QDir(dir_->path()).isEmpty());
+        QVERIFY(window_->Label10->text() != QStringLiteral("0"));
+        QVERIFY(window_->Label19->text() != QStringLiteral("-"));
+    }
+
+    void chosenPathIsWrittenCheckedAndOpened() {
+        const QString path = dir_->filePath(QStringLiteral("отчет 1.pdf"));
+        services_->saveFileName = path;
+        window_->reportButton()->click();
+
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(services_->openedFiles, QStringList{path});
+        // Once for the proposed name, once for the date line after the dialog.
+        QCOMPARE(services_->nowCalls, 2);
+
+        const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+        const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+        if (qpdf.isEmpty() || pdfimages.isEmpty()) QSKIP("qpdf or pdfimages is not installed");
+        int exitCode = 0;
+        const QString check = RunTool(qpdf, {QStringLiteral("--check"), path}, &exitCode);
+        QVERIFY2(exitCode == 0, qPrintable(check));
+        const QString list = RunTool(pdfimages, {QStringLiteral("-list"), path}, &exitCode);
+        QCOMPARE(exitCode, 0);
+        const QStringList rows = list.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 3);  // two header rows, one image
+        const QStringList image = rows.at(2).simplified().split(u' ');
+        QCOMPARE(image.at(3), QStringLiteral("595"));
+        QCOMPARE(image.at(4), QStringLiteral("842"));
+        QCOMPARE(image.at(5), QStringLiteral("rgb"));
+        QCOMPARE(image.at(8), QStringLiteral("jpeg"));
+    }
+
+    void unwritablePathShowsTheWriterMessage() {
+        const QString path = dir_->filePath(QStringLiteral("missing/report.pdf"));
+        services_->saveFileName = path;
+        window_->reportButton()->click();
+
+        QCOMPARE(services_->errors.size(), 1);
+        const QString message = services_->errors.constFirst();
+        QVERIFY2(message.startsWith(QStringLiteral("Cannot create file \"") + path +
+                                    QStringLiteral("\". ")),
+                 qPrintable(message));
+        QVERIFY(message.endsWith(u'.'));
+        QVERIFY(message.size() > QStringLiteral("Cannot create file \"\". .").size() + path.size());
+        QVERIFY(services_->openedFiles.isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void stackCountPrintedIsTheOneCalculated() {
+        window_->Edit5->setText(QStringLiteral("150"));
+        QCOMPARE(window_->UpDown1->position(), 8);
+        const tarvex::ReportPageContent content =
+            GatherReportContent(*window_, services_->fixedNow);
+        QCOMPARE(Line(content, 5), QStringLiteral("Число ящиков в штабеле, шт: 8"));
+
+        window_->Edit5->setText(QStringLiteral("12"));
+        QCOMPARE(Line(GatherReportContent(*window_, services_->fixedNow), 5),
+                 QStringLiteral("Число ящиков в штабеле, шт: 12"));
+    }
+
+    void pageReadsTheWindowAfterTheCalculation() {
+        window_->Edit1->setText(QStringLiteral(" 300"));
+        window_->humidityCheckBox()->click();
+        window_->productLoadCheckBox()->click();
+        QVERIFY(!window_->humidityCheckBox()->isEnabled());
+        services_->saveFileName = std::nullopt;
+        window_->reportButton()->click();
+        QVERIFY(services_->errors.isEmpty());
+
+        const tarvex::ReportPageContent content =
+            GatherReportContent(*window_, services_->fixedNow);
+        QCOMPARE(Line(content, 1), QStringLiteral("Длина гофроящика, мм:  300"));
+        QCOMPARE(Line(content, 6),
+                 QStringLiteral("Расчетный коэффициент K: Продукция воспринимает нагрузку штабеля"));
+        QCOMPARE(Line(content, 7), QStringLiteral("K0: 1,86 (влажность 75-80%)"));
+        QCOMPARE(Line(content, 9), QStringLiteral("Тип гофрокартона: Трехслойный"));
+        QCOMPARE(Line(content, 10), QStringLiteral("Усилие сопротивления сжатию ящика: не проводится"));
+        QCOMPARE(Line(content, 11), QStringLiteral("Масса груза при штабелировании: не проводится"));
+        QCOMPARE(Line(content, 12),
+                 QStringLiteral("Сопротивление торцевому сжатию: не требуется для выбранного сценария"));
+        QVERIFY(!content.banner.isNull());
+    }
+
+    void dateLine_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("afternoon") << QDateTime(QDate(2024, 1, 31), QTime(14, 23, 5))
+                                   << QStringLiteral("Дата формирования: 31.01.2024 14:23:05");
+        QTest::newRow("midnight") << QDateTime(QDate(2024, 2, 1), QTime(0, 0, 0))
+                                  << QStringLiteral("Дата формирования: 01.02.2024");
+        QTest::newRow("one second after midnight")
+            << QDateTime(QDate(2024, 2, 1), QTime(0, 0, 1))
+            << QStringLiteral("Дата формирования: 01.02.2024 00:00:01");
+    }
+
+    void dateLine() {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, expected);
+        const auto lines = tarvex::ReportLines(GatherReportContent(*window_, now));
+        QCOMPARE(QString::fromStdString(lines.at(1).text), expected);
+        QCOMPARE(lines.at(1).y, 128);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<FakeWindowServices> services_;
+    std::unique_ptr<TFTarvex> window_;
+};
+
+QTEST_MAIN(TestReportFlow)
+#include "test_report_flow.moc"
