@@ -1,5 +1,59 @@
+#include <exception>
+#include <optional>
+#include <string_view>
+
+#include <QLineEdit>
+#include <QString>
+
+#include "engine/calc_types.h"
+#include "engine/number_text.h"
+#include "engine/read_leading_number.h"
 #include "ui/UTarvex.h"
 
-// The clipboard import. Placeholder until the import lands.
+// The clipboard import: length x width x height into Edit1, Edit2, Edit3.
 
-void TFTarvex::N1Click() {}
+namespace {
+
+std::u16string_view Utf16View(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The rest of `text` from the 1-based position where the next number may
+// begin: from `stop` (or the start when the whole text was one number) on
+// to the first digit, but never past the last character.
+QString NextNumberPart(const QString& text, long stop) {
+    const qsizetype length = text.size();
+    qsizetype p = stop == 0 ? 1 : static_cast<qsizetype>(stop);
+    while (p < length && !IsDigit(text.at(p - 1))) ++p;
+    return text.mid(p - 1);  // empty when p is length + 1
+}
+
+}  // namespace
+
+void TFTarvex::N1Click() {
+    const std::optional<QString> clipboard = services().clipboardText();
+    if (!clipboard) {
+        services().showInformation(
+            this, QStringLiteral("Для вставки размеров ящика в буфере должен быть текст формата: "
+                                 "длина х ширина х высота"));
+        return;
+    }
+
+    // Each edit is written as soon as its number is read, so that an
+    // overflow leaves the earlier edits filled and the later ones as they were.
+    QLineEdit* const edits[] = {Edit1, Edit2, Edit3};
+    QString text = *clipboard;
+    try {
+        for (int i = 0; i < 3; ++i) {
+            const tarvex::LeadingNumber number = tarvex::ReadLeadingNumber(Utf16View(text));
+            edits[i]->setText(QString::fromStdString(
+                tarvex::FormatNumber(number.value, decimalSeparator())));
+            if (i < 2) text = NextNumberPart(text, number.stop);
+        }
+    } catch (const std::exception& error) {
+        // No exception may leave a slot.
+        ShowError(QString::fromUtf8(error.what()));
+    }
+}
