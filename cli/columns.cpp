@@ -31,7 +31,9 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view ColumnName(Column column) { return kNames[static_cast<std::size_t>(column)]; }
+std::string_view ColumnName(Column column) {
+    return kNames[static_cast<std::size_t>(column)];
+}
 
 ColumnMap ColumnMap::FromHeader(const std::vector<std::string>& header) {
     ColumnMap map;

@@ -57,8 +57,8 @@ private:
 // Spaces around a value are ignored; an empty field gives the default.
 inline constexpr int kDefaultStack = 8;
 inline constexpr int kMaxStack = 100;
-std::optional<int> ParseStack(std::string_view text);   // 0 to 100
-std::optional<int> ParseBoard(std::string_view text);   // 0, 1 or the radio texts
-std::optional<bool> ParseFlag(std::string_view text);   // 0 or 1
+std::optional<int> ParseStack(std::string_view text);  // 0 to 100
+std::optional<int> ParseBoard(std::string_view text);  // 0, 1 or the radio texts
+std::optional<bool> ParseFlag(std::string_view text);  // 0 or 1
 
 }  // namespace tarvex::cli

@@ -9,7 +9,9 @@ namespace {
 
 constexpr int kEnd = std::char_traits<char>::eof();
 
-bool IsDelimiterCandidate(int c) { return c == ';' || c == '\t' || c == ','; }
+bool IsDelimiterCandidate(int c) {
+    return c == ';' || c == '\t' || c == ',';
+}
 
 // The reason text of a failed read, without the library's own prefix.
 std::string ReadFailureReason(const std::ios_base::failure& failure) {

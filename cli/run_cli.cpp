@@ -16,7 +16,8 @@ constexpr std::string_view kSeparatorOption = "--decimal-separator";
 
 char32_t ParseSeparatorValue(std::string_view value) {
     if (value.empty()) {
-        throw UsageError("--decimal-separator= needs one character, for example --decimal-separator=,");
+        throw UsageError(
+            "--decimal-separator= needs one character, for example --decimal-separator=,");
     }
     const std::optional<char32_t> c = DecodeSingleCharacter(value);
     if (!c) {
@@ -42,14 +43,14 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
                 optionsEnded = true;
             } else if (arg == "--help" || arg == "-h") {
                 result.help = true;
-            } else if (arg.starts_with(kSeparatorOption) &&
-                       arg.size() > kSeparatorOption.size() &&
+            } else if (arg.starts_with(kSeparatorOption) && arg.size() > kSeparatorOption.size() &&
                        arg[kSeparatorOption.size()] == '=') {
                 result.decimalSeparator =
                     ParseSeparatorValue(arg.substr(kSeparatorOption.size() + 1));
             } else if (arg == kSeparatorOption) {
-                throw UsageError("--decimal-separator takes its value after '=', for example "
-                                 "--decimal-separator=,");
+                throw UsageError(
+                    "--decimal-separator takes its value after '=', for example "
+                    "--decimal-separator=,");
             } else {
                 throw UsageError("unknown option '" + std::string(arg) + "'");
             }
@@ -92,8 +93,7 @@ std::string_view UsageText() {
 }
 
 int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale,
-           std::istream& standardInput, std::ostream& standardOutput,
-           std::ostream& standardError) {
+           std::istream& standardInput, std::ostream& standardOutput, std::ostream& standardError) {
     const auto fail = [&](std::string_view message) {
         standardError << kProgramName << ": " << message << '\n';
         standardError.flush();

@@ -38,7 +38,6 @@ std::string_view UsageText();
 // opens the input, processes it and reports failures as one line on
 // `standardError`. Returns the exit status.
 int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale,
-           std::istream& standardInput, std::ostream& standardOutput,
-           std::ostream& standardError);
+           std::istream& standardInput, std::ostream& standardOutput, std::ostream& standardError);
 
 }  // namespace tarvex::cli

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/case_name.h"
+
 extern char** environ;
 
 namespace {
@@ -141,8 +143,8 @@ TEST(TarvexCalc, ExampleFileGivesTheRecordedOutput) {
     EXPECT_EQ(r.out, ReadFile(kSourceDir + "/tests/cli/data/boxes_expected.csv"));
     // The window's start values, first data row.
     const std::size_t start = r.out.find('\n') + 1;
-    EXPECT_NE(r.out.substr(start, r.out.find('\n', start) - start).find(";617,4;50,6;2,2;1,1;8;Т-24;"),
-              std::string::npos);
+    const std::string firstRow = r.out.substr(start, r.out.find('\n', start) - start);
+    EXPECT_NE(firstRow.find(";617,4;50,6;2,2;1,1;8;Т-24;"), std::string::npos);
 }
 
 struct FailureCase {
@@ -170,8 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "tarvex-calc: cannot open '/nonexistent/boxes.csv': No such file or directory"},
         FailureCase{"MissingRequiredColumn", {}, "length;width;mass\n1;2;3\n",
                     "tarvex-calc: standard input: the header lacks the required column height"},
-        FailureCase{"BadOption", {"--separator=,"}, "", "tarvex-calc: unknown option '--separator=,'"}),
-    [](const testing::TestParamInfo<FailureCase>& caseInfo) { return std::string(caseInfo.param.name); });
+        FailureCase{"BadOption", {"--separator=,"}, "",
+                    "tarvex-calc: unknown option '--separator=,'"}),
+    CaseName<FailureCase>);
 
 TEST(TarvexCalc, HelpExitsWithZero) {
     const Result r = RunProgram({"--help"});
@@ -200,7 +203,8 @@ TEST(TarvexCalc, ReadsStandardInputAndDefaultsToTheLocaleSeparator) {
     std::filesystem::remove_all(dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("\n300;200;100;3;617,4;50,6;2,2;1,1;8;Т-24;\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n300;200;100;3;617,4;50,6;2,2;1,1;8;Т-24;\n"), std::string::npos)
+        << r.out;
 
     r = RunProgram({}, input, {"LC_ALL=xx_XX.UTF-8"});
     EXPECT_EQ(r.status, 0);

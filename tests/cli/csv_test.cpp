@@ -7,6 +7,7 @@
 
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
+#include "tests/cli/case_name.h"
 
 namespace tarvex::cli {
 namespace {
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TrailingDelimiterGivesEmptyField", "a;b\n1;2;\n", ';', {"a", "b"},
                  {{"1", "2", ""}}},
         ReadCase{"NoDelimiterInHeader", "single\nx;y\n", ';', {"single"}, {{"x", "y"}}}),
-    [](const testing::TestParamInfo<ReadCase>& caseInfo) { return std::string(caseInfo.param.name); });
+    CaseName<ReadCase>);
 
 TEST(CsvReader, EmptyInputHasNoHeader) {
     for (const char* text : {"", "\n\n", "\xEF\xBB\xBF"}) {
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"CommaDecimalInCommaFile", ',', {"617,4", "50.6", "a;b"},
                   "\"617,4\",50.6,a;b\n"},
         WriteCase{"Tab", '\t', {"a b", "c\td"}, "a b\t\"c\td\"\n"}),
-    [](const testing::TestParamInfo<WriteCase>& caseInfo) { return std::string(caseInfo.param.name); });
+    CaseName<WriteCase>);
 
 }  // namespace
 }  // namespace tarvex::cli

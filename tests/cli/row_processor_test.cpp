@@ -7,6 +7,7 @@
 
 #include "cli/columns.h"
 #include "cli/row_processor.h"
+#include "tests/cli/case_name.h"
 
 namespace tarvex::cli {
 namespace {
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "length,width,height,mass\n300,200,100,\"3,0\"\n",
                     "length,width,height,mass,force,stack_mass,edge_crush,burst,tear,grade,"
                     "error\n300,200,100,\"3,0\",\"617,4\",\"50,6\",\"2,2\",\"1,1\",8,Т-24,\n"},
-        ProcessCase{"SeparatorDecidesWhatIsANumber", U'.', "length;width;height;mass\n300;200;100;3,0\n",
+        ProcessCase{"SeparatorDecidesWhatIsANumber", U'.',
+                    "length;width;height;mass\n300;200;100;3,0\n",
                     kHead + "300;200;100;3,0;;;;;;;'3,0' is not a valid floating point value\n"},
         ProcessCase{"MultibyteSeparator", U'٫', "length;width;height;mass\n300;200;100;2٫5\n",
                     kHead + "300;200;100;2٫5;514٫5;42٫2;2٫2;1٫1;8;Т-24;\n"},
@@ -85,8 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "length;width;height;mass;stack;board;cutouts;product_load;humid\n"
                     "300;200;100;3;8;0;0;0;1\n"
                     "300;200;100;3;8;Трехслойный;1;1;0\n",
-                    std::string("length;width;height;mass;stack;board;cutouts;product_load;humid;") +
-                        kResultHeader + "\n" + "300;200;100;3;8;0;0;0;1;1148,4;94,2;3;1,1;8;Т-24;\n" +
+                    std::string("length;width;height;mass;stack;board;cutouts;product_load;") +
+                        "humid;" + kResultHeader + "\n" +
+                        "300;200;100;3;8;0;0;0;1;1148,4;94,2;3;1,1;8;Т-24;\n" +
                         "300;200;100;3;8;Трехслойный;1;1;0;не проводится;не проводится;"
                         "не требуется;1,1;8;Т-24;\n"},
         ProcessCase{"BadOptionValuesNameTheColumn", U',',
@@ -106,14 +109,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "length;width;height;mass;stack\nx;200;100;3;500\n",
                     std::string("length;width;height;mass;stack;") + kResultHeader + "\n" +
                         "x;200;100;3;500;;;;;;;'x' is not a valid floating point value\n"},
-        ProcessCase{"ShortRowPaddedToHeader", U',', "length;width;height;mass;note\n300;200;100;3\n",
+        ProcessCase{"ShortRowPaddedToHeader", U',',
+                    "length;width;height;mass;note\n300;200;100;3\n",
                     std::string("length;width;height;mass;note;") + kResultHeader + "\n" +
                         "300;200;100;3;;" + kStartTexts + "\n"},
         ProcessCase{"ShortRowMissingDimension", U',', "length;width;height;mass\n300;200\n",
                     kHead + "300;200;;;;;;;;;'' is not a valid floating point value\n"},
-        ProcessCase{"TrailingEmptyFieldsIgnored", U',', "length;width;height;mass\n300;200;100;3;;\n",
+        ProcessCase{"TrailingEmptyFieldsIgnored", U',',
+                    "length;width;height;mass\n300;200;100;3;;\n",
                     kHead + "300;200;100;3;" + kStartTexts + "\n"},
-        ProcessCase{"ExtraFieldsMakeAnErrorRow", U',', "length;width;height;mass\n300;200;100;3;7;\n",
+        ProcessCase{"ExtraFieldsMakeAnErrorRow", U',',
+                    "length;width;height;mass\n300;200;100;3;7;\n",
                     kHead + "300;200;100;3;;;;;;;the row has 6 fields but the header has 4\n"},
         ProcessCase{"QuoteLeftOpenAtEnd", U',', "length;width;height;mass\n300;200;100;\"3\n",
                     kHead + "300;200;100;\"3\n\";;;;;;;the row ends inside a quoted field\n"},
@@ -121,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xEF\xBB\xBF" "length;width;height;mass\r\n\r\n300;200;100;3\r\n\r\n",
                     "\xEF\xBB\xBF" + kHead + "300;200;100;3;" + kStartTexts + "\n"},
         ProcessCase{"HeaderOnly", U',', "length;width;height;mass\n", kHead}),
-    [](const testing::TestParamInfo<ProcessCase>& caseInfo) { return std::string(caseInfo.param.name); });
+    CaseName<ProcessCase>);
 
 TEST(ProcessCsv, DefaultsForAbsentAndEmptyOptionColumns) {
     std::vector<RowOutcome> outcomes;
@@ -192,17 +198,17 @@ TEST_P(HeaderErrorTest, StopsBeforeAnyOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeaderErrorTest,
     testing::Values(
-        HeaderErrorCase{"Empty", "", "the input is empty; a header line with the column names is expected"},
+        HeaderErrorCase{"Empty", "",
+                        "the input is empty; a header line with the column names is expected"},
         HeaderErrorCase{"OneMissing", "length;width;height;weight\n1;1;1;1\n",
                         "the header lacks the required column mass"},
-        HeaderErrorCase{"SeveralMissing", "length,height\n", "the header lacks the required columns width, mass"},
+        HeaderErrorCase{"SeveralMissing", "length,height\n",
+                        "the header lacks the required columns width, mass"},
         HeaderErrorCase{"WrongDelimiterGuess", "length width height mass\n",
                         "the header lacks the required columns length, width, height, mass"},
         HeaderErrorCase{"Duplicate", "length;width;height;mass;Length\n",
                         "the header names the column 'length' twice"}),
-    [](const testing::TestParamInfo<HeaderErrorCase>& caseInfo) {
-        return std::string(caseInfo.param.name);
-    });
+    CaseName<HeaderErrorCase>);
 
 TEST(ProcessCsv, WriteFailureIsReported) {
     std::istringstream in("length;width;height;mass\n300;200;100;3\n");

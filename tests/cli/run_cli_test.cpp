@@ -10,6 +10,7 @@
 
 #include "cli/decimal_separator.h"
 #include "cli/run_cli.h"
+#include "tests/cli/case_name.h"
 
 namespace tarvex::cli {
 namespace {
@@ -57,8 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
         UsageCase{"UnknownShortOption", {"-x", "file.csv"}, "unknown option '-x'"},
-        UsageCase{"SeparatorWithoutEquals", {"--decimal-separator", ","},
-                  "--decimal-separator takes its value after '=', for example --decimal-separator=,"},
+        UsageCase{"SeparatorWithoutEquals",
+                  {"--decimal-separator", ","},
+                  "--decimal-separator takes its value after '=', for example "
+                  "--decimal-separator=,"},
         UsageCase{"SeparatorEmpty", {"--decimal-separator="},
                   "--decimal-separator= needs one character, for example --decimal-separator=,"},
         UsageCase{"SeparatorTwoCharacters", {"--decimal-separator=,,"},
@@ -70,13 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SeparatorExponentLetter", {"--decimal-separator=E"},
                   "'E' cannot serve as the decimal separator"},
         UsageCase{"TwoFiles", {"a.csv", "b.csv"}, "only one input file can be given"}),
-    [](const testing::TestParamInfo<UsageCase>& caseInfo) { return std::string(caseInfo.param.name); });
+    CaseName<UsageCase>);
 
 TEST(DecodeSingleCharacter, AcceptsOneWellFormedCharacterOnly) {
     EXPECT_EQ(DecodeSingleCharacter(","), U',');
     EXPECT_EQ(DecodeSingleCharacter("٫"), U'٫');
     EXPECT_EQ(DecodeSingleCharacter("\xF0\x9F\x98\x80"), U'\U0001F600');
-    for (std::string_view bad : {"", ",.", "\xC0\xAC", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"}) {
+    // Empty, two characters, overlong, a surrogate, past U+10FFFF, a lone continuation byte.
+    for (std::string_view bad :
+         {"", ",.", "\xC0\xAC", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"}) {
         EXPECT_FALSE(DecodeSingleCharacter(bad)) << bad;
     }
 }
@@ -142,7 +147,8 @@ TEST_F(RunCliFiles, FailuresOfTheInputExitWithTwo) {
     run = RunWith({noMass});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "tarvex-calc: '" + noMass + "': the header lacks the required column mass\n");
+    EXPECT_EQ(run.err,
+              "tarvex-calc: '" + noMass + "': the header lacks the required column mass\n");
 
     run = RunWith({}, "");
     EXPECT_EQ(run.status, 2);
