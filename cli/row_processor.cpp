@@ -106,6 +106,7 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
     ProcessSummary summary;
     std::vector<std::string> fields;
     RowOutcome outcome;
+    outcome.header = &header;
     for (;;) {
         // Hand over what is written before a read that may wait for input, so
         // a pipe sees each result as soon as its row has arrived.

@@ -29,7 +29,9 @@ inline constexpr const char* kResultColumns[] = {
 struct RowOutcome {
     std::size_t rowNumber = 0;   // data rows counted from 1
     std::size_t lineNumber = 0;  // input line on which the row begins
-    // The row's input fields, exactly as many as the header has.
+    // The header's column names and the row's input fields, exactly as many;
+    // an observer finds its own columns (a box name, say) through them.
+    const std::vector<std::string>* header = nullptr;
     const std::vector<std::string>* fields = nullptr;
     bool inputRead = false;  // `input` holds the row's values
     BoxInput input;

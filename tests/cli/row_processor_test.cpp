@@ -25,7 +25,9 @@ std::string Process(const std::string& input, char32_t separator,
     if (outcomes != nullptr) {
         options.onRow = [outcomes](const RowOutcome& outcome) {
             outcomes->push_back(outcome);
-            outcomes->back().fields = nullptr;  // points into the processor's buffer
+            // Both point into the processor's buffers.
+            outcomes->back().header = nullptr;
+            outcomes->back().fields = nullptr;
         };
     }
     ProcessCsv(in, out, options);
