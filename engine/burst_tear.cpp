@@ -11,7 +11,7 @@ namespace tarvex {
 // Halves go to the even integer, so the bands alternate between open and
 // closed bounds (137.5 mm stays in column 2, 162.5 mm is in column 4).
 int SizeColumnFor(double sizeBasis) {
-    if (sizeBasis <= 125) return 1;
+    if (!(sizeBasis > 125)) return 1;  // also a NaN from a caller that bypassed number entry
     if (sizeBasis > 350) return kSizeColumns;
     long double column = static_cast<long double>(sizeBasis) - 125.0L;
     column = column / 25.0L;
@@ -21,7 +21,7 @@ int SizeColumnFor(double sizeBasis) {
 }
 
 int MassRowFor(double grossMass) {
-    if (grossMass <= 10) return 1;
+    if (!(grossMass > 10)) return 1;
     if (grossMass > 40) return kMassRows;
     long double row = static_cast<long double>(grossMass) - 11.0L;
     row = row / 5.0L;

@@ -18,7 +18,7 @@ namespace tarvex {
 int EctColumnForProportion(double proportion) {
     const double firstLabel = EctTable[0][1];
     const double lastLabel = EctTable[0][kEctProportionColumns];
-    if (proportion < firstLabel) return 1;
+    if (!(proportion >= firstLabel)) return 1;  // NaN cannot reach the integer conversion
     if (proportion > lastLabel) return kEctProportionColumns;
     // Integer part of G + 0.5, formed exactly in extended, minus the offset 5.
     const long double shifted = static_cast<long double>(proportion) + 0.5L;
@@ -27,7 +27,7 @@ int EctColumnForProportion(double proportion) {
 
 // The row whose label is nearest to P + 250.
 int EctRowForForce(double force) {
-    if (force <= EctTable[1][0]) return 1;
+    if (!(force > EctTable[1][0])) return 1;
     if (force > EctForceLimit) return kEctForceRows;
     // (P - 1000) / 250 + 2 in extended, nearest integer with halves to even.
     long double row = static_cast<long double>(force) - 1000.0L;

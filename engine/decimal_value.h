@@ -10,6 +10,9 @@ namespace tarvex {
 // as one integer, times ten to the power decimalExponent, evaluated in the
 // extended format. Returns nullopt when the value lies beyond the extended
 // range. An empty digit string is 0.
+// The result is the extended number nearest to the exact decimal value (ties
+// to even), whatever the number of digits; values below half the smallest
+// extended denormal give a zero of the requested sign.
 std::optional<long double> DecimalDigitsToExtended(std::string_view digits, long decimalExponent,
                                                    bool negative);
 

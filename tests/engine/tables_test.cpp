@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -90,6 +91,10 @@ TEST(GradeTable, MarksAreCyrillicAndValuesRise) {
 
 // --- Table positions
 
+// A NaN never comes from number entry, but a caller that fills BoxInput
+// itself must not reach an undefined integer conversion.
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 struct PositionCase {
     const char* name;
     double key;
@@ -101,7 +106,7 @@ class SizeColumnTest : public ::testing::TestWithParam<PositionCase> {};
 TEST_P(SizeColumnTest, Band) { EXPECT_EQ(SizeColumnFor(GetParam().key), GetParam().position); }
 INSTANTIATE_TEST_SUITE_P(
     Bands, SizeColumnTest,
-    ::testing::Values(PositionCase{"Negative", -5, 1}, PositionCase{"Zero", 0, 1},
+    ::testing::Values(PositionCase{"Negative", -5, 1}, PositionCase{"Zero", 0, 1}, PositionCase{"NotANumber", kNaN, 1},
                       PositionCase{"StartBox", 100, 1}, PositionCase{"FirstBound", 125, 1},
                       PositionCase{"JustAboveFirstBound", 125.001, 2}, PositionCase{"HalfToEvenStays", 137.5, 2},
                       PositionCase{"JustAboveHalf", 137.501, 3}, PositionCase{"JustBelowHalfUp", 162.499, 3},
@@ -118,7 +123,7 @@ class MassRowTest : public ::testing::TestWithParam<PositionCase> {};
 TEST_P(MassRowTest, Band) { EXPECT_EQ(MassRowFor(GetParam().key), GetParam().position); }
 INSTANTIATE_TEST_SUITE_P(
     Bands, MassRowTest,
-    ::testing::Values(PositionCase{"Negative", -3, 1}, PositionCase{"StartBox", 3, 1},
+    ::testing::Values(PositionCase{"Negative", -3, 1}, PositionCase{"StartBox", 3, 1}, PositionCase{"NotANumber", kNaN, 1},
                       PositionCase{"FirstBound", 10, 1}, PositionCase{"JustAboveFirstBound", 10.001, 2},
                       PositionCase{"Row2", 10.5, 2}, PositionCase{"HalfToEvenStays", 13.5, 2},
                       PositionCase{"JustAboveHalf", 13.501, 3}, PositionCase{"HalfToEvenUp", 18.5, 4},
@@ -133,7 +138,7 @@ class EctRowTest : public ::testing::TestWithParam<PositionCase> {};
 TEST_P(EctRowTest, Row) { EXPECT_EQ(EctRowForForce(GetParam().key), GetParam().position); }
 INSTANTIATE_TEST_SUITE_P(
     Rows, EctRowTest,
-    ::testing::Values(PositionCase{"Negative", -88.2, 1}, PositionCase{"Zero", 0, 1},
+    ::testing::Values(PositionCase{"Negative", -88.2, 1}, PositionCase{"Zero", 0, 1}, PositionCase{"NotANumber", kNaN, 1},
                       PositionCase{"FirstLabel", 1000, 1}, PositionCase{"JustAboveFirstLabel", 1000.01, 2},
                       PositionCase{"NearestToPPlus250", 1029, 2}, PositionCase{"HalfToEvenDown", 1125, 2},
                       PositionCase{"HalfToEvenUp", 1375, 4}, PositionCase{"Middle", 3175.2, 11},
@@ -146,7 +151,7 @@ class EctColumnTest : public ::testing::TestWithParam<PositionCase> {};
 TEST_P(EctColumnTest, Column) { EXPECT_EQ(EctColumnForProportion(GetParam().key), GetParam().position); }
 INSTANTIATE_TEST_SUITE_P(
     Columns, EctColumnTest,
-    ::testing::Values(PositionCase{"Zero", 0, 1}, PositionCase{"BelowFirstLabel", 5.99, 1},
+    ::testing::Values(PositionCase{"Zero", 0, 1}, PositionCase{"NotANumber", kNaN, 1}, PositionCase{"BelowFirstLabel", 5.99, 1},
                       PositionCase{"FirstLabel", 6, 1}, PositionCase{"JustBelowHalf", 6.49, 1},
                       PositionCase{"HalfGoesHigher", 6.5, 2}, PositionCase{"StartBox", 9.5, 5},
                       PositionCase{"Nearest", 11.104761904761904, 6}, PositionCase{"BelowLastHalf", 19.49, 14},
