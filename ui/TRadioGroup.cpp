@@ -2,11 +2,24 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <qdrawutil.h>
 #include <QRadioButton>
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
     // The focus goes to the selected item, not to the frame.
     setFocusPolicy(Qt::NoFocus);
+    connect(group_, &QButtonGroup::idToggled, this, [this] { updateTabStop(); });
+}
+
+void TRadioGroup::updateTabStop() {
+    // Tab visits only the selected item (the first one when none is); the
+    // arrow keys move between the items.
+    const int stop = qMax(0, itemIndex());
+    for (int i = 0; i < buttons_.size(); ++i) {
+        buttons_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void TRadioGroup::setItems(const QStringList& items) {
@@ -19,6 +32,7 @@ void TRadioGroup::setItems(const QStringList& items) {
         radio->show();
     }
     arrangeButtons();
+    updateTabStop();
 }
 
 QRadioButton* TRadioGroup::button(int index) const {
@@ -38,6 +52,7 @@ void TRadioGroup::setItemIndex(int index) {
         radio->setChecked(false);
     }
     group_->setExclusive(true);
+    updateTabStop();
 }
 
 QString TRadioGroup::itemText() const {
@@ -57,11 +72,31 @@ void TRadioGroup::changeEvent(QEvent* event) {
     }
 }
 
+int TRadioGroup::frameTop() const { return fontMetrics().height() / 2; }
+
+void TRadioGroup::paintEvent(QPaintEvent*) {
+    // The classic look: a frame whose top line runs through the caption, so
+    // that the items have the whole height below the caption.
+    // (The styles' own group frame leaves a caption-high band above itself.)
+    QPainter painter(this);
+    qDrawShadeRect(&painter, rect().adjusted(0, frameTop(), 0, 0), palette(), true, 1);
+
+    const QString caption = title();
+    if (caption.isEmpty()) {
+        return;
+    }
+    const QFontMetrics metrics = fontMetrics();
+    const QRect captionRect(6, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+    painter.fillRect(captionRect, palette().brush(backgroundRole()));
+    style()->drawItemText(&painter, captionRect, Qt::AlignCenter, palette(), isEnabled(), caption,
+                          QPalette::WindowText);
+}
+
 void TRadioGroup::arrangeButtons() {
     if (buttons_.isEmpty()) {
         return;
     }
-    const int top = fontMetrics().height() + 1;
+    const int top = fontMetrics().height();
     const int bottomMargin = 2;
     const int rowHeight = qMax(1, (height() - top - bottomMargin) / static_cast<int>(buttons_.size()));
     const int buttonHeight = qMin(rowHeight, qMax(fontMetrics().height() + 4, 17));

@@ -29,9 +29,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void arrangeButtons();
+    void updateTabStop();
+    int frameTop() const;
 
     QButtonGroup* group_;
     QList<QRadioButton*> buttons_;

@@ -31,7 +31,6 @@ void TUpDown::setAssociate(QLineEdit* edit) {
     associate_ = edit;
     if (associate_ != nullptr) {
         associate_->installEventFilter(this);
-        connect(associate_, &QLineEdit::textChanged, this, &TUpDown::onEditTextChanged);
         associate_->setText(QString::number(position_));
     }
 }
@@ -42,8 +41,17 @@ void TUpDown::setRange(int minimum, int maximum) {
     setPosition(position_);
 }
 
+int TUpDown::position() const {
+    if (associate_ != nullptr) {
+        if (const auto typed = ParseWholeNumber(associate_->text(), minimum_, maximum_)) {
+            position_ = *typed;
+        }
+    }
+    return position_;
+}
+
 void TUpDown::setPosition(int value) {
-    storePosition(qBound(minimum_, value, maximum_));
+    position_ = qBound(minimum_, value, maximum_);
     if (associate_ != nullptr) {
         // Written even when the value did not change: after an invalid text
         // the edit shows again the value that counts.
@@ -52,7 +60,7 @@ void TUpDown::setPosition(int value) {
 }
 
 void TUpDown::stepBy(int steps) {
-    const long long target = static_cast<long long>(position_) + steps;
+    const long long target = static_cast<long long>(position()) + steps;
     setPosition(static_cast<int>(std::clamp<long long>(target, minimum_, maximum_)));
 }
 
@@ -75,19 +83,6 @@ std::optional<int> TUpDown::ParseWholeNumber(const QString& text, int minimum, i
 }
 
 QSize TUpDown::sizeHint() const { return {16, 21}; }
-
-void TUpDown::onEditTextChanged(const QString& text) {
-    if (const auto value = ParseWholeNumber(text, minimum_, maximum_)) {
-        storePosition(*value);
-    }
-}
-
-void TUpDown::storePosition(int value) {
-    if (value != position_) {
-        position_ = value;
-        emit positionChanged(position_);
-    }
-}
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
     if (watched == associate_ && event->type() == QEvent::KeyPress && isEnabled()) {

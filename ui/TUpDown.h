@@ -10,10 +10,11 @@ class QLineEdit;
 // A pair of arrow buttons tied to an edit: together they form one spin field.
 // The position stays within the range (no wrap-around); every step writes the
 // position into the edit as plain decimal text, and the Up and Down keys in
-// the edit step it too. A text typed into the edit becomes the position only
-// when it is a whole number within the range (blanks around the digits are
-// ignored); any other text, the empty one included, leaves the position where
-// it was, and the next step starts from that position.
+// the edit step it too. The edit's text is read whenever the position is
+// needed: a whole number within the range (blanks around the digits are
+// ignored) becomes the position; any other text, the empty one included,
+// leaves the position where it was, and the next step starts from there. So
+// the texts passed through while typing do not count, only the final one.
 class TUpDown : public QWidget {
     Q_OBJECT
 
@@ -27,7 +28,8 @@ public:
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
 
-    int position() const { return position_; }
+    // The edit's text when it is a valid value, else the last position.
+    int position() const;
     // Clamps to the range and writes the value into the edit.
     void setPosition(int value);
     // Moves by `steps` from the current position, stopping at the range ends.
@@ -37,9 +39,6 @@ public:
     static std::optional<int> ParseWholeNumber(const QString& text, int minimum, int maximum);
 
     QSize sizeHint() const override;
-
-signals:
-    void positionChanged(int position);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,16 +50,14 @@ protected:
 private:
     enum class Half { None, Up, Down };
 
-    void onEditTextChanged(const QString& text);
     void onRepeat();
     void stopRepeat();
-    void storePosition(int value);
     QRect halfRect(Half half) const;
 
     QLineEdit* associate_ = nullptr;
     int minimum_ = 0;
     int maximum_ = 100;
-    int position_ = 0;
+    mutable int position_ = 0;
     Half pressed_ = Half::None;
     QTimer repeatTimer_;
 };

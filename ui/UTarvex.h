@@ -82,6 +82,11 @@ public:
     // The locale's decimal separator as the engine gets it.
     char32_t decimalSeparator() const { return decimalSeparator_; }
 
+    // The one place that shows an error to the user: the standard error box
+    // with the message, a full stop added when its last character sorts
+    // after ".".
+    void ShowError(const QString& message);
+
     QPushButton* reportButton() const { return FReportButton; }
     QCheckBox* humidityCheckBox() const { return FHumidityCheckBox; }
     QCheckBox* cutoutsCheckBox() const { return FCutoutsCheckBox; }
@@ -97,8 +102,6 @@ private:
     // Runs one calculation as "Расчет" does and writes the results; on an
     // error shows it and returns false, so that a caller can stop.
     bool RunCalculation();
-    // The one place that shows an error to the user.
-    void ShowError(const QString& message);
     // Runs a handler, showing any error that escapes it: no exception may
     // cross Qt's event loop.
     template <typename Handler>

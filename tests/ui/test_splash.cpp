@@ -1,0 +1,67 @@
+// The real splash screen: its look, and that it closes itself after its
+// 2.5 seconds with the result 1 while the user cannot dismiss it.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "ui/USplash.h"
+
+class SplashTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lookAndTimer() {
+        TForm1 splash;
+        QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(!splash.testAttribute(Qt::WA_QuitOnClose));
+        QCOMPARE(splash.size(), QSize(801, 508));
+        QCOMPARE(splash.Image1->geometry(), QRect(0, 0, 801, 505));
+        QVERIFY(!splash.Image1->pixmap().isNull());
+        QCOMPARE(splash.palette().color(QPalette::Window),
+                 splash.palette().color(QPalette::Button));
+        QVERIFY(splash.Timer1->isSingleShot());
+        QCOMPARE(splash.Timer1->interval(), 2500);
+        QVERIFY(splash.Timer1->isActive());  // counting from creation
+    }
+
+    void showingDoesNotRestartTheCount() {
+        TForm1 splash;
+        QTest::qWait(1000);
+        splash.show();
+        QVERIFY(splash.Timer1->isActive());
+        // The count began at creation; being shown later does not reset it
+        // (a restart would leave about 2500 ms; timers may run a little early).
+        QVERIFY2(splash.Timer1->remainingTime() <= 2000,
+                 qPrintable(QString::number(splash.Timer1->remainingTime())));
+        splash.Timer1->stop();
+    }
+
+    void closesItselfAndCannotBeDismissed() {
+        QElapsedTimer sinceCreation;
+        sinceCreation.start();
+        TForm1 splash;
+
+        bool stillShownAfterAttempts = false;
+        QTimer::singleShot(300, &splash, [&] {
+            QTest::keyClick(&splash, Qt::Key_Escape);
+            QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(400, 250));
+            QTest::mouseClick(splash.Image1, Qt::LeftButton, {}, QPoint(10, 10));
+            splash.close();
+            splash.reject();
+            stillShownAfterAttempts = splash.isVisible();
+        });
+        const int result = splash.exec();
+
+        QCOMPARE(result, 1);
+        QVERIFY(stillShownAfterAttempts);
+        // A lower bound only: the splash must not go before its time.
+        QVERIFY2(sinceCreation.elapsed() >= 2450, qPrintable(QString::number(sinceCreation.elapsed())));
+        QVERIFY(!splash.Timer1->isActive());
+        QVERIFY(!splash.isVisible());
+    }
+};
+
+QTEST_MAIN(SplashTest)
+#include "test_splash.moc"
