@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/decimal_separator.h"
+#include "cli/pdf_reports.h"
 #include "cli/run_cli.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     const tarvex::cli::LocaleSeparator locale = tarvex::cli::ReadLocaleDecimalSeparator();
     std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
-        return tarvex::cli::RunCli(args, locale, std::cin, std::cout, std::cerr);
+        return tarvex::cli::RunCli(args, locale, std::cin, std::cout, std::cerr,
+                                   tarvex::cli::MakePdfRowReporter);
     } catch (const std::exception& error) {
         std::cerr << tarvex::cli::kProgramName << ": " << error.what() << '\n';
         return tarvex::cli::kExitFailure;

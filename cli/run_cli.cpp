@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <fstream>
+#include <exception>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #include "cli/columns.h"
 #include "cli/csv_reader.h"
@@ -13,6 +16,12 @@ namespace tarvex::cli {
 namespace {
 
 constexpr std::string_view kSeparatorOption = "--decimal-separator";
+constexpr std::string_view kReportDirOption = "--report-dir";
+
+// Whether `arg` is `option` followed by '=' and a value (possibly empty).
+bool HasValue(std::string_view arg, std::string_view option) {
+    return arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=';
+}
 
 char32_t ParseSeparatorValue(std::string_view value) {
     if (value.empty()) {
@@ -47,6 +56,15 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
                        arg[kSeparatorOption.size()] == '=') {
                 result.decimalSeparator =
                     ParseSeparatorValue(arg.substr(kSeparatorOption.size() + 1));
+            } else if (HasValue(arg, kReportDirOption)) {
+                std::string folder(arg.substr(kReportDirOption.size() + 1));
+                if (folder.empty()) {
+                    throw UsageError("--report-dir= needs a folder, for example --report-dir=reports");
+                }
+                result.reportDir = std::move(folder);
+            } else if (arg == kReportDirOption) {
+                throw UsageError(
+                    "--report-dir takes its value after '=', for example --report-dir=reports");
             } else if (arg == kSeparatorOption) {
                 throw UsageError(
                     "--decimal-separator takes its value after '=', for example "
@@ -64,7 +82,7 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
 }
 
 std::string_view UsageText() {
-    return "Usage: tarvex-calc [--decimal-separator=C] [FILE]\n"
+    return "Usage: tarvex-calc [--decimal-separator=C] [--report-dir=DIR] [FILE]\n"
            "\n"
            "Calculates the board requirements of GOST 9142-2014 for every box of a CSV\n"
            "table, as the window's \"Расчет\" button does, and writes the table with the\n"
@@ -86,14 +104,21 @@ std::string_view UsageText() {
            "Options:\n"
            "  --decimal-separator=C  read and write numbers with the character C as the\n"
            "                         decimal separator (default: that of the locale)\n"
+           "  --report-dir=DIR       also write the window's one-page PDF report for every\n"
+           "                         row calculated without error, as DIR/NAME.pdf (NAME\n"
+           "                         from the name column, else row-N); DIR is created\n"
+           "                         when missing\n"
            "  -h, --help             show this text and exit\n"
            "\n"
            "Exit status: 0 when every row was processed (rows with errors included),\n"
-           "2 on a usage error, an unreadable input or a header without a required column.\n";
+           "1 when so but a report could not be written, 2 on a usage error, an\n"
+           "unreadable input, an unusable report folder or a header without a required\n"
+           "column.\n";
 }
 
 int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale,
-           std::istream& standardInput, std::ostream& standardOutput, std::ostream& standardError) {
+           std::istream& standardInput, std::ostream& standardOutput, std::ostream& standardError,
+           const RowReporterFactory& reporters) {
     const auto fail = [&](std::string_view message) {
         standardError << kProgramName << ": " << message << '\n';
         standardError.flush();
@@ -138,6 +163,18 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
     }
     std::istream& in = fromStandardInput ? standardInput : file;
 
+    // Made only on request: without --report-dir no drawing machinery starts.
+    std::unique_ptr<RowReporter> reporter;
+    if (arguments.reportDir) {
+        if (!reporters) return fail("--report-dir is not available in this build");
+        try {
+            reporter = reporters(*arguments.reportDir, standardError);
+        } catch (const std::exception& error) {
+            return fail(error.what());
+        }
+        options.onRow = [&reporter](const RowOutcome& outcome) { reporter->Report(outcome); };
+    }
+
     try {
         ProcessCsv(in, standardOutput, options);
     } catch (const CsvReadError& error) {
@@ -149,7 +186,7 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
     } catch (const OutputError& error) {
         return fail(error.what());
     }
-    return kExitDone;
+    return reporter && reporter->failed() ? kExitReportFailed : kExitDone;
 }
 
 }  // namespace tarvex::cli

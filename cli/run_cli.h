@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/decimal_separator.h"
+#include "cli/row_reporter.h"
 
 namespace tarvex::cli {
 
@@ -27,6 +28,7 @@ struct Arguments {
     bool help = false;
     std::optional<char32_t> decimalSeparator;
     std::string file;  // empty or "-": standard input
+    std::optional<std::string> reportDir;  // --report-dir: one PDF per good row
 };
 
 // `args` without the program name. Throws UsageError.
@@ -36,8 +38,10 @@ std::string_view UsageText();
 
 // The whole program after the locale has been read: parses the arguments,
 // opens the input, processes it and reports failures as one line on
-// `standardError`. Returns the exit status.
+// `standardError`. Returns the exit status. `reporters` makes the writer of
+// --report-dir; it is called only when that option is given.
 int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale,
-           std::istream& standardInput, std::ostream& standardOutput, std::ostream& standardError);
+           std::istream& standardInput, std::ostream& standardOutput, std::ostream& standardError,
+           const RowReporterFactory& reporters = {});
 
 }  // namespace tarvex::cli

@@ -89,7 +89,8 @@ TEST(DecodeSingleCharacter, AcceptsOneWellFormedCharacterOnly) {
 TEST(RunCli, HelpGoesToStandardOutput) {
     const CliRun run = RunWith({"--help"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.out.starts_with("Usage: tarvex-calc [--decimal-separator=C] [FILE]\n"));
+    EXPECT_TRUE(run.out.starts_with(
+        "Usage: tarvex-calc [--decimal-separator=C] [--report-dir=DIR] [FILE]\n"));
     EXPECT_EQ(run.err, "");
 }
 
