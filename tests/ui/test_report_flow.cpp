@@ -123,13 +123,10 @@ private slots:
         services_->saveFileName = path;
         window_->reportButton()->click();
 
-        QCOMPARE(services_->errors.size(), 1);
-        const QString message = services_->errors.constFirst();
-        QVERIFY2(message.startsWith(QStringLiteral("Cannot create file \"") + path +
-                                    QStringLiteral("\". ")),
-                 qPrintable(message));
-        QVERIFY(message.endsWith(u'.'));
-        QVERIFY(message.size() > QStringLiteral("Cannot create file \"\". .").size() + path.size());
+        // The writer's message, and the full stop the error box adds after the system text.
+        QCOMPARE(services_->errors,
+                 QStringList{QStringLiteral("Cannot create file \"") + path +
+                             QStringLiteral("\". No such file or directory.")});
         QVERIFY(services_->openedFiles.isEmpty());
         QVERIFY(!QFileInfo::exists(path));
     }
