@@ -43,6 +43,8 @@ display=$(head -n1 "$workdir/display" 2>/dev/null)
 [[ -n $display ]] || fail "the virtual X server did not start"
 
 export DISPLAY=":$display"
+# A sanitizer build would report the bus library's buffer as a leak.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan_real_program.supp"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
