@@ -1,6 +1,7 @@
 #include "ui/UTarvex.h"
 
 #include <exception>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
