@@ -7,7 +7,7 @@ PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config
   # libraries
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libjpeg62-turbo-dev zlib1g-dev libpng-dev
   # fonts: Liberation Sans stands in for Arial; DejaVu as the general fallback
   fonts-liberation2 fonts-dejavu-core

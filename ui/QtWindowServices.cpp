@@ -1,7 +1,6 @@
 #include "ui/QtWindowServices.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -13,10 +12,10 @@
 
 namespace {
 
-QString BoxCaption() {
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("Ошибка") : name;
-}
+// The users read Russian: the boxes' captions are Russian words, not the
+// program's file name.
+const QString kErrorCaption = QStringLiteral("Ошибка");
+const QString kInformationCaption = QStringLiteral("Информация");
 
 }  // namespace
 
@@ -62,9 +61,9 @@ std::optional<QString> QtWindowServices::clipboardText() {
 }
 
 void QtWindowServices::showError(QWidget* parent, const QString& message) {
-    QMessageBox::critical(parent, BoxCaption(), message);
+    QMessageBox::critical(parent, kErrorCaption, message);
 }
 
 void QtWindowServices::showInformation(QWidget* parent, const QString& message) {
-    QMessageBox::information(parent, BoxCaption(), message, QMessageBox::Ok);
+    QMessageBox::information(parent, kInformationCaption, message, QMessageBox::Ok);
 }

@@ -150,6 +150,8 @@ void TFTarvex::FormCreate() {
     const QFont regular = WindowFont();
     const QFont bold = BoldFont(regular);
     setFont(regular);
+    // A menu is a window of its own and does not inherit the form's font.
+    PopupMenu1->setFont(regular);
 
     Image1->setGeometry(0, 0, width(), 98);
     Image1->setScaledContents(true);

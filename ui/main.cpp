@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "ui/PictureLoading.h"
 #include "ui/QtWindowServices.h"
@@ -12,6 +14,15 @@ int main(int argc, char* argv[]) {
     QApplication app(appArgc, appArgv);
     QApplication::setApplicationName(QStringLiteral("tarvex"));
     QApplication::setWindowIcon(tarvex::ui::LoadProgramIcon());
+
+    // The toolkit's own texts (the file dialog, the edits' menu, the buttons
+    // of message boxes) in Russian, like the rest of the program, whatever
+    // the system's language. Without the translation files they stay English.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTranslator);
+    }
 
     QtWindowServices services;
     TFTarvex window(services);
