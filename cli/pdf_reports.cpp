@@ -10,19 +10,13 @@
 
 #include <QByteArray>
 #include <QChar>
-#include <QFile>
 #include <QGuiApplication>
 #include <QString>
 
 #include "cli/run_cli.h"
+#include "report/banner_picture.h"
 #include "report/report_error.h"
 #include "report/report_renderer.h"
-
-#ifdef TARVEX_HAVE_ASSETS
-// Must stand outside any namespace; it also makes the linker keep the
-// resource object of this static library.
-static void InitAssetResources() { Q_INIT_RESOURCE(assets); }
-#endif
 
 namespace tarvex::cli {
 
@@ -53,26 +47,6 @@ std::string_view TrimSpaces(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-RgbImage LoadBanner() {
-#ifdef TARVEX_HAVE_ASSETS
-    static const bool registered = [] {
-        InitAssetResources();
-        return true;
-    }();
-    (void)registered;
-#endif
-    QFile file(QStringLiteral(":/assets/banner.jpg"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    try {
-        return DecodeJpeg(std::span<const std::uint8_t>(
-            reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size())));
-    } catch (const ReportError&) {
-        return {};  // the band stays white, as in the window without a picture
-    }
-}
-
 // Qt's own notes (a missing runtime folder and the like) are no business of
 // the command line; only its critical messages reach standard error.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -96,7 +70,7 @@ public:
             // the user's settings for the date line.
             std::setlocale(LC_ALL, "C");
         }
-        banner_ = LoadBanner();
+        banner_ = LoadBannerPicture();
     }
 
     void Report(const RowOutcome& outcome) override {

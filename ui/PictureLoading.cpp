@@ -4,31 +4,15 @@
 #include <span>
 #include <stdexcept>
 
-#include <QFile>
 #include <QPixmap>
 #include <QtGlobal>
 
+#include "assets/asset_resources.h"
 #include "report/png_codec.h"
-
-#ifdef TARVEX_HAVE_ASSETS
-// Must stand outside any namespace; it also makes the linker keep the
-// resource object of this static library.
-static void InitAssetResources() { Q_INIT_RESOURCE(assets); }
-#endif
 
 namespace tarvex::ui {
 
 namespace {
-
-void EnsureResources() {
-#ifdef TARVEX_HAVE_ASSETS
-    static const bool registered = [] {
-        InitAssetResources();
-        return true;
-    }();
-    (void)registered;
-#endif
-}
 
 std::span<const std::uint8_t> Bytes(const QByteArray& data) {
     return {reinterpret_cast<const std::uint8_t*>(data.constData()),
@@ -37,7 +21,7 @@ std::span<const std::uint8_t> Bytes(const QByteArray& data) {
 
 template <typename Decoder>
 RgbImage DecodeResource(const char* path, Decoder decode) {
-    const QByteArray data = ReadResource(QString::fromLatin1(path));
+    const QByteArray data = ReadAssetResource(QString::fromLatin1(path));
     if (data.isEmpty()) {
         qWarning("tarvex: picture %s is missing", path);
         return {};
@@ -51,21 +35,6 @@ RgbImage DecodeResource(const char* path, Decoder decode) {
 }
 
 }  // namespace
-
-QByteArray ReadResource(const QString& path) {
-    EnsureResources();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
-
-RgbImage LoadBannerPicture() {
-    return DecodeResource(kBannerResource, [](std::span<const std::uint8_t> bytes) {
-        return DecodeJpeg(bytes);
-    });
-}
 
 RgbImage LoadSplashPicture() {
     return DecodeResource(kSplashResource, [](std::span<const std::uint8_t> bytes) {
@@ -118,7 +87,7 @@ QByteArray PngFromIco(const QByteArray& ico) {
 }
 
 QIcon LoadProgramIcon() {
-    const QByteArray ico = ReadResource(QString::fromLatin1(kIconResource));
+    const QByteArray ico = ReadAssetResource(QString::fromLatin1(kIconResource));
     if (ico.isEmpty()) {
         return {};
     }

@@ -9,18 +9,6 @@
 
 namespace tarvex::ui {
 
-// Resource paths of the pictures compiled into the program.
-inline constexpr const char* kBannerResource = ":/assets/banner.jpg";
-inline constexpr const char* kSplashResource = ":/assets/splash.png";
-inline constexpr const char* kIconResource = ":/assets/tarvex.ico";
-
-// The bytes of a compiled-in resource; empty when it is missing.
-QByteArray ReadResource(const QString& path);
-
-// The banner, decoded with the project's JPEG decoder; a null image when the
-// resource is missing or damaged (the window then shows the background).
-RgbImage LoadBannerPicture();
-
 // The splash picture, decoded with the project's PNG decoder; null on failure.
 RgbImage LoadSplashPicture();
 

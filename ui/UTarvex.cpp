@@ -20,6 +20,7 @@
 
 #include "engine/calculate.h"
 #include "report/report_error.h"
+#include "report/banner_picture.h"
 #include "ui/PictureLoading.h"
 #include "ui/TRadioGroup.h"
 #include "ui/TUpDown.h"
@@ -155,7 +156,7 @@ void TFTarvex::FormCreate() {
 
     Image1->setGeometry(0, 0, width(), 98);
     Image1->setScaledContents(true);
-    banner_ = tarvex::ui::LoadBannerPicture();
+    banner_ = tarvex::LoadBannerPicture();
     const QImage banner = tarvex::ui::ToQImage(banner_);
     if (!banner.isNull()) {
         Image1->setPixmap(QPixmap::fromImage(banner));

@@ -11,22 +11,10 @@
 
 #include "engine/calculate.h"
 #include "engine/ect_table.h"
+#include "tests/engine/row_names.h"
 
 namespace tarvex {
 namespace {
-
-// Test names come from each row's name field.
-template <class Row>
-std::string RowName(const ::testing::TestParamInfo<Row>& row) {
-    return row.param.name;
-}
-
-// Rows print as their names in test output.
-template <class Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out) {
-    *out << row.name;
-}
 
 constexpr char32_t kComma = U',';
 

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "FakeWindowServices.h"
+#include "assets/asset_resources.h"
 #include "ui/PictureLoading.h"
 #include "ui/TRadioGroup.h"
 #include "ui/TUpDown.h"
@@ -587,7 +588,7 @@ private slots:
         QVERIFY(!icon.isNull());
         QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
         // The fallback path: the PNG entry taken out of the icon by hand.
-        const QByteArray ico = tarvex::ui::ReadResource(QString::fromLatin1(tarvex::ui::kIconResource));
+        const QByteArray ico = tarvex::ReadAssetResource(QString::fromLatin1(tarvex::kIconResource));
         QImage fromPng;
         QVERIFY(fromPng.loadFromData(tarvex::ui::PngFromIco(ico), "PNG"));
         QCOMPARE(fromPng.size(), QSize(32, 32));
