@@ -50,6 +50,9 @@ TForm1::TForm1(QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early (about 125 ms here); the
+    // picture must stay its full time.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(kShowTimeMs);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     Timer1->start();

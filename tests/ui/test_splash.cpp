@@ -23,6 +23,8 @@ private slots:
                  splash.palette().color(QPalette::Button));
         QVERIFY(splash.Timer1->isSingleShot());
         QCOMPARE(splash.Timer1->interval(), 2500);
+        // Qt's default coarse timer may tick up to 125 ms before its time.
+        QCOMPARE(splash.Timer1->timerType(), Qt::PreciseTimer);
         QVERIFY(splash.Timer1->isActive());  // counting from creation
     }
 
@@ -42,6 +44,10 @@ private slots:
         QElapsedTimer sinceCreation;
         sinceCreation.start();
         TForm1 splash;
+        // The timer is already counting here; it must not tick before its
+        // full 2500 ms (a coarse timer would, for about a third of start times).
+        QElapsedTimer sinceTimerStart;
+        sinceTimerStart.start();
 
         bool stillShownAfterAttempts = false;
         QTimer::singleShot(300, &splash, [&] {
@@ -58,6 +64,8 @@ private slots:
         QVERIFY(stillShownAfterAttempts);
         // A lower bound only: the splash must not go before its time.
         QVERIFY2(sinceCreation.elapsed() >= 2450, qPrintable(QString::number(sinceCreation.elapsed())));
+        QVERIFY2(sinceTimerStart.elapsed() >= 2499,
+                 qPrintable(QString::number(sinceTimerStart.elapsed())));
         QVERIFY(!splash.Timer1->isActive());
         QVERIFY(!splash.isVisible());
     }
