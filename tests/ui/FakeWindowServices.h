@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <QWidget>
 
 #include "ui/WindowServices.h"
 
@@ -26,8 +28,14 @@ public:
     std::optional<QString> clipboard;     // nullopt: no text on the clipboard
     QDateTime fixedNow{QDate(2024, 1, 31), QTime(14, 23, 5)};
 
+    // Called inside showError, while the error box would be up: lets a test
+    // look at the window as the user sees it then.
+    std::function<void(const QString&)> onError;
+
     // Recorded calls.
     int splashRuns = 0;
+    // The caption the window had while the splash was up.
+    QString titleDuringSplash;
     int nowCalls = 0;
     int clipboardReads = 0;
     QStringList errors;
@@ -35,7 +43,10 @@ public:
     QStringList openedFiles;
     QVector<SaveRequest> saveRequests;
 
-    void runSplash(QWidget*) override { ++splashRuns; }
+    void runSplash(QWidget* parent) override {
+        ++splashRuns;
+        titleDuringSplash = parent != nullptr ? parent->windowTitle() : QString();
+    }
 
     QDateTime now() override {
         ++nowCalls;
@@ -56,7 +67,10 @@ public:
         return clipboard;
     }
 
-    void showError(QWidget*, const QString& message) override { errors.append(message); }
+    void showError(QWidget*, const QString& message) override {
+        errors.append(message);
+        if (onError) onError(message);
+    }
 
     void showInformation(QWidget*, const QString& message) override { infos.append(message); }
 

@@ -87,6 +87,8 @@ private slots:
 
     void startsWithSplashAndWindowProperties() {
         QCOMPARE(services_->splashRuns, 1);
+        // The splash comes first: nothing of the window was set while it was up.
+        QCOMPARE(services_->titleDuringSplash, QString());
         QCOMPARE(window_->windowTitle(),
                  QStringLiteral("Определение характеристик гофрокартона по ГОСТ 9142-2014"));
         QCOMPARE(window_->size(), QSize(900, 445));
@@ -372,6 +374,17 @@ private slots:
             QCOMPARE(edit(edits[i])->text(), inputs[i]);
         }
         QVERIFY(window_->isVisible());
+    }
+
+    void errorShownAfterTheFilledTexts() {
+        // The error box comes up only once the texts reached are in their labels.
+        edit("Edit2")->setText(QStringLiteral("0"));
+        markValueLabels();
+        QStringList duringError;
+        services_->onError = [&](const QString&) { duringError = valueTexts(); };
+        clickCalculate();
+        QCOMPARE(duringError, (QStringList{"617,4", "50,6", kUntouched, kUntouched, kUntouched,
+                                           kUntouched}));
     }
 
     void fiveLayerGradeDiffers() {
