@@ -94,10 +94,29 @@ QString RemoveZoneFields(const QString& format) {
     bool quoted = false;
     for (const QChar c : format) {
         if (c == u'\'') quoted = !quoted;
-        if (!quoted && c == u't') continue;
+        if (!quoted) {
+            if (c == u't') continue;
+            // Brackets that held only the zone go with it: "H:mm:ss (t)", "Bh:mm:ss [t]".
+            if (c == u')' || c == u']') {
+                const QChar open = c == u')' ? u'(' : u'[';
+                qsizetype inner = result.size();
+                while (inner > 0 && result[inner - 1].isSpace()) --inner;
+                if (inner > 0 && result[inner - 1] == open) {
+                    result.truncate(inner - 1);
+                    continue;
+                }
+            }
+        }
         result.append(c);
     }
-    return result.trimmed();
+    // So does the separator before or after it: "HH:mm:ss, t" (be_BY, sq_AL).
+    // The ends are never inside quotes: a quoted literal ends with its quote.
+    const auto isEdge = [](QChar c) { return c.isSpace() || c == u','; };
+    qsizetype begin = 0;
+    qsizetype end = result.size();
+    while (begin < end && isEdge(result[begin])) ++begin;
+    while (end > begin && isEdge(result[end - 1])) --end;
+    return result.mid(begin, end - begin);
 }
 
 QString ReportTimeFormat(const QLocale& locale) {

@@ -38,8 +38,8 @@ void WriteReport(const ReportPageContent& content, const std::string& fileName);
 // the space and the time are left out at exactly midnight.
 QString ReportDateTimeText(const QDateTime& when, const QLocale& locale);
 
-// A time format with every zone field ('t' outside quotes) removed and the
-// ends trimmed.
+// A time format with every zone field ('t' outside quotes) removed, with the
+// brackets that held only it and the blanks and commas left at its ends.
 QString RemoveZoneFields(const QString& timeFormat);
 
 // The locale's long time format without its zone fields.

@@ -204,6 +204,8 @@ TEST_P(ReportDateText, ShortDateThenLongTimeWithoutZone) {
 const QLocale kRussian(QLocale::Russian, QLocale::Russia);
 const QLocale kUs(QLocale::English, QLocale::UnitedStates);
 const QLocale kGerman(QLocale::German, QLocale::Germany);
+const QLocale kBelarusian(QLocale::Belarusian, QLocale::Belarus);
+const QLocale kUzbek(QLocale::Uzbek, QLocale::LatinScript, QLocale::Uzbekistan);
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, ReportDateText,
@@ -217,7 +219,16 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"UsAfternoon", kUs, QDateTime(QDate(2024, 1, 31), QTime(14, 23, 5)),
                  "1/31/24 2:23:05 PM"},
         DateCase{"GermanMorning", kGerman, QDateTime(QDate(2024, 3, 5), QTime(9, 8, 7)),
-                 "05.03.24 09:08:07"}),
+                 "05.03.24 09:08:07"},
+        DateCase{"CAfternoon", QLocale::c(), QDateTime(QDate(2024, 1, 31), QTime(14, 23, 5)),
+                 "31 Jan 2024 14:23:05"},
+        DateCase{"CMidnight", QLocale::c(), QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0)),
+                 "31 Jan 2024"},
+        // Zone formats "HH:mm:ss, t" and "HH:mm:ss (t)": nothing of the zone is left.
+        DateCase{"BelarusianAfternoon", kBelarusian,
+                 QDateTime(QDate(2024, 1, 31), QTime(14, 23, 5)), "31.01.24 14:23:05"},
+        DateCase{"UzbekAfternoon", kUzbek, QDateTime(QDate(2024, 1, 31), QTime(14, 23, 5)),
+                 "31/01/24 14:23:05"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReportDateTime, TimeFormatDropsZoneButKeepsQuotedLetters) {
@@ -225,6 +236,12 @@ TEST(ReportDateTime, TimeFormatDropsZoneButKeepsQuotedLetters) {
     EXPECT_EQ(RemoveZoneFields("tttt h:mm:ss AP"), "h:mm:ss AP");
     EXPECT_EQ(RemoveZoneFields("HH'h'mm 'at' ss t"), "HH'h'mm 'at' ss");
     EXPECT_EQ(RemoveZoneFields("HH:mm:ss"), "HH:mm:ss");
+    // The zone's brackets and separator go with it.
+    EXPECT_EQ(RemoveZoneFields("H:mm:ss (t)"), "H:mm:ss");
+    EXPECT_EQ(RemoveZoneFields("Bh:mm:ss [t]"), "Bh:mm:ss");
+    EXPECT_EQ(RemoveZoneFields("'Klock' H.mm:ss (t)"), "'Klock' H.mm:ss");
+    EXPECT_EQ(RemoveZoneFields("HH:mm:ss, t"), "HH:mm:ss");
+    EXPECT_EQ(RemoveZoneFields("H:mm:ss '(t),'"), "H:mm:ss '(t),'");
 }
 
 }  // namespace
