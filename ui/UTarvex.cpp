@@ -218,6 +218,8 @@ void TFTarvex::FormCreate() {
     FHumidityCheckBox = CreateCheckBox(QStringLiteral("FHumidityCheckBox"), 170,
                                        QStringLiteral("Хранение при влажности 75-80% (K0=1,86)"));
     FHumidityCheckBox->setEnabled(true);
+    // Greyed, it would swallow a right click instead of passing it on.
+    FHumidityCheckBox->installEventFilter(this);
 
     // 7. Buttons and the value column.
     Button1->setText(QStringLiteral("Расчет"));
@@ -348,6 +350,18 @@ void TFTarvex::contextMenuEvent(QContextMenuEvent* event) {
     // does not block, unlike exec().
     PopupMenu1->popup(event->globalPos());
     event->accept();
+}
+
+bool TFTarvex::eventFilter(QObject* watched, QEvent* event) {
+    // A disabled control drops its context menu request instead of passing it
+    // to the window; the greyed humidity box offers the window's menu all
+    // the same, like any control without a menu of its own.
+    if (event->type() == QEvent::ContextMenu && watched == FHumidityCheckBox &&
+        !FHumidityCheckBox->isEnabled()) {
+        PopupMenu1->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFTarvex::changeEvent(QEvent* event) {

@@ -546,16 +546,23 @@ private slots:
 
     void contextMenuOpensOnSurfaceAndPlainControls_data() {
         QTest::addColumn<QString>("target");
-        QTest::newRow("window surface") << "FTarvex";
-        QTest::newRow("label") << "Label8";
-        QTest::newRow("picture") << "Image1";
-        QTest::newRow("button") << "Button1";
-        QTest::newRow("check box") << "FHumidityCheckBox";
-        QTest::newRow("board type group") << "RadioGroup1";
+        QTest::addColumn<bool>("productLoad");  // checked first: the humidity box greyed
+        QTest::newRow("window surface") << "FTarvex" << false;
+        QTest::newRow("label") << "Label8" << false;
+        QTest::newRow("picture") << "Image1" << false;
+        QTest::newRow("button") << "Button1" << false;
+        QTest::newRow("check box") << "FHumidityCheckBox" << false;
+        QTest::newRow("greyed check box") << "FHumidityCheckBox" << true;
+        QTest::newRow("board type group") << "RadioGroup1" << false;
     }
 
     void contextMenuOpensOnSurfaceAndPlainControls() {
         QFETCH(QString, target);
+        QFETCH(bool, productLoad);
+        if (productLoad) {
+            QTest::mouseClick(box("FProductLoadCheckBox"), Qt::LeftButton);
+            QVERIFY(!box("FHumidityCheckBox")->isEnabled());
+        }
         QWidget* widget = target == window_->objectName() ? window_.get()
                                                            : window_->findChild<QWidget*>(target);
         QVERIFY(widget != nullptr);
