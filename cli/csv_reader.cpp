@@ -115,7 +115,12 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields) {
                 return finish();
             }
             if (delimiter_ == 0 && IsDelimiterCandidate(c)) delimiter_ = static_cast<char>(c);
-            if (c == delimiter_) break;
+            if (c == delimiter_) {
+                // Delimiters count too: a line of nothing but delimiters must not
+                // grow the field list without bound.
+                if (++bytes > kMaxRecordBytes) FailTooLong();
+                break;
+            }
             append(*field, c);
         }
         field = &startField();

@@ -121,6 +121,16 @@ TEST(CsvReader, RefusesARecordBeyondTheLimit) {
     }
 }
 
+TEST(CsvReader, DelimitersCountTowardsTheLimit) {
+    // Empty fields only: without counting the delimiters this line would make
+    // a million fields instead of being refused.
+    std::istringstream in("a;b\n" + std::string(CsvReader::kMaxRecordBytes + 1, ';') + "\n");
+    CsvReader reader(in);
+    std::vector<std::string> fields;
+    ASSERT_TRUE(reader.ReadHeader(fields));
+    EXPECT_THROW(reader.ReadRecord(fields), CsvError);
+}
+
 struct WriteCase {
     const char* name;
     char delimiter;
