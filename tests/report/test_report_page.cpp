@@ -5,28 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "report/report_page.h"
+#include "tests/report/start_content.h"
 
 namespace tarvex {
 namespace {
-
-// The start values after "Расчет" (labels as the window shows them).
-ReportPageContent StartContent() {
-    ReportPageContent c;
-    c.lengthText = "300";
-    c.widthText = "200";
-    c.heightText = "100";
-    c.grossMassText = "3";
-    c.stackCountText = "8";
-    c.boardTypeText = "Трехслойный";
-    c.compressionForceText = "617,4";
-    c.stackMassText = "21";
-    c.edgeCrushText = "2,5";
-    c.burstText = "0,6";
-    c.tearText = "0,9";
-    c.gradeText = "Т-22";
-    c.dateTimeText = "31.01.2024 14:23:05";
-    return c;
-}
 
 TEST(ReportLines, StartValuesGiveEveryLineWithItsPositionAndFont) {
     const std::vector<ReportLine> expected = {
@@ -45,12 +27,12 @@ TEST(ReportLines, StartValuesGiveEveryLineWithItsPositionAndFont) {
         {"Тип гофрокартона: Трехслойный", 334, 10, false},
         {"Результаты расчета", 360, 12, true},
         {"Усилие сопротивления сжатию ящика: 617,4 Н", 378, 10, false},
-        {"Масса груза при штабелировании: 21 кг", 396, 10, false},
-        {"Сопротивление торцевому сжатию: 2,5 кН/м", 414, 10, false},
+        {"Масса груза при штабелировании: 50,6 кг", 396, 10, false},
+        {"Сопротивление торцевому сжатию: 2,2 кН/м", 414, 10, false},
         {"Выдержка при испытании на штабелирование: 24 ч, если не указано в ТД", 432, 10, false},
-        {"Сопротивление продавливанию: 0,6 МПа", 450, 10, false},
-        {"Сопротивление разрыву по линии рилевки: 0,9 кН/м", 468, 10, false},
-        {"Марка гофрокартона: Т-22", 486, 10, false},
+        {"Сопротивление продавливанию: 1,1 МПа", 450, 10, false},
+        {"Сопротивление разрыву по линии рилевки: 8 кН/м", 468, 10, false},
+        {"Марка гофрокартона: Т-24", 486, 10, false},
     };
     const std::vector<ReportLine> lines = ReportLines(StartContent());
     ASSERT_EQ(lines.size(), expected.size());

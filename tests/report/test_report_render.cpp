@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "report/report_renderer.h"
+#include "tests/report/start_content.h"
 
 namespace tarvex {
 namespace {
@@ -36,24 +37,6 @@ private:
 
 [[maybe_unused]] ::testing::Environment* const kGui =
     ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-ReportPageContent StartContent() {
-    ReportPageContent c;
-    c.lengthText = "300";
-    c.widthText = "200";
-    c.heightText = "100";
-    c.grossMassText = "3";
-    c.stackCountText = "8";
-    c.boardTypeText = "Трехслойный";
-    c.compressionForceText = "617,4";
-    c.stackMassText = "21";
-    c.edgeCrushText = "2,5";
-    c.burstText = "0,6";
-    c.tearText = "0,9";
-    c.gradeText = "Т-22";
-    c.dateTimeText = "31.01.2024 14:23:05";
-    return c;
-}
 
 RgbImage SolidPicture(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     RgbImage picture;
