@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "report/report_renderer.h"
+#include "tests/report/start_content.h"
 
 namespace {
 
@@ -45,20 +46,7 @@ tarvex::RgbImage Banner() {
 }
 
 tarvex::ReportPageContent StartContent() {
-    tarvex::ReportPageContent c;
-    c.lengthText = "300";
-    c.widthText = "200";
-    c.heightText = "100";
-    c.grossMassText = "3";
-    c.stackCountText = "8";
-    c.boardTypeText = "Трехслойный";
-    c.compressionForceText = "617,4";
-    c.stackMassText = "50,6";
-    c.edgeCrushText = "2,2";
-    c.burstText = "1,1";
-    c.tearText = "8";
-    c.gradeText = "Т-24";
-    c.dateTimeText = "31.01.2024 14:23:05";
+    tarvex::ReportPageContent c = tarvex::StartContent();
     c.banner = Banner();
     return c;
 }
