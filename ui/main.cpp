@@ -2,9 +2,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "ui/PictureLoading.h"
-#include "ui/QtWindowServices.h"
-#include "ui/UTarvex.h"
+#include "ui/picture_loading.h"
+#include "ui/qt_window_services.h"
+#include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
     // The program takes no arguments: not even Qt's own options (-style,
@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
     }
 
     QtWindowServices services;
-    TFTarvex window(services);
+    MainWindow window(services);
     window.show();
     app.exec();
     return 0;

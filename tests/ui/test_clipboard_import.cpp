@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "FakeWindowServices.h"
-#include "ui/UTarvex.h"
+#include "fake_window_services.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -41,19 +41,19 @@ class ClipboardImportTest : public QObject {
 
 private:
     std::unique_ptr<FakeWindowServices> services_;
-    std::unique_ptr<TFTarvex> window_;
+    std::unique_ptr<MainWindow> window_;
 
     // The window reads the decimal separator from the default locale when it
     // is created.
     void openWindow(const QLocale& locale) {
         QLocale::setDefault(locale);
         services_ = std::make_unique<FakeWindowServices>();
-        window_ = std::make_unique<TFTarvex>(*services_);
+        window_ = std::make_unique<MainWindow>(*services_);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        window_->Edit1->setText(kOldLength);
-        window_->Edit2->setText(kOldWidth);
-        window_->Edit3->setText(kOldHeight);
+        window_->lengthEdit()->setText(kOldLength);
+        window_->widthEdit()->setText(kOldWidth);
+        window_->heightEdit()->setText(kOldHeight);
         for (const char* name : kValueLabels) label(name)->setText(kUntouched);
     }
 
@@ -62,7 +62,7 @@ private:
     }
 
     QStringList edits() const {
-        return {window_->Edit1->text(), window_->Edit2->text(), window_->Edit3->text()};
+        return {window_->lengthEdit()->text(), window_->widthEdit()->text(), window_->heightEdit()->text()};
     }
 
     void verifyValueLabelsUntouched() const {
@@ -79,7 +79,7 @@ private:
         QTimer::singleShot(0, this, [&] {
             QWidget* opened = QApplication::activePopupWidget();
             looked = true;
-            if (opened == window_->PopupMenu1) {
+            if (opened == window_->contextMenu()) {
                 popup_ = QStringLiteral("PopupMenu1");
             } else if (opened != nullptr) {
                 popup_ = QStringLiteral("other");
@@ -154,7 +154,7 @@ private slots:
         openWindow(locale);
         services_->clipboard = clipboard;
 
-        window_->N1Click();
+        window_->pasteBoxSize();
 
         QCOMPARE(edits(), expected);
         QCOMPARE(services_->clipboardReads, 1);
@@ -167,7 +167,7 @@ private slots:
         openWindow(Russian());
         services_->clipboard = std::nullopt;
 
-        window_->N1->trigger();
+        window_->pasteBoxSizeAction()->trigger();
 
         QCOMPARE(services_->infos, QStringList{kNoTextMessage});
         QVERIFY(services_->errors.isEmpty());
@@ -194,7 +194,7 @@ private slots:
         services_->clipboard = clipboard;
 
         // Through the menu item, as the user chooses it.
-        window_->N1->trigger();
+        window_->pasteBoxSizeAction()->trigger();
 
         QCOMPARE(services_->errors, QStringList{QStringLiteral("Floating point overflow.")});
         QCOMPARE(edits(), expected);
@@ -217,16 +217,16 @@ private slots:
 
         rightClick(widget);
         QCOMPARE(popup_, QStringLiteral("PopupMenu1"));
-        QVERIFY(window_->PopupMenu1->isVisible());
-        QCOMPARE(window_->PopupMenu1->actions(), QList<QAction*>{window_->N1});
-        window_->PopupMenu1->hide();
+        QVERIFY(window_->contextMenu()->isVisible());
+        QCOMPARE(window_->contextMenu()->actions(), QList<QAction*>{window_->pasteBoxSizeAction()});
+        window_->contextMenu()->hide();
     }
 
     void editKeepsItsOwnMenu() {
         openWindow(Russian());
-        rightClick(window_->Edit1);
+        rightClick(window_->lengthEdit());
         QCOMPARE(popup_, QStringLiteral("other"));  // the edit's own menu
-        QVERIFY(!window_->PopupMenu1->isVisible());
+        QVERIFY(!window_->contextMenu()->isVisible());
     }
 };
 

@@ -1,7 +1,11 @@
 // The main window: start state, layout, tab order, "Расчет" and its errors,
-// the spin field, the enabling rule of the humidity box, the context menu.
+// Enter, accessible names, maximising, the spin field, the enabling rule of
+// the humidity box, the context menu. Controls are looked up by their design
+// names on purpose: tests and automation rely on those object names.
 #include <memory>
+#include <string>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -16,12 +20,12 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "FakeWindowServices.h"
+#include "fake_window_services.h"
 #include "assets/asset_resources.h"
-#include "ui/PictureLoading.h"
-#include "ui/TRadioGroup.h"
-#include "ui/TUpDown.h"
-#include "ui/UTarvex.h"
+#include "ui/picture_loading.h"
+#include "ui/board_type_group.h"
+#include "ui/stack_spinner.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -38,7 +42,7 @@ class MainWindowTest : public QObject {
 
 private:
     std::unique_ptr<FakeWindowServices> services_;
-    std::unique_ptr<TFTarvex> window_;
+    std::unique_ptr<MainWindow> window_;
 
     template <typename T>
     T* child(const char* name) const {
@@ -64,7 +68,7 @@ private:
         }
         return texts;
     }
-    void clickCalculate() { QTest::mouseClick(window_->Button1, Qt::LeftButton); }
+    void clickCalculate() { QTest::mouseClick(window_->calculateButton(), Qt::LeftButton); }
 
 private slots:
     void initTestCase() {
@@ -74,7 +78,7 @@ private slots:
 
     void init() {
         services_ = std::make_unique<FakeWindowServices>();
-        window_ = std::make_unique<TFTarvex>(*services_);
+        window_ = std::make_unique<MainWindow>(*services_);
         window_->show();
         QApplication::setActiveWindow(window_.get());
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -92,8 +96,6 @@ private slots:
         QCOMPARE(window_->windowTitle(),
                  QStringLiteral("Определение характеристик гофрокартона по ГОСТ 9142-2014"));
         QCOMPARE(window_->size(), QSize(900, 445));
-        QCOMPARE(window_->minimumSize(), QSize(900, 445));
-        QCOMPARE(window_->maximumSize(), QSize(900, 445));
         QCOMPARE(window_->palette().color(QPalette::Window),
                  window_->palette().color(QPalette::Button));
         QCOMPARE(window_->font().pixelSize(), 11);
@@ -107,7 +109,7 @@ private slots:
         QCOMPARE(combo->itemText(1), QStringLiteral("31-100 дней"));
         QCOMPARE(combo->itemText(2), QStringLiteral("не оговорен"));
 
-        auto* group = child<TRadioGroup>("RadioGroup1");
+        auto* group = child<BoardTypeGroup>("RadioGroup1");
         QCOMPARE(group->geometry(), QRect(245, 104, 112, 53));
         QCOMPARE(group->title(), QStringLiteral("Тип гофрокартона"));
         QVERIFY(group->font().bold());
@@ -125,7 +127,7 @@ private slots:
             QVERIFY(group->rect().contains(group->button(i)->geometry()));
         }
 
-        auto* upDown = child<TUpDown>("UpDown1");
+        auto* upDown = child<StackSpinner>("UpDown1");
         QCOMPARE(upDown->geometry(), QRect(65, 254, 16, 21));
         QCOMPARE(upDown->focusPolicy(), Qt::NoFocus);
         QCOMPARE(upDown->position(), 8);
@@ -145,9 +147,9 @@ private slots:
         QVERIFY(image->hasScaledContents());
         QCOMPARE(image->pixmap().size(), QSize(959, 173));
 
-        QCOMPARE(window_->PopupMenu1->actions().size(), 1);
-        QCOMPARE(window_->N1->text(), QStringLiteral("Вставить ящик из буфера"));
-        QVERIFY(window_->N1->shortcut().isEmpty());
+        QCOMPARE(window_->contextMenu()->actions().size(), 1);
+        QCOMPARE(window_->pasteBoxSizeAction()->text(), QStringLiteral("Вставить ящик из буфера"));
+        QVERIFY(window_->pasteBoxSizeAction()->shortcut().isEmpty());
 
         QCOMPARE(QApplication::focusWidget(), edit("Edit1"));
     }
@@ -224,11 +226,148 @@ private slots:
         QCOMPARE(widget->property("text").toString(), text);
     }
 
+    void enterCalculates_data() {
+        QTest::addColumn<QString>("editName");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("width");   // typed into Edit2 first
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("error");
+
+        const QStringList startResults{"617,4", "50,6", "2,2", "1,1", "8", "Т-24"};
+        const QString u = kUntouched;
+        for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"}) {
+            QTest::addRow("Return in %s", name)
+                << QString::fromLatin1(name) << int(Qt::Key_Return) << "200" << startResults
+                << QString();
+        }
+        QTest::newRow("keypad Enter") << "Edit4" << int(Qt::Key_Enter) << "200" << startResults
+                                      << QString();
+        QTest::newRow("Return with a bad width shows its error")
+            << "Edit5" << int(Qt::Key_Return) << "abc" << QStringList{u, u, u, u, u, u}
+            << QStringLiteral("'abc' is not a valid floating point value.");
+        QTest::newRow("Return with width 0: texts reached, then the error")
+            << "Edit1" << int(Qt::Key_Return) << "0"
+            << QStringList{"617,4", "50,6", u, u, u, u}
+            << QStringLiteral("Floating point division by zero.");
+    }
+
+    void enterCalculates() {
+        QFETCH(QString, editName);
+        QFETCH(int, key);
+        QFETCH(QString, width);
+        QFETCH(QStringList, values);
+        QFETCH(QString, error);
+
+        edit("Edit2")->setText(width);
+        markValueLabels();
+        QLineEdit* target = window_->findChild<QLineEdit*>(editName);
+        QVERIFY(target != nullptr);
+        target->setFocus();
+        QStringList inputs;
+        for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"}) {
+            inputs << edit(name)->text();
+        }
+        QSignalSpy clicks(window_->calculateButton(), &QPushButton::clicked);
+        QTest::keyClick(target, Qt::Key(key));
+
+        // Exactly one click on "Расчет": the same results, the same error.
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(valueTexts(), values);
+        QCOMPARE(services_->errors, error.isEmpty() ? QStringList() : QStringList{error});
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(edit(("Edit" + std::to_string(i + 1)).c_str())->text(), inputs[i]);
+        }
+        QCOMPARE(QApplication::focusWidget(), target);
+    }
+
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessibleName");
+        auto row = [](const char* name, const char* spoken) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(spoken);
+        };
+        row("Edit1", "Длина");
+        row("Edit2", "Ширина");
+        row("Edit3", "Высота");
+        row("Edit4", "Масса брутто упаковки с продукцией, кг");
+        row("Edit5", "Число ящиков в штабеле, шт");
+        row("UpDown1", "Изменить число ящиков в штабеле");
+        row("FCutoutsCheckBox", "Имеются высеченные элементы по высоте");
+        row("FProductLoadCheckBox", "Продукция воспринимает нагрузку штабеля");
+        row("FHumidityCheckBox", "Хранение при влажности 75-80% (K0=1,86)");
+        row("Button1", "Расчет");
+        row("Button2", "Закрыть");
+        row("FReportButton", "Отчет PDF");
+        row("Label10", "Усилие сопротивления сжатию ящика, Н");
+        row("Label11", "Масса груза, которую может выдержать ящик при штабелировании, кг");
+        row("Label14", "Сопротивление торцевому сжатию гофрокартона вдоль гофра, кН/м");
+        row("Label15", "Сопротивление продавливанию, МПа");
+        row("Label17",
+            "Удельное сопротивление разрыву по линии рилевки в поперечном направлении кН/м");
+        row("Label19", "Марка гофрокартона");
+    }
+
+    void accessibleNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, accessibleName);
+        auto* widget = window_->findChild<QWidget*>(name);
+        QVERIFY(widget != nullptr);
+        // What a screen reader announces, whether it comes from the control's
+        // own text or from a name it was given.
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(spoken != nullptr);
+        QCOMPARE(spoken->text(QAccessible::Name), accessibleName);
+    }
+
+    void boardTypeItemsAreNamed() {
+        auto* group = child<BoardTypeGroup>("RadioGroup1");
+        for (int i = 0; i < group->count(); ++i) {
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(group->button(i));
+            QCOMPARE(spoken->text(QAccessible::Name), group->button(i)->text());
+        }
+    }
+
+    void sizeHintsAndMaximising_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("as opened") << QSize(900, 445);
+        QTest::newRow("maximised on 1280 x 1024") << QSize(1280, 1000);
+        QTest::newRow("wider only") << QSize(1600, 445);
+        QTest::newRow("taller only") << QSize(900, 700);
+    }
+
+    void sizeHintsAndMaximising() {
+        QFETCH(QSize, size);
+        QCOMPARE(window_->minimumSize(), QSize(900, 445));
+        QVERIFY(window_->maximumWidth() > 1280);
+        QVERIFY(window_->maximumHeight() > 1024);
+        QVERIFY(window_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint) ||
+                !window_->windowFlags().testFlag(Qt::CustomizeWindowHint));
+
+        QHash<QWidget*, QRect> before;
+        for (QWidget* widget : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            before.insert(widget, widget->geometry());
+        }
+        window_->resize(size);
+        QCOMPARE(window_->size(), size);
+
+        // The banner follows the width; nothing else moves or changes size.
+        QLabel* banner = label("Image1");
+        QCOMPARE(banner->geometry(), QRect(0, 0, size.width(), 98));
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key() != banner) {
+                QVERIFY2(it.key()->geometry() == it.value(), qPrintable(it.key()->objectName()));
+            }
+        }
+        // Smaller than the layout is refused.
+        window_->resize(400, 200);
+        QCOMPARE(window_->size(), QSize(900, 445));
+    }
+
     void captionsStayLeftOfValueColumn() {
         for (const char* name : {"Label1", "Label5", "Label7", "Label8", "Label9", "Label12",
                                  "Label13", "Label16", "Label18"}) {
             const QLabel* caption = label(name);
-            QVERIFY2(caption->geometry().right() < TFTarvex::kValueLeft - 8,
+            QVERIFY2(caption->geometry().right() < MainWindow::kValueLeft - 8,
                      qPrintable(QStringLiteral("%1 ends at %2")
                                     .arg(QString::fromLatin1(name))
                                     .arg(caption->geometry().right())));
@@ -263,7 +402,7 @@ private slots:
         QFETCH(bool, productLoad);
         QFETCH(QStringList, visits);
 
-        auto* group = child<TRadioGroup>("RadioGroup1");
+        auto* group = child<BoardTypeGroup>("RadioGroup1");
         group->setItemIndex(boardType);
         if (productLoad) {
             QTest::mouseClick(box("FProductLoadCheckBox"), Qt::LeftButton);
@@ -285,7 +424,7 @@ private slots:
     }
 
     void arrowKeysMoveTheBoardType() {
-        auto* group = child<TRadioGroup>("RadioGroup1");
+        auto* group = child<BoardTypeGroup>("RadioGroup1");
         group->button(0)->setFocus();
         QTest::keyClick(group->button(0), Qt::Key_Down);
         QCOMPARE(group->itemIndex(), 1);
@@ -353,7 +492,7 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             edit(edits[i])->setText(inputs[i]);
         }
-        child<TRadioGroup>("RadioGroup1")->setItemIndex(boardType);
+        child<BoardTypeGroup>("RadioGroup1")->setItemIndex(boardType);
         box("FCutoutsCheckBox")->setChecked(cutouts);
         box("FProductLoadCheckBox")->setChecked(productLoad);
         markValueLabels();
@@ -390,7 +529,7 @@ private slots:
     void fiveLayerGradeDiffers() {
         clickCalculate();
         const QString threeLayer = label("Label19")->text();
-        child<TRadioGroup>("RadioGroup1")->setItemIndex(1);
+        child<BoardTypeGroup>("RadioGroup1")->setItemIndex(1);
         clickCalculate();
         QVERIFY(label("Label19")->text().startsWith(QStringLiteral("П-")));
         QVERIFY(threeLayer.startsWith(QStringLiteral("Т-")));
@@ -412,7 +551,7 @@ private slots:
     void errorFullStop() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        window_->ShowError(message);
+        window_->showError(message);
         QCOMPARE(services_->errors, QStringList{shown});
     }
 
@@ -441,7 +580,7 @@ private slots:
         QTest::keyClick(stack, Qt::Key_Delete);
         QTest::keyClicks(stack, typed);
         QCOMPARE(stack->text(), typed);
-        QCOMPARE(window_->UpDown1->position(), position);
+        QCOMPARE(window_->stackSpinner()->position(), position);
 
         // The value that counts is the one the calculation uses:
         // P = 9,8 * 3 * 1 * 3 * (n - 1) = 88,2 * (n - 1).
@@ -455,7 +594,7 @@ private slots:
     }
 
     void spinArrowsAndKeys() {
-        TUpDown* upDown = window_->UpDown1;
+        StackSpinner* upDown = window_->stackSpinner();
         QLineEdit* stack = edit("Edit5");
         const QPoint upper(8, 4);
         const QPoint lower(8, 17);
@@ -498,7 +637,7 @@ private slots:
     }
 
     void spinAutoRepeat() {
-        TUpDown* upDown = window_->UpDown1;
+        StackSpinner* upDown = window_->stackSpinner();
         QTest::mousePress(upDown, Qt::LeftButton, {}, QPoint(8, 4));
         QTRY_VERIFY_WITH_TIMEOUT(upDown->position() >= 11, 5000);
         QTest::mouseRelease(upDown, Qt::LeftButton, {}, QPoint(8, 4));
@@ -566,7 +705,7 @@ private slots:
         QWidget* widget = target == window_->objectName() ? window_.get()
                                                            : window_->findChild<QWidget*>(target);
         QVERIFY(widget != nullptr);
-        QMenu* menu = window_->PopupMenu1;
+        QMenu* menu = window_->contextMenu();
         QVERIFY(!menu->isVisible());
         const QPoint local(2, 2);
         QContextMenuEvent event(QContextMenuEvent::Mouse, local, widget->mapToGlobal(local));
@@ -576,9 +715,9 @@ private slots:
     }
 
     void menuItemRunsTheImport() {
-        // The import itself is tested with it; here only that N1 reaches a
+        // The import itself is tested with it; here only that the menu item reaches a
         // handler without breaking the window.
-        window_->N1->trigger();
+        window_->pasteBoxSizeAction()->trigger();
         QVERIFY(window_->isVisible());
     }
 
@@ -599,7 +738,7 @@ private slots:
         // Closing the main window ends the program (checked on the real
         // program under a virtual X server).
         QVERIFY(window_->testAttribute(Qt::WA_QuitOnClose));
-        QTest::mouseClick(window_->Button2, Qt::LeftButton);
+        QTest::mouseClick(window_->closeButton(), Qt::LeftButton);
         QVERIFY(!window_->isVisible());
     }
 

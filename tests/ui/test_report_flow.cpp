@@ -15,10 +15,10 @@
 #include <QTest>
 
 #include "report/report_page.h"
-#include "tests/ui/FakeWindowServices.h"
-#include "ui/TUpDown.h"
-#include "ui/UTarvex.h"
-#include "ui/UTarvexReport.h"
+#include "tests/ui/fake_window_services.h"
+#include "ui/stack_spinner.h"
+#include "ui/main_window.h"
+#include "ui/main_window_report.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ private slots:
 
     void init() {
         services_ = std::make_unique<FakeWindowServices>();
-        window_ = std::make_unique<TFTarvex>(*services_);
+        window_ = std::make_unique<MainWindow>(*services_);
         services_->clearRecords();
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
@@ -60,7 +60,7 @@ private slots:
     }
 
     void calculationErrorShowsNoDialog() {
-        window_->Edit2->setText(QStringLiteral("abc"));
+        window_->widthEdit()->setText(QStringLiteral("abc"));
         services_->saveFileName = dir_->filePath(QStringLiteral("never.pdf"));
         window_->reportButton()->click();
 
@@ -69,7 +69,7 @@ private slots:
         QVERIFY(services_->saveRequests.isEmpty());
         QVERIFY(services_->openedFiles.isEmpty());
         QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("never.pdf"))));
-        QCOMPARE(window_->Label10->text(), QStringLiteral("0"));
+        QCOMPARE(window_->forceValue()->text(), QStringLiteral("0"));
     }
 
     void cancelWritesNothingButKeepsTheNewResults() {
@@ -86,8 +86,8 @@ private slots:
         QVERIFY(services_->errors.isEmpty());
         QVERIFY(services_->openedFiles.isEmpty());
         QVERIFY(QDir(dir_->path()).isEmpty());
-        QVERIFY(window_->Label10->text() != QStringLiteral("0"));
-        QVERIFY(window_->Label19->text() != QStringLiteral("-"));
+        QVERIFY(window_->forceValue()->text() != QStringLiteral("0"));
+        QVERIFY(window_->gradeValue()->text() != QStringLiteral("-"));
     }
 
     void chosenPathIsWrittenCheckedAndOpened() {
@@ -132,22 +132,22 @@ private slots:
     }
 
     void stackCountPrintedIsTheOneCalculated() {
-        window_->Edit5->setText(QStringLiteral("150"));
-        QCOMPARE(window_->UpDown1->position(), 8);
+        window_->stackEdit()->setText(QStringLiteral("150"));
+        QCOMPARE(window_->stackSpinner()->position(), 8);
         const tarvex::ReportPageContent content =
             GatherReportContent(*window_, services_->fixedNow);
         QCOMPARE(Line(content, 5), QStringLiteral("Число ящиков в штабеле, шт: 8"));
 
-        window_->Edit5->setText(QStringLiteral("12"));
+        window_->stackEdit()->setText(QStringLiteral("12"));
         QCOMPARE(Line(GatherReportContent(*window_, services_->fixedNow), 5),
                  QStringLiteral("Число ящиков в штабеле, шт: 12"));
     }
 
     void pageReadsTheWindowAfterTheCalculation() {
-        window_->Edit1->setText(QStringLiteral(" 300"));
-        window_->humidityCheckBox()->click();
-        window_->productLoadCheckBox()->click();
-        QVERIFY(!window_->humidityCheckBox()->isEnabled());
+        window_->lengthEdit()->setText(QStringLiteral(" 300"));
+        window_->humidityBox()->click();
+        window_->productLoadBox()->click();
+        QVERIFY(!window_->humidityBox()->isEnabled());
         services_->saveFileName = std::nullopt;
         window_->reportButton()->click();
         QVERIFY(services_->errors.isEmpty());
@@ -189,7 +189,7 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<FakeWindowServices> services_;
-    std::unique_ptr<TFTarvex> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(TestReportFlow)

@@ -6,44 +6,44 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ui/USplash.h"
+#include "ui/splash_screen.h"
 
 class SplashTest : public QObject {
     Q_OBJECT
 
 private slots:
     void lookAndTimer() {
-        TForm1 splash;
+        SplashScreen splash;
         QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(!splash.testAttribute(Qt::WA_QuitOnClose));
         QCOMPARE(splash.size(), QSize(801, 508));
-        QCOMPARE(splash.Image1->geometry(), QRect(0, 0, 801, 505));
-        QVERIFY(!splash.Image1->pixmap().isNull());
+        QCOMPARE(splash.picture()->geometry(), QRect(0, 0, 801, 505));
+        QVERIFY(!splash.picture()->pixmap().isNull());
         QCOMPARE(splash.palette().color(QPalette::Window),
                  splash.palette().color(QPalette::Button));
-        QVERIFY(splash.Timer1->isSingleShot());
-        QCOMPARE(splash.Timer1->interval(), 2500);
+        QVERIFY(splash.timer()->isSingleShot());
+        QCOMPARE(splash.timer()->interval(), 2500);
         // Qt's default coarse timer may tick up to 125 ms before its time.
-        QCOMPARE(splash.Timer1->timerType(), Qt::PreciseTimer);
-        QVERIFY(splash.Timer1->isActive());  // counting from creation
+        QCOMPARE(splash.timer()->timerType(), Qt::PreciseTimer);
+        QVERIFY(splash.timer()->isActive());  // counting from creation
     }
 
     void showingDoesNotRestartTheCount() {
-        TForm1 splash;
+        SplashScreen splash;
         QTest::qWait(1000);
         splash.show();
-        QVERIFY(splash.Timer1->isActive());
+        QVERIFY(splash.timer()->isActive());
         // The count began at creation; being shown later does not reset it
         // (a restart would leave about 2500 ms; timers may run a little early).
-        QVERIFY2(splash.Timer1->remainingTime() <= 2000,
-                 qPrintable(QString::number(splash.Timer1->remainingTime())));
-        splash.Timer1->stop();
+        QVERIFY2(splash.timer()->remainingTime() <= 2000,
+                 qPrintable(QString::number(splash.timer()->remainingTime())));
+        splash.timer()->stop();
     }
 
     void closesItselfAndCannotBeDismissed() {
         QElapsedTimer sinceCreation;
         sinceCreation.start();
-        TForm1 splash;
+        SplashScreen splash;
         // The timer is already counting here; it must not tick before its
         // full 2500 ms (a coarse timer would, for about a third of start times).
         QElapsedTimer sinceTimerStart;
@@ -53,7 +53,7 @@ private slots:
         QTimer::singleShot(300, &splash, [&] {
             QTest::keyClick(&splash, Qt::Key_Escape);
             QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(400, 250));
-            QTest::mouseClick(splash.Image1, Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseClick(splash.picture(), Qt::LeftButton, {}, QPoint(10, 10));
             splash.close();
             splash.reject();
             stillShownAfterAttempts = splash.isVisible();
@@ -66,7 +66,7 @@ private slots:
         QVERIFY2(sinceCreation.elapsed() >= 2450, qPrintable(QString::number(sinceCreation.elapsed())));
         QVERIFY2(sinceTimerStart.elapsed() >= 2499,
                  qPrintable(QString::number(sinceTimerStart.elapsed())));
-        QVERIFY(!splash.Timer1->isActive());
+        QVERIFY(!splash.timer()->isActive());
         QVERIFY(!splash.isVisible());
     }
 };

@@ -8,9 +8,9 @@
 #include "engine/calc_types.h"
 #include "engine/number_text.h"
 #include "engine/read_leading_number.h"
-#include "ui/UTarvex.h"
+#include "ui/main_window.h"
 
-// The clipboard import: length x width x height into Edit1, Edit2, Edit3.
+// The clipboard import: length x width x height into the three dimension edits.
 
 namespace {
 
@@ -32,10 +32,10 @@ QString NextNumberPart(const QString& text, long stop) {
 
 }  // namespace
 
-void TFTarvex::N1Click() {
-    const std::optional<QString> clipboard = services().clipboardText();
+void MainWindow::pasteBoxSize() {
+    const std::optional<QString> clipboard = services_.clipboardText();
     if (!clipboard) {
-        services().showInformation(
+        services_.showInformation(
             this, QStringLiteral("Для вставки размеров ящика в буфере должен быть текст формата: "
                                  "длина х ширина х высота"));
         return;
@@ -43,17 +43,17 @@ void TFTarvex::N1Click() {
 
     // Each edit is written as soon as its number is read, so that an
     // overflow leaves the earlier edits filled and the later ones as they were.
-    QLineEdit* const edits[] = {Edit1, Edit2, Edit3};
+    QLineEdit* const edits[] = {lengthEdit_, widthEdit_, heightEdit_};
     QString text = *clipboard;
     try {
         for (int i = 0; i < 3; ++i) {
             const tarvex::LeadingNumber number = tarvex::ReadLeadingNumber(Utf16View(text));
             edits[i]->setText(QString::fromStdString(
-                tarvex::FormatNumber(number.value, decimalSeparator())));
+                tarvex::FormatNumber(number.value, decimalSeparator_)));
             if (i < 2) text = NextNumberPart(text, number.stop);
         }
     } catch (const std::exception& error) {
         // No exception may leave a slot.
-        ShowError(QString::fromUtf8(error.what()));
+        showError(QString::fromUtf8(error.what()));
     }
 }

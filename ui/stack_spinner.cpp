@@ -1,4 +1,4 @@
-#include "ui/TUpDown.h"
+#include "ui/stack_spinner.h"
 
 #include <algorithm>
 
@@ -17,13 +17,13 @@ constexpr int kRepeatIntervalMs = 60;
 
 }  // namespace
 
-TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
+StackSpinner::StackSpinner(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     repeatTimer_.setSingleShot(false);
-    connect(&repeatTimer_, &QTimer::timeout, this, &TUpDown::onRepeat);
+    connect(&repeatTimer_, &QTimer::timeout, this, &StackSpinner::onRepeat);
 }
 
-void TUpDown::setAssociate(QLineEdit* edit) {
+void StackSpinner::setAssociate(QLineEdit* edit) {
     if (associate_ != nullptr) {
         associate_->removeEventFilter(this);
         disconnect(associate_, nullptr, this, nullptr);
@@ -35,13 +35,13 @@ void TUpDown::setAssociate(QLineEdit* edit) {
     }
 }
 
-void TUpDown::setRange(int minimum, int maximum) {
+void StackSpinner::setRange(int minimum, int maximum) {
     minimum_ = minimum;
     maximum_ = qMax(minimum, maximum);
     setPosition(position_);
 }
 
-int TUpDown::position() const {
+int StackSpinner::position() const {
     if (associate_ != nullptr) {
         if (const auto typed = ParseWholeNumber(associate_->text(), minimum_, maximum_)) {
             position_ = *typed;
@@ -50,7 +50,7 @@ int TUpDown::position() const {
     return position_;
 }
 
-void TUpDown::setPosition(int value) {
+void StackSpinner::setPosition(int value) {
     position_ = qBound(minimum_, value, maximum_);
     if (associate_ != nullptr) {
         // Written even when the value did not change: after an invalid text
@@ -59,12 +59,12 @@ void TUpDown::setPosition(int value) {
     }
 }
 
-void TUpDown::stepBy(int steps) {
+void StackSpinner::stepBy(int steps) {
     const long long target = static_cast<long long>(position()) + steps;
     setPosition(static_cast<int>(std::clamp<long long>(target, minimum_, maximum_)));
 }
 
-std::optional<int> TUpDown::ParseWholeNumber(const QString& text, int minimum, int maximum) {
+std::optional<int> StackSpinner::ParseWholeNumber(const QString& text, int minimum, int maximum) {
     const QString digits = text.trimmed();
     if (digits.isEmpty()) {
         return std::nullopt;
@@ -82,9 +82,9 @@ std::optional<int> TUpDown::ParseWholeNumber(const QString& text, int minimum, i
     return value;
 }
 
-QSize TUpDown::sizeHint() const { return {16, 21}; }
+QSize StackSpinner::sizeHint() const { return {16, 21}; }
 
-bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+bool StackSpinner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == associate_ && event->type() == QEvent::KeyPress && isEnabled()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up) {
@@ -99,7 +99,7 @@ bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QRect TUpDown::halfRect(Half half) const {
+QRect StackSpinner::halfRect(Half half) const {
     const int upHeight = height() / 2;
     if (half == Half::Up) {
         return {0, 0, width(), upHeight};
@@ -107,7 +107,7 @@ QRect TUpDown::halfRect(Half half) const {
     return {0, upHeight, width(), height() - upHeight};
 }
 
-void TUpDown::paintEvent(QPaintEvent*) {
+void StackSpinner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     for (const Half half : {Half::Up, Half::Down}) {
         QStyleOptionButton button;
@@ -128,7 +128,7 @@ void TUpDown::paintEvent(QPaintEvent*) {
     }
 }
 
-void TUpDown::mousePressEvent(QMouseEvent* event) {
+void StackSpinner::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -139,21 +139,21 @@ void TUpDown::mousePressEvent(QMouseEvent* event) {
     repeatTimer_.start(kRepeatDelayMs);
 }
 
-void TUpDown::mouseReleaseEvent(QMouseEvent* event) {
+void StackSpinner::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         stopRepeat();
     }
     QWidget::mouseReleaseEvent(event);
 }
 
-void TUpDown::changeEvent(QEvent* event) {
+void StackSpinner::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         stopRepeat();
     }
     QWidget::changeEvent(event);
 }
 
-void TUpDown::onRepeat() {
+void StackSpinner::onRepeat() {
     if (pressed_ == Half::None) {
         repeatTimer_.stop();
         return;
@@ -164,7 +164,7 @@ void TUpDown::onRepeat() {
     stepBy(pressed_ == Half::Up ? 1 : -1);
 }
 
-void TUpDown::stopRepeat() {
+void StackSpinner::stopRepeat() {
     repeatTimer_.stop();
     pressed_ = Half::None;
     update();

@@ -1,4 +1,4 @@
-#include "ui/QtWindowServices.h"
+#include "ui/qt_window_services.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -8,7 +8,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "ui/USplash.h"
+#include "ui/splash_screen.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void QtWindowServices::runSplash(QWidget* /*parent*/) {
     // The main window is not shown yet, so the splash stands on its own, the
     // program's only window. It lives only for this call; its result is not
     // looked at.
-    TForm1 splash;
+    SplashScreen splash;
     splash.exec();
 }
 

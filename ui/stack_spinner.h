@@ -15,11 +15,11 @@ class QLineEdit;
 // ignored) becomes the position; any other text, the empty one included,
 // leaves the position where it was, and the next step starts from there. So
 // the texts passed through while typing do not count, only the final one.
-class TUpDown : public QWidget {
+class StackSpinner : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TUpDown(QWidget* parent = nullptr);
+    explicit StackSpinner(QWidget* parent = nullptr);
 
     void setAssociate(QLineEdit* edit);
     QLineEdit* associate() const { return associate_; }

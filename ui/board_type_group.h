@@ -10,11 +10,11 @@ class QRadioButton;
 // A captioned frame of mutually exclusive items in one column, the items
 // spread evenly over the area below the caption. The selected item is known
 // by its index: -1 when none is selected.
-class TRadioGroup : public QGroupBox {
+class BoardTypeGroup : public QGroupBox {
     Q_OBJECT
 
 public:
-    explicit TRadioGroup(QWidget* parent = nullptr);
+    explicit BoardTypeGroup(QWidget* parent = nullptr);
 
     void setItems(const QStringList& items);
     int count() const { return static_cast<int>(buttons_.size()); }

@@ -9,7 +9,7 @@
 #include <QVector>
 #include <QWidget>
 
-#include "ui/WindowServices.h"
+#include "ui/window_services.h"
 
 // A WindowServices for tests: records every call and returns scripted
 // answers. It never opens a window; runSplash only counts.

@@ -1,4 +1,4 @@
-#include "ui/PictureLoading.h"
+#include "ui/picture_loading.h"
 
 #include <cstring>
 #include <span>

@@ -1,4 +1,4 @@
-#include "ui/TRadioGroup.h"
+#include "ui/board_type_group.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -7,13 +7,13 @@
 #include <qdrawutil.h>
 #include <QRadioButton>
 
-TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
+BoardTypeGroup::BoardTypeGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
     // The focus goes to the selected item, not to the frame.
     setFocusPolicy(Qt::NoFocus);
     connect(group_, &QButtonGroup::idToggled, this, [this] { updateTabStop(); });
 }
 
-void TRadioGroup::updateTabStop() {
+void BoardTypeGroup::updateTabStop() {
     // Tab visits only the selected item (the first one when none is); the
     // arrow keys move between the items.
     const int stop = qMax(0, itemIndex());
@@ -22,7 +22,7 @@ void TRadioGroup::updateTabStop() {
     }
 }
 
-void TRadioGroup::setItems(const QStringList& items) {
+void BoardTypeGroup::setItems(const QStringList& items) {
     qDeleteAll(buttons_);
     buttons_.clear();
     for (int i = 0; i < items.size(); ++i) {
@@ -35,13 +35,13 @@ void TRadioGroup::setItems(const QStringList& items) {
     updateTabStop();
 }
 
-QRadioButton* TRadioGroup::button(int index) const {
+QRadioButton* BoardTypeGroup::button(int index) const {
     return (index >= 0 && index < buttons_.size()) ? buttons_[index] : nullptr;
 }
 
-int TRadioGroup::itemIndex() const { return group_->checkedId(); }
+int BoardTypeGroup::itemIndex() const { return group_->checkedId(); }
 
-void TRadioGroup::setItemIndex(int index) {
+void BoardTypeGroup::setItemIndex(int index) {
     if (QRadioButton* radio = button(index)) {
         radio->setChecked(true);
         return;
@@ -55,26 +55,26 @@ void TRadioGroup::setItemIndex(int index) {
     updateTabStop();
 }
 
-QString TRadioGroup::itemText() const {
+QString BoardTypeGroup::itemText() const {
     const QRadioButton* radio = button(itemIndex());
     return radio != nullptr ? radio->text() : QString();
 }
 
-void TRadioGroup::resizeEvent(QResizeEvent* event) {
+void BoardTypeGroup::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     arrangeButtons();
 }
 
-void TRadioGroup::changeEvent(QEvent* event) {
+void BoardTypeGroup::changeEvent(QEvent* event) {
     QGroupBox::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         arrangeButtons();
     }
 }
 
-int TRadioGroup::frameTop() const { return fontMetrics().height() / 2; }
+int BoardTypeGroup::frameTop() const { return fontMetrics().height() / 2; }
 
-void TRadioGroup::paintEvent(QPaintEvent*) {
+void BoardTypeGroup::paintEvent(QPaintEvent*) {
     // The classic look: a frame whose top line runs through the caption, so
     // that the items have the whole height below the caption.
     // (The styles' own group frame leaves a caption-high band above itself.)
@@ -92,7 +92,7 @@ void TRadioGroup::paintEvent(QPaintEvent*) {
                           QPalette::WindowText);
 }
 
-void TRadioGroup::arrangeButtons() {
+void BoardTypeGroup::arrangeButtons() {
     if (buttons_.isEmpty()) {
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/WindowServices.h"
+#include "ui/window_services.h"
 
 // The services as the real program uses them: Qt's dialogs, message boxes,
 // clipboard, clock and desktop.

@@ -1,4 +1,4 @@
-#include "ui/USplash.h"
+#include "ui/splash_screen.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,9 +8,9 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "ui/PictureLoading.h"
+#include "ui/picture_loading.h"
 
-TForm1::TForm1(QWidget* parent)
+SplashScreen::SplashScreen(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form1"));
     setModal(true);
@@ -29,15 +29,15 @@ TForm1::TForm1(QWidget* parent)
     face.setPixelSize(11);
     setFont(face);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 801, 505);
-    Image1->setScaledContents(true);
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setGeometry(0, 0, kClientWidth, kPictureHeight);
+    picture_->setScaledContents(true);
     // Decoded once, here, and scaled down once, so showing it costs nothing.
     const QImage picture = tarvex::ui::ToQImage(tarvex::ui::LoadSplashPicture());
     if (!picture.isNull()) {
-        Image1->setPixmap(QPixmap::fromImage(picture.scaled(
-            Image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        picture_->setPixmap(QPixmap::fromImage(picture.scaled(
+            picture_->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
 
     if (const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen()) {
@@ -47,36 +47,32 @@ TForm1::TForm1(QWidget* parent)
     }
 
     // The timer counts from creation; showing the window does not restart it.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("Timer1"));
+    timer_->setSingleShot(true);
     // A coarse timer may fire up to 5 % early (about 125 ms here); the
     // picture must stay its full time.
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(kShowTimeMs);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    Timer1->start();
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(kShowTimeMs);
+    connect(timer_, &QTimer::timeout, this, &SplashScreen::finish);
+    timer_->start();
 }
 
-void TForm1::FormShow() {
-    // Enabling an enabled timer leaves its count alone.
-    if (!Timer1->isActive()) {
-        Timer1->start();
-    }
-}
-
-void TForm1::Timer1Timer() {
-    Timer1->stop();
+void SplashScreen::finish() {
+    timer_->stop();
     done(1);
 }
 
-void TForm1::reject() {}
+void SplashScreen::reject() {}
 
-void TForm1::showEvent(QShowEvent* event) {
+void SplashScreen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // Showing enables the timer; an enabled timer keeps its count.
+    if (!timer_->isActive()) {
+        timer_->start();
+    }
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void SplashScreen::keyPressEvent(QKeyEvent* event) { event->accept(); }
 
-void TForm1::closeEvent(QCloseEvent* event) { event->ignore(); }
+void SplashScreen::closeEvent(QCloseEvent* event) { event->ignore(); }

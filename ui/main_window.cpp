@@ -1,0 +1,181 @@
+// The main window's handlers: "Расчет", "Закрыть", the enabling rule of the
+// humidity box, the one error display, and the window's own events.
+#include "ui/main_window.h"
+
+#include <exception>
+#include <string_view>
+#include <utility>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+
+#include "engine/calculate.h"
+#include "report/banner_picture.h"
+#include "ui/board_type_group.h"
+#include "ui/stack_spinner.h"
+
+namespace {
+
+std::string_view View(const QByteArray& utf8) {
+    return {utf8.constData(), static_cast<std::size_t>(utf8.size())};
+}
+
+}  // namespace
+
+MainWindow::MainWindow(WindowServices& services, QWidget* parent)
+    : QWidget(parent), services_(services) {
+    createControls();
+    // Decoding changes nothing on screen, so it is done while the splash is up.
+    bannerImage_ = tarvex::LoadBannerPicture();
+    // The splash, modally, before anything of this window is set.
+    services_.runSplash(this);
+    layOut();
+    connectHandlers();
+    setTabOrderAndFocus();
+    readDecimalSeparator();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::connectHandlers() {
+    connect(calculateButton_, &QPushButton::clicked, this, [this] { calculate(); });
+    // Enter in any input is a click on "Расчет", errors and all.
+    for (QLineEdit* edit : {lengthEdit_, widthEdit_, heightEdit_, grossMassEdit_, stackEdit_}) {
+        connect(edit, &QLineEdit::returnPressed, calculateButton_, &QPushButton::click);
+    }
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(reportButton_, &QPushButton::clicked, this, [this] { runHandler([this] { saveReport(); }); });
+    connect(pasteBoxSizeAction_, &QAction::triggered, this,
+            [this] { runHandler([this] { pasteBoxSize(); }); });
+    // Connected only now that the boxes are set up, so that no handler ran
+    // while the window was built. The humidity box has no handler of its own.
+    connect(cutoutsBox_, &QCheckBox::clicked, this, [this] { applyHumidityRule(); });
+    connect(productLoadBox_, &QCheckBox::clicked, this, [this] { applyHumidityRule(); });
+    // Greyed, it would swallow a right click instead of passing it on.
+    humidityBox_->installEventFilter(this);
+}
+
+void MainWindow::readDecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    decimalSeparator_ = point.isEmpty() ? U'.' : point.toUcs4().constFirst();
+}
+
+bool MainWindow::calculate() {
+    try {
+        const QByteArray length = lengthEdit_->text().toUtf8();
+        const QByteArray width = widthEdit_->text().toUtf8();
+        const QByteArray height = heightEdit_->text().toUtf8();
+        const QByteArray grossMass = grossMassEdit_->text().toUtf8();
+        const tarvex::BoxInput input = tarvex::ReadBoxInput(
+            View(length), View(width), View(height), View(grossMass), stackSpinner_->position(),
+            boardTypeGroup_->itemIndex(), cutoutsBox_->isChecked(), productLoadBox_->isChecked(),
+            humidityBox_->isChecked(), decimalSeparator_);
+
+        tarvex::CalcResult result;
+        // The texts filled before a failing step are shown too, then the error.
+        auto showResults = [&] {
+            const std::pair<QLabel*, const std::string*> targets[] = {
+                {forceValue_, &result.compressionForceText}, {stackMassValue_, &result.stackMassText},
+                {edgeCrushValue_, &result.edgeCrushText},    {burstValue_, &result.burstText},
+                {tearValue_, &result.tearText},              {gradeValue_, &result.gradeText}};
+            for (const auto& [label, text] : targets) {
+                if (!text->empty()) {
+                    SetAutoSizedText(label, QString::fromStdString(*text));
+                }
+            }
+        };
+        try {
+            tarvex::Calculate(input, decimalSeparator_, result);
+        } catch (...) {
+            showResults();
+            throw;
+        }
+        showResults();
+        return true;
+    } catch (const std::exception& error) {
+        showError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        showError(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+void MainWindow::applyHumidityRule() {
+    humidityBox_->setEnabled(!productLoadBox_->isChecked());
+}
+
+void MainWindow::showError(const QString& message) {
+    QString text = message;
+    // The standard error box ends every sentence: a full stop is added when
+    // the last character sorts after "." (UTF-16 code units compared).
+    if (!text.isEmpty() && text.back().unicode() > u'.') {
+        text += u'.';
+    }
+    services_.showError(this, text);
+}
+
+template <typename Handler>
+void MainWindow::runHandler(Handler handler) {
+    // tarvex::CalcError and tarvex::ReportError both derive from std::exception
+    // and carry the message the user sees.
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        showError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        showError(QStringLiteral("Unknown error"));
+    }
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // Controls without a menu of their own pass the event up to here; popup()
+    // does not block, unlike exec().
+    contextMenu_->popup(event->globalPos());
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A disabled control drops its context menu request instead of passing it
+    // to the window; the greyed humidity box offers the window's menu all
+    // the same, like any control without a menu of its own.
+    if (event->type() == QEvent::ContextMenu && watched == humidityBox_ &&
+        !humidityBox_->isEnabled()) {
+        contextMenu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) {
+        readDecimalSeparator();
+    }
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!centred_ && isWindow()) {
+        centred_ = true;
+        if (const QScreen* shown = screen()) {
+            const QRect area = shown->availableGeometry();
+            move(area.x() + (area.width() - width()) / 2,
+                 area.y() + (area.height() - height()) / 2);
+        }
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The banner follows the window's width (maximised, say); nothing else moves.
+    if (banner_ != nullptr) {
+        banner_->resize(width(), banner_->height());
+    }
+}

@@ -1,0 +1,62 @@
+#include "ui/main_window_report.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "report/report_renderer.h"
+#include "ui/board_type_group.h"
+#include "ui/main_window.h"
+#include "ui/stack_spinner.h"
+
+tarvex::ReportPageContent GatherReportContent(const MainWindow& window, const QDateTime& now,
+                                              const QLocale& locale) {
+    tarvex::ReportPageContent content;
+    content.lengthText = window.lengthEdit()->text().toStdString();
+    content.widthText = window.widthEdit()->text().toStdString();
+    content.heightText = window.heightEdit()->text().toStdString();
+    content.grossMassText = window.grossMassEdit()->text().toStdString();
+    // The spinner's value, not the stack edit's text: a rejected text such as "150"
+    // leaves the value, and the results, at the last valid count.
+    content.stackCountText = std::to_string(window.stackSpinner()->position());
+    content.cutoutsChecked = window.cutoutsBox()->isChecked();
+    content.productLoadChecked = window.productLoadBox()->isChecked();
+    // Checked counts also while the box is disabled.
+    content.humidityChecked = window.humidityBox()->isChecked();
+    content.boardTypeText = window.boardTypeGroup()->itemText().toStdString();
+    content.compressionForceText = window.forceValue()->text().toStdString();
+    content.stackMassText = window.stackMassValue()->text().toStdString();
+    content.edgeCrushText = window.edgeCrushValue()->text().toStdString();
+    content.burstText = window.burstValue()->text().toStdString();
+    content.tearText = window.tearValue()->text().toStdString();
+    content.gradeText = window.gradeValue()->text().toStdString();
+    content.dateTimeText = tarvex::ReportDateTimeText(now, locale).toStdString();
+    content.banner = window.bannerImage();
+    return content;
+}
+
+void MainWindow::saveReport() {
+    // The boundary of the click: every error ends the action and is shown once.
+    try {
+        if (!calculate()) return;  // the calculation has shown its error
+
+        const std::optional<QString> fileName = services_.askSaveFileName(
+            this, QStringLiteral("Сохранить отчет PDF"), QStringLiteral("PDF файлы (*.pdf)"),
+            QStringLiteral("pdf"), tarvex::ReportDefaultFileName(services_.now()));
+        if (!fileName) return;
+
+        renderReport(*fileName);
+        services_.openFile(*fileName);
+    } catch (const std::exception& error) {
+        showError(QString::fromUtf8(error.what()));
+    }
+}
+
+void MainWindow::renderReport(const QString& fileName) {
+    // The clock is read here, after the dialog has closed.
+    tarvex::WriteReport(GatherReportContent(*this, services_.now()), fileName.toStdString());
+}
