@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Redraws the artwork in assets/ (banner.jpg, splash.png, tarvex.ico) with its
-# generator. Usage: scripts/make-assets.sh [build folder] [--preview folder]
+# Redraws the artwork in assets/ (banner.jpg, splash.png, tarvex.ico and the
+# desktop's icons under icons/hicolor/) with its generator.
+# Usage: scripts/make-assets.sh [build folder] [--preview folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$root/build/assets}

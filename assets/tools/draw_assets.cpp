@@ -1,5 +1,7 @@
 // Draws the program's artwork: the window banner (JPEG), the splash picture
-// (PNG) and the program icon (ICO holding one PNG-compressed image).
+// (PNG), the program icon (ICO holding one PNG-compressed image) and, from the
+// same icon drawing, the desktop's icons (icons/hicolor/: PNG at the theme's
+// sizes and a scalable SVG).
 //
 //   draw_assets <output folder> [--preview <folder>]
 //
@@ -35,6 +37,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <vector>
+
+#include "app_info.h"
 
 namespace {
 
@@ -599,52 +604,142 @@ QImage drawSplash(double grainSigma)
 // ---------------------------------------------------------------------------
 // Icon
 
-QImage drawIcon()
-{
-    QImage image(kIconSize, kIconSize, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+// The icon is one list of flat shapes on a 32 x 32 grid. The same list is
+// painted into the window's 32-pixel icon, into the desktop's PNG sizes and
+// written out as the scalable SVG, so every size shows the same drawing.
+struct IconShape {
+    QPolygonF points;
+    bool closed = true;
+    QColor fill;   // invalid: not filled
+    QColor stroke; // invalid: not stroked
+    double strokeWidth = 1.0;
+    Qt::PenCapStyle cap = Qt::SquareCap;
+    Qt::PenJoinStyle join = Qt::BevelJoin;
+};
 
+constexpr double kIconGrid = 32.0;
+
+std::vector<IconShape> iconShapes()
+{
     // A box in three-quarter view with the stack load pressing on its top:
     // flat faces and few lines, so it stays clear at 16 and 32 pixels.
     const QPointF top(16, 8), left(3.5, 14.5), right(28.5, 14.5), centre(16, 21);
     const QPointF leftBottom(3.5, 25), rightBottom(28.5, 25), bottom(16, 31.5);
 
-    p.setPen(Qt::NoPen);
-    p.setBrush(kKraft);
-    p.drawPolygon(QPolygonF({left, centre, bottom, leftBottom}));
-    p.setBrush(kKraftDark);
-    p.drawPolygon(QPolygonF({centre, right, rightBottom, bottom}));
-    p.setBrush(kKraftLight);
-    p.drawPolygon(QPolygonF({top, right, centre, left}));
+    std::vector<IconShape> shapes;
+    auto face = [&](QPolygonF points, const QColor& colour) {
+        IconShape s;
+        s.points = std::move(points);
+        s.fill = colour;
+        shapes.push_back(s);
+    };
+    face({left, centre, bottom, leftBottom}, kKraft);
+    face({centre, right, rightBottom, bottom}, kKraftDark);
+    face({top, right, centre, left}, kKraftLight);
 
+    auto line = [&](QPolygonF points, bool closed, const QColor& colour, double width,
+                    Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
+        IconShape s;
+        s.points = std::move(points);
+        s.closed = closed;
+        s.stroke = colour;
+        s.strokeWidth = width;
+        s.cap = cap;
+        s.join = join;
+        shapes.push_back(s);
+    };
     // Flap seam along the top.
-    p.setPen(QPen(kKraftDeep, 1.0));
-    p.drawLine(QPointF(9.75, 11.25), QPointF(22.25, 17.75));
-
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kBrownInk, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolygon(QPolygonF({top, right, rightBottom, bottom, leftBottom, left}));
-    p.drawLine(left, centre);
-    p.drawLine(centre, right);
-    p.drawLine(centre, bottom);
+    line({QPointF(9.75, 11.25), QPointF(22.25, 17.75)}, false, kKraftDeep, 1.0, Qt::SquareCap,
+         Qt::BevelJoin);
+    // Outline and the three visible edges.
+    line({top, right, rightBottom, bottom, leftBottom, left}, true, kBrownInk, 1.4, Qt::RoundCap,
+         Qt::RoundJoin);
+    line({left, centre}, false, kBrownInk, 1.4, Qt::RoundCap, Qt::RoundJoin);
+    line({centre, right}, false, kBrownInk, 1.4, Qt::RoundCap, Qt::RoundJoin);
+    line({centre, bottom}, false, kBrownInk, 1.4, Qt::RoundCap, Qt::RoundJoin);
 
     // The load arrow, ending on the middle of the top face.
-    QPainterPath arrow;
-    arrow.moveTo(16, 15.5);
-    arrow.lineTo(10.5, 9);
-    arrow.lineTo(13.75, 9);
-    arrow.lineTo(13.75, 0.5);
-    arrow.lineTo(18.25, 0.5);
-    arrow.lineTo(18.25, 9);
-    arrow.lineTo(21.5, 9);
-    arrow.closeSubpath();
-    p.setPen(QPen(QColor(0xff, 0xff, 0xff, 200), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.setBrush(QColor(0xb0, 0x3a, 0x2e));
-    p.drawPath(arrow);
+    IconShape arrow;
+    arrow.points = QPolygonF({QPointF(16, 15.5), QPointF(10.5, 9), QPointF(13.75, 9),
+                              QPointF(13.75, 0.5), QPointF(18.25, 0.5), QPointF(18.25, 9),
+                              QPointF(21.5, 9)});
+    arrow.fill = QColor(0xb0, 0x3a, 0x2e);
+    arrow.stroke = QColor(0xff, 0xff, 0xff, 200);
+    arrow.strokeWidth = 1.0;
+    arrow.cap = Qt::SquareCap;
+    arrow.join = Qt::MiterJoin;
+    shapes.push_back(arrow);
+    return shapes;
+}
+
+QImage drawIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (size != kIconSize)
+        p.scale(size / kIconGrid, size / kIconGrid);
+    for (const IconShape& s : iconShapes()) {
+        p.setPen(s.stroke.isValid()
+                     ? QPen(s.stroke, s.strokeWidth, Qt::SolidLine, s.cap, s.join)
+                     : QPen(Qt::NoPen));
+        p.setBrush(s.fill.isValid() ? QBrush(s.fill) : QBrush(Qt::NoBrush));
+        if (s.closed)
+            p.drawPolygon(s.points);
+        else
+            p.drawPolyline(s.points);
+    }
     p.end();
     return image;
+}
+
+QString svgNumber(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+QString svgColour(const QColor& c, const char* what)
+{
+    QString out = QStringLiteral(" %1=\"%2\"").arg(QLatin1String(what), c.name(QColor::HexRgb));
+    if (c.alpha() != 255)
+        out += QStringLiteral(" %1-opacity=\"%2\"")
+                   .arg(QLatin1String(what), svgNumber(std::round(c.alphaF() * 1000) / 1000));
+    return out;
+}
+
+QByteArray drawIconSvg()
+{
+    auto capName = [](Qt::PenCapStyle cap) {
+        return cap == Qt::RoundCap ? "round" : cap == Qt::FlatCap ? "butt" : "square";
+    };
+    auto joinName = [](Qt::PenJoinStyle join) {
+        return join == Qt::RoundJoin ? "round" : join == Qt::MiterJoin ? "miter" : "bevel";
+    };
+    QString svg;
+    QTextStream out(&svg);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kIconGrid << "\" height=\""
+        << kIconGrid << "\" viewBox=\"0 0 " << kIconGrid << ' ' << kIconGrid << "\">\n";
+    for (const IconShape& s : iconShapes()) {
+        out << "  <" << (s.closed ? "polygon" : "polyline") << " points=\"";
+        for (qsizetype i = 0; i < s.points.size(); ++i)
+            out << (i ? " " : "") << svgNumber(s.points[i].x()) << ',' << svgNumber(s.points[i].y());
+        out << '"';
+        out << (s.fill.isValid() ? svgColour(s.fill, "fill") : QStringLiteral(" fill=\"none\""));
+        if (s.stroke.isValid()) {
+            out << svgColour(s.stroke, "stroke") << " stroke-width=\"" << svgNumber(s.strokeWidth)
+                << "\" stroke-linecap=\"" << capName(s.cap) << "\" stroke-linejoin=\""
+                << joinName(s.join) << '"';
+            // Qt's miter limit is 2, SVG's default 4.
+            if (s.join == Qt::MiterJoin)
+                out << " stroke-miterlimit=\"2\"";
+        }
+        out << "/>\n";
+    }
+    out << "</svg>\n";
+    out.flush();
+    return svg.toUtf8();
 }
 
 // ---------------------------------------------------------------------------
@@ -856,7 +951,7 @@ int main(int argc, char** argv)
         << " bytes" << Qt::endl;
 
     // Icon.
-    const QImage icon = drawIcon();
+    const QImage icon = drawIcon(kIconSize);
     const QByteArray iconPng = encode(icon, "png", -1);
     const auto iconHeader = readPngHeader(iconPng);
     if (!iconHeader || iconHeader->colourType != 6 || iconHeader->bitDepth != 8)
@@ -870,6 +965,27 @@ int main(int argc, char** argv)
         << QFileInfo(icoPath).size() << " bytes  Qt reads it: "
         << (loaded.isNull() ? QStringLiteral("no (%1)").arg(reader.errorString())
                             : QStringLiteral("yes, %1x%2").arg(loaded.width()).arg(loaded.height()))
+        << Qt::endl;
+
+    // The desktop's icons: the same drawing at the hicolor theme's sizes, and
+    // as SVG for the sizes in between.
+    const QString appId = QString::fromLatin1(tarvex::kAppId);
+    const QString themeDir = outDir + QStringLiteral("/icons/hicolor");
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString dir = QStringLiteral("%1/%2x%2/apps").arg(themeDir).arg(size);
+        const QByteArray bytes = encode(drawIcon(size), "png", -1);
+        if (bytes.isEmpty() || !QDir().mkpath(dir)
+            || !writeBytes(dir + QLatin1Char('/') + appId + QStringLiteral(".png"), bytes))
+            return fail(QStringLiteral("cannot write the %1 px icon").arg(size));
+        out << "icons/hicolor/" << size << 'x' << size << "/apps/" << appId << ".png  "
+            << bytes.size() << " bytes" << Qt::endl;
+    }
+    const QString scalableDir = themeDir + QStringLiteral("/scalable/apps");
+    const QByteArray svg = drawIconSvg();
+    if (!QDir().mkpath(scalableDir)
+        || !writeBytes(scalableDir + QLatin1Char('/') + appId + QStringLiteral(".svg"), svg))
+        return fail(QStringLiteral("cannot write the scalable icon"));
+    out << "icons/hicolor/scalable/apps/" << appId << ".svg  " << svg.size() << " bytes"
         << Qt::endl;
 
     if (!previewDir.isEmpty())
