@@ -2,17 +2,26 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "app_info.h"
+
 #include "ui/picture_loading.h"
 #include "ui/qt_window_services.h"
 #include "ui/main_window.h"
+#include "ui/command_line.h"
 
 int main(int argc, char* argv[]) {
+    if (const auto status = tarvex::ui::AnswerCommandLine(argc, argv)) {
+        return *status;
+    }
     // The program takes no arguments: not even Qt's own options (-style,
     // -platform, ...) reach the application object.
     int appArgc = argc > 0 ? 1 : 0;
     char* appArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     QApplication app(appArgc, appArgv);
-    QApplication::setApplicationName(QStringLiteral("tarvex"));
+    // The application id is the window's class (WM_CLASS) and names its
+    // desktop entry, which is how desktops find the window's menu entry and icon.
+    QApplication::setApplicationName(QString::fromLatin1(tarvex::kAppId));
+    QApplication::setDesktopFileName(QString::fromLatin1(tarvex::kAppId));
     QApplication::setWindowIcon(tarvex::ui::LoadProgramIcon());
 
     // The toolkit's own texts (the file dialog, the edits' menu, the buttons
