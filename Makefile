@@ -1,11 +1,12 @@
 # Thin wrapper over the CMake presets.
 #   make run   installs what is missing, builds and starts the program
 #   make test  installs what is missing, builds and runs every test
+#   make package  builds tarvex_<version>_amd64.deb in the build folder
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench package clean
 
 all: build
 
@@ -26,6 +27,9 @@ test: build
 
 bench: build
 	@bash scripts/bench.sh $(BUILD_DIR)
+
+package: build
+	@cmake --build --preset $(PRESET) --target package
 
 clean:
 	rm -rf build

@@ -15,6 +15,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils
   poppler-utils qpdf
+  # packaging: the Debian package and the checks of the installed files
+  dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()
