@@ -50,10 +50,18 @@ struct CalcResult {
     std::string gradeText;
 };
 
-// The engine's one error; what() is the exact message the user sees.
+// The engine's one error. message() is the exact message the user sees, whole:
+// it quotes the user's text, which may hold a NUL that would cut what().
 class CalcError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit CalcError(const std::string& message)
+        : std::runtime_error(message), message_(message) {}
+    explicit CalcError(const char* message) : CalcError(std::string(message)) {}
+
+    const std::string& message() const noexcept { return message_; }
+
+private:
+    std::string message_;
 };
 
 // Status words of the result texts.
