@@ -75,8 +75,9 @@ void BM_CsvPassThrough(benchmark::State& state) {
         std::istringstream in(table);
         tarvex::cli::CsvReader reader(in);
         reader.ReadHeader(fields);
+        const std::size_t width = fields.size();
         tarvex::cli::CsvWriter writer(out, reader.delimiter());
-        while (reader.ReadRecord(fields)) {
+        while (reader.ReadRecord(fields, width)) {
             for (const std::string& field : fields) writer.Field(field);
             writer.EndRecord();
         }

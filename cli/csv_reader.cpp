@@ -2,16 +2,13 @@
 
 #include <ios>
 #include <string>
+#include <string_view>
 
 namespace tarvex::cli {
 
 namespace {
 
-constexpr int kEnd = std::char_traits<char>::eof();
-
-bool IsDelimiterCandidate(int c) {
-    return c == ';' || c == '\t' || c == ',';
-}
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The reason text of a failed read, without the library's own prefix.
 std::string ReadFailureReason(const std::ios_base::failure& failure) {
@@ -21,38 +18,40 @@ std::string ReadFailureReason(const std::ios_base::failure& failure) {
     return failure.what();
 }
 
+bool IsBlank(std::string_view text) {
+    for (const char c : text) {
+        if (c != ' ' && c != '\t') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-CsvReader::CsvReader(std::istream& in) : buffer_(in.rdbuf()) {}
-
-int CsvReader::Next() {
-    int c;
-    if (pendingPos_ < pendingCount_) {
-        c = pending_[pendingPos_++];
-    } else {
-        c = buffer_->sbumpc();
-    }
-    if (c == '\n') ++line_;
-    return c;
+CsvReader::CsvReader(std::istream& in, Encoding encoding)
+    : decoder_(in.rdbuf(), encoding), buffer_(new char[kBufferBytes]) {
+    ResetDelimiter();
 }
 
-bool CsvReader::inputDrained() const {
-    return pendingPos_ >= pendingCount_ && buffer_->in_avail() <= 0;
+void CsvReader::ResetDelimiter() {
+    delimiterChosen_ = false;
+    for (bool& stop : stops_) stop = false;
+    stops_[static_cast<unsigned char>(';')] = true;
+    stops_[static_cast<unsigned char>('\t')] = true;
+    stops_[static_cast<unsigned char>(',')] = true;
+    stops_[static_cast<unsigned char>('\r')] = true;
+    stops_[static_cast<unsigned char>('\n')] = true;
 }
 
-void CsvReader::SkipByteOrderMark() {
-    // Peek before taking each byte so that a file that merely begins with 0xEF
-    // loses nothing.
-    static constexpr unsigned char kMark[3] = {0xEF, 0xBB, 0xBF};
-    for (int i = 0; i < 3; ++i) {
-        if (buffer_->sgetc() != kMark[i]) {
-            for (int k = 0; k < i; ++k) pending_[k] = kMark[k];
-            pendingCount_ = i;
-            return;
-        }
-        buffer_->sbumpc();
-    }
-    hadByteOrderMark_ = true;
+void CsvReader::ChooseDelimiter(char c) {
+    delimiter_ = c;
+    delimiterChosen_ = true;
+    for (const char other : {';', '\t', ','}) stops_[static_cast<unsigned char>(other)] = other == c;
+}
+
+bool CsvReader::Fill() {
+    pos_ = 0;
+    end_ = decoder_.Read(buffer_.get(), kBufferBytes);
+    return end_ > 0;
 }
 
 void CsvReader::FailTooLong() const {
@@ -60,93 +59,170 @@ void CsvReader::FailTooLong() const {
                    " is longer than 1 MiB; is a quote left open?");
 }
 
-bool CsvReader::ReadOne(std::vector<std::string>& fields) {
-    unterminated_ = false;
-    recordLine_ = line_;
-    int c = Next();
-    if (c == kEnd) return false;
-
-    std::size_t count = 0;
-    std::size_t bytes = 0;
-    auto startField = [&]() -> std::string& {
-        if (count < fields.size()) {
-            fields[count].clear();
+std::string* CsvReader::StartField(std::vector<std::string>& fields, std::size_t width) {
+    std::string* field = nullptr;
+    if (count_ < width) {
+        if (count_ < fields.size()) {
+            field = &fields[count_];
+            field->clear();
         } else {
-            fields.emplace_back();
+            field = &fields.emplace_back();
         }
-        return fields[count++];
-    };
-    auto append = [&](std::string& field, int ch) {
-        if (++bytes > kMaxRecordBytes) FailTooLong();
-        field.push_back(static_cast<char>(ch));
-    };
+    }
+    ++count_;
+    return field;
+}
 
-    bool quoted = false;
-    auto finish = [&]() {
-        fields.resize(count);
-        blankLine_ = count == 1 && fields[0].empty() && !quoted;
+void CsvReader::Put(std::string* field, const char* data, std::size_t size) {
+    bytes_ += size;
+    if (bytes_ > kMaxRecordBytes) FailTooLong();
+    if (field != nullptr) {
+        field->append(data, size);
+    } else if (!extraText_ && !IsBlank(std::string_view(data, size))) {
+        extraText_ = true;
+    }
+}
+
+void CsvReader::CountDelimiter() {
+    // Delimiters count too: a line of nothing but delimiters must not run on
+    // without bound.
+    if (++bytes_ > kMaxRecordBytes) FailTooLong();
+}
+
+bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad) {
+    unterminated_ = false;
+    extraText_ = false;
+    count_ = 0;
+    bytes_ = 0;
+    if (skipLineFeed_) {
+        if (!Available()) return false;
+        skipLineFeed_ = false;
+        if (buffer_[pos_] == '\n') ++pos_;
+    }
+    if (!Available()) return false;
+    recordLine_ = line_;
+
+    const auto finish = [&] {
+        const std::size_t stored = count_ < width ? count_ : width;
+        if (pad) {
+            for (std::size_t i = stored; i < fields.size() && i < width; ++i) fields[i].clear();
+            if (fields.size() != width) fields.resize(width);
+        } else {
+            fields.resize(stored);
+        }
         return true;
     };
 
-    std::string* field = &startField();
+    std::string* field = StartField(fields, width);
     for (;;) {
-        // `c` is the first character of the field.
-        if (c == '"') {
-            quoted = true;
+        // At the first byte of a field.
+        if (Available() && buffer_[pos_] == '"') {
+            ++pos_;
             for (;;) {
-                c = Next();
-                if (c == kEnd) {
+                if (!Available()) {
                     unterminated_ = true;
                     return finish();
                 }
+                const char* begin = buffer_.get() + pos_;
+                const char* end = buffer_.get() + end_;
+                const char* stop = begin;
+                while (stop < end && *stop != '"' && *stop != '\r' && *stop != '\n') ++stop;
+                Put(field, begin, static_cast<std::size_t>(stop - begin));
+                pos_ = static_cast<std::size_t>(stop - buffer_.get());
+                if (stop == end) continue;
+                const char c = *stop;
+                ++pos_;
                 if (c == '"') {
-                    c = Next();
-                    if (c != '"') break;  // the closing quote; `c` follows it
+                    if (Available() && buffer_[pos_] == '"') {
+                        ++pos_;
+                        Put(field, "\"", 1);
+                        continue;
+                    }
+                    break;  // the closing quote
                 }
-                append(*field, c);
+                // A line break inside quotes is data; a CRLF counts as one line.
+                Put(field, &c, 1);
+                ++line_;
+                if (c == '\r' && Available() && buffer_[pos_] == '\n') {
+                    ++pos_;
+                    Put(field, "\n", 1);
+                }
             }
         }
         // Unquoted text, or what follows a closing quote, up to the delimiter
         // or the end of the line.
-        const std::size_t tailStart = field->size();
-        for (;; c = Next()) {
-            if (c == kEnd || c == '\n') {
-                if (field->size() > tailStart && field->back() == '\r') field->pop_back();
+        for (;;) {
+            if (!Available()) return finish();
+            const char* begin = buffer_.get() + pos_;
+            const char* end = buffer_.get() + end_;
+            const char* stop = begin;
+            while (stop < end && !stops_[static_cast<unsigned char>(*stop)]) ++stop;
+            Put(field, begin, static_cast<std::size_t>(stop - begin));
+            pos_ = static_cast<std::size_t>(stop - buffer_.get());
+            if (stop == end) continue;
+            const char c = *stop;
+            ++pos_;
+            if (c == '\n') {
+                ++line_;
                 return finish();
             }
-            if (delimiter_ == 0 && IsDelimiterCandidate(c)) delimiter_ = static_cast<char>(c);
-            if (c == delimiter_) {
-                // Delimiters count too: a line of nothing but delimiters must not
-                // grow the field list without bound.
-                if (++bytes > kMaxRecordBytes) FailTooLong();
-                break;
+            if (c == '\r') {
+                ++line_;
+                // Look at the next byte only when it is at hand: a pipe's row
+                // must not wait for the line after it.
+                if (pos_ < end_) {
+                    if (buffer_[pos_] == '\n') ++pos_;
+                } else {
+                    skipLineFeed_ = true;
+                }
+                return finish();
             }
-            append(*field, c);
+            if (!delimiterChosen_) ChooseDelimiter(c);
+            CountDelimiter();
+            break;
         }
-        field = &startField();
-        c = Next();
+        field = StartField(fields, width);
     }
+}
+
+bool CsvReader::Blank(const std::vector<std::string>& fields) const {
+    if (unterminated_ || extraText_) return false;
+    for (const std::string& field : fields) {
+        if (!IsBlank(field)) return false;
+    }
+    return true;
 }
 
 bool CsvReader::ReadHeader(std::vector<std::string>& fields) {
     try {
-        SkipByteOrderMark();
+        decoder_.Start();
         for (;;) {
-            if (!ReadOne(fields)) return false;
-            if (!blankLine_) break;
+            if (!ReadOne(fields, kMaxColumns, /*pad=*/false)) return false;
+            if (count_ > kMaxColumns) {
+                throw CsvError("the header has " + std::to_string(count_) +
+                               " columns; at most " + std::to_string(kMaxColumns) +
+                               " are allowed");
+            }
+            if (!fields.empty() && fields[0].starts_with(kByteOrderMark)) {
+                fields[0].erase(0, kByteOrderMark.size());
+                lateMark_ = true;
+            }
+            if (!Blank(fields)) break;
+            // An empty line before the header decides nothing.
+            ResetDelimiter();
         }
     } catch (const std::ios_base::failure& failure) {
         throw CsvReadError(ReadFailureReason(failure));
     }
-    if (delimiter_ == 0) delimiter_ = ';';
+    if (!delimiterChosen_) ChooseDelimiter(';');
     return true;
 }
 
-bool CsvReader::ReadRecord(std::vector<std::string>& fields) {
+bool CsvReader::ReadRecord(std::vector<std::string>& fields, std::size_t width) {
     try {
         for (;;) {
-            if (!ReadOne(fields)) return false;
-            if (!blankLine_) return true;
+            if (!ReadOne(fields, width, /*pad=*/true)) return false;
+            if (!Blank(fields)) return true;
         }
     } catch (const std::ios_base::failure& failure) {
         throw CsvReadError(ReadFailureReason(failure));

@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "cli/text_encoding.h"
 
 namespace tarvex::cli {
 
@@ -21,63 +24,92 @@ public:
 };
 
 // Reads RFC 4180 records from a stream, one at a time, so memory is bounded by
-// the longest record, not by the file.
+// the longest record, not by the file. The bytes are decoded at the edge
+// (InputDecoder): the records are UTF-8 whatever the input's encoding.
 //
 // - The delimiter is decided by the header: the first ';', tab or ',' that
-//   stands outside quotes. Later records use only that one.
+//   stands outside quotes. Later records use only that one. Before it is
+//   decided no other byte (NUL included) is taken for a delimiter.
 // - A field that begins with '"' is quoted: it may hold delimiters and line
 //   breaks, and "" stands for one quote. Text after the closing quote is kept
 //   as it is (lenient, as spreadsheets are); a quote inside an unquoted field
 //   is an ordinary character.
-// - A CR before the line break that ends a record is dropped; CRs inside
-//   quotes are data.
-// - Empty lines are skipped. A UTF-8 byte order mark before the header is
-//   dropped and remembered.
+// - LF, CRLF and a lone CR each end a record; inside quotes they are data.
+// - A record whose fields are all empty or blank (spaces, tabs) is skipped, as
+//   spreadsheets write ";;;;" for an empty formatted row. A byte order mark
+//   (U+FEFF) at the start of the header line is dropped and remembered.
 class CsvReader {
 public:
     // A record longer than this is refused: it almost always means a quote that
     // was never closed, which would otherwise swallow the rest of the input.
     static constexpr std::size_t kMaxRecordBytes = 1 << 20;
+    // A header with more columns is refused, so that a line of delimiters
+    // cannot blow the output up.
+    static constexpr std::size_t kMaxColumns = 4096;
 
-    explicit CsvReader(std::istream& in);
+    explicit CsvReader(std::istream& in, Encoding encoding = Encoding::Auto);
 
-    // Reads the header and decides the delimiter. False when the input holds
-    // no record at all.
+    // Decides the encoding, reads the header and decides the delimiter. False
+    // when the input holds no record at all. Throws CsvError beyond
+    // kMaxColumns columns.
     bool ReadHeader(std::vector<std::string>& fields);
 
-    // Reads the next data record into `fields` (reusing their storage).
+    // Reads the next data record into `fields` (reusing their storage): exactly
+    // `width` fields, a short record padded with empty ones; fields past
+    // `width` are only counted (fieldCount) and looked at (extraText).
     // False at the end of the input. Throws CsvError when the stream fails or
     // a record exceeds kMaxRecordBytes.
-    bool ReadRecord(std::vector<std::string>& fields);
+    bool ReadRecord(std::vector<std::string>& fields, std::size_t width);
 
     // ';' when the header had none of the three delimiters (one column).
-    char delimiter() const { return delimiter_ == 0 ? ';' : delimiter_; }
-    bool hadByteOrderMark() const { return hadByteOrderMark_; }
+    char delimiter() const { return delimiterChosen_ ? delimiter_ : ';'; }
+    Encoding encoding() const { return decoder_.encoding(); }
+    // The input began with a byte order mark, or the header line did.
+    bool hadByteOrderMark() const { return decoder_.hadByteOrderMark() || lateMark_; }
+    bool guessedWindows1251() const { return decoder_.guessedWindows1251(); }
     // Input line (from 1) on which the last record began.
     std::size_t recordLine() const { return recordLine_; }
     // The last record ended at the end of the input inside a quoted field.
     bool recordUnterminated() const { return unterminated_; }
-    // No further byte is buffered in the stream: reading on may block, so a
-    // streaming caller should flush what it has written.
-    bool inputDrained() const;
+    // How many fields the last record had, those past the width included.
+    std::size_t fieldCount() const { return count_; }
+    // A field past the width held something other than spaces and tabs.
+    bool extraText() const { return extraText_; }
+    // No further byte is buffered here or in the stream: reading on may block,
+    // so a streaming caller should flush what it has written.
+    bool inputDrained() const { return pos_ >= end_ && decoder_.drained(); }
 
 private:
-    int Next();
-    bool ReadOne(std::vector<std::string>& fields);
-    void SkipByteOrderMark();
+    static constexpr std::size_t kBufferBytes = 64 * 1024;
+
+    bool Available() { return pos_ < end_ || Fill(); }
+    bool Fill();
+    bool ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad);
+    std::string* StartField(std::vector<std::string>& fields, std::size_t width);
+    void Put(std::string* field, const char* data, std::size_t size);
+    void CountDelimiter();
+    void ChooseDelimiter(char c);
+    void ResetDelimiter();
+    bool Blank(const std::vector<std::string>& fields) const;
     [[noreturn]] void FailTooLong() const;
 
-    std::streambuf* buffer_;
-    char delimiter_ = 0;  // 0 until the header decides it
-    bool hadByteOrderMark_ = false;
+    InputDecoder decoder_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    // Bytes that end unquoted text: the delimiter candidates until the header
+    // decides, then the delimiter; CR and LF always.
+    bool stops_[256] = {};
+    char delimiter_ = ';';
+    bool delimiterChosen_ = false;
+    bool lateMark_ = false;
+    bool skipLineFeed_ = false;  // the last record ended with a CR: a LF after it is the same line end
     bool unterminated_ = false;
-    bool blankLine_ = false;  // the last record was an empty line
+    bool extraText_ = false;
+    std::size_t count_ = 0;
+    std::size_t bytes_ = 0;
     std::size_t line_ = 1;
     std::size_t recordLine_ = 0;
-    // Bytes read while looking for a byte order mark that turned out not to be one.
-    unsigned char pending_[3] = {};
-    int pendingCount_ = 0;
-    int pendingPos_ = 0;
 };
 
 }  // namespace tarvex::cli

@@ -2,15 +2,23 @@
 
 namespace tarvex::cli {
 
-CsvWriter::CsvWriter(std::ostream& out, char delimiter) : out_(out), delimiter_(delimiter) {}
+CsvWriter::CsvWriter(std::ostream& out, char delimiter, Encoding encoding)
+    : out_(out), delimiter_(delimiter), encoder_(encoding) {
+    for (const char c : {delimiter, '"', '\r', '\n'}) needsQuotes_[static_cast<unsigned char>(c)] = true;
+}
+
+void CsvWriter::ByteOrderMark() {
+    const std::string_view mark = encoder_.ByteOrderMark();
+    out_.write(mark.data(), static_cast<std::streamsize>(mark.size()));
+}
 
 void CsvWriter::Field(std::string_view text) {
     if (!firstField_) line_.push_back(delimiter_);
     firstField_ = false;
 
     bool needsQuotes = false;
-    for (char c : text) {
-        if (c == delimiter_ || c == '"' || c == '\r' || c == '\n') {
+    for (const char c : text) {
+        if (needsQuotes_[static_cast<unsigned char>(c)]) {
             needsQuotes = true;
             break;
         }
@@ -20,7 +28,7 @@ void CsvWriter::Field(std::string_view text) {
         return;
     }
     line_.push_back('"');
-    for (char c : text) {
+    for (const char c : text) {
         if (c == '"') line_.push_back('"');
         line_.push_back(c);
     }
@@ -29,7 +37,8 @@ void CsvWriter::Field(std::string_view text) {
 
 void CsvWriter::EndRecord() {
     line_.push_back('\n');
-    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    const std::string_view encoded = encoder_.Encode(line_);
+    out_.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
     line_.clear();
     firstField_ = true;
 }

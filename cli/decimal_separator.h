@@ -12,8 +12,13 @@ std::optional<char32_t> DecodeSingleCharacter(std::string_view text);
 
 // Whether `c` can serve as the decimal separator: not a character that a
 // number text can hold otherwise (digits, signs, exponent letters, the space
-// the number entry skips) and not a control character.
+// the number entry skips), not the CSV quote, not a control character and not
+// a Unicode space or format character. The delimiter is checked once the
+// header has decided it.
 bool IsUsableDecimalSeparator(char32_t c);
+
+// Unicode space, line and paragraph separators and format characters.
+bool IsBlankOrFormatCharacter(char32_t c);
 
 // UTF-8 of one character.
 std::string EncodeUtf8(char32_t c);

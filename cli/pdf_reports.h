@@ -42,9 +42,12 @@ ReportPageContent RowReportContent(const RowOutcome& outcome, const ColumnMap& c
 // or -1 when the header has none.
 std::ptrdiff_t NameColumn(const std::vector<std::string>& header);
 
-// Creates `folder` when missing, starts Qt on its offscreen platform when no
-// application object exists yet, and writes one report per error-free row.
-// Throws std::runtime_error when the folder cannot be created.
+// Creates `folder` when missing, opens it once, starts Qt on its offscreen
+// platform when no application object exists yet, and writes one report per
+// error-free row. Every report is created, written and renamed relative to the
+// open folder (a link named like a report is replaced, never followed).
+// Throws std::runtime_error when the folder cannot be created, opened or
+// written in.
 std::unique_ptr<RowReporter> MakePdfRowReporter(const std::string& folder,
                                                 std::ostream& standardError);
 

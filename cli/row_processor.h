@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/columns.h"
+#include "cli/text_encoding.h"
 #include "engine/calc_types.h"
 
 namespace tarvex::cli {
@@ -40,10 +41,20 @@ struct RowOutcome {
     std::string error;  // empty when the row was calculated
 };
 
+// The decimal separator cannot serve for this input: it is the header's
+// delimiter, or the input's encoding cannot write it.
+class SeparatorError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 using RowObserver = std::function<void(const RowOutcome&)>;
 
 struct ProcessOptions {
     char32_t decimalSeparator = U'.';
+    Encoding encoding = Encoding::Auto;
+    // Where the notice of an input read as Windows-1251 goes; none when null.
+    std::ostream* notices = nullptr;
     // Called for every row after its line has been written.
     RowObserver onRow;
 };
@@ -51,12 +62,14 @@ struct ProcessOptions {
 struct ProcessSummary {
     std::size_t rows = 0;
     std::size_t failedRows = 0;
+    std::size_t firstFailedLine = 0;  // input line of the first row with an error
 };
 
 // Reads the CSV of boxes from `in` and writes it to `out` with the results
-// appended, one row at a time. Errors of a row go into its error column. The
-// run stops with HeaderError (no header, a required column missing), CsvError
-// (the input cannot be read on) or OutputError.
+// appended, one row at a time, in the input's encoding. Errors of a row go
+// into its error column. The run stops with HeaderError (no header, a required
+// column missing), SeparatorError, CsvError (the input cannot be read on,
+// too many columns) or OutputError.
 ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOptions& options);
 
 // Calculates one row: `fields` has the header's width. Exposed for tests.

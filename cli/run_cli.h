@@ -10,6 +10,7 @@
 
 #include "cli/decimal_separator.h"
 #include "cli/row_reporter.h"
+#include "cli/text_encoding.h"
 
 namespace tarvex::cli {
 
@@ -18,6 +19,7 @@ inline constexpr std::string_view kProgramName = "tarvex-calc";
 // Exit statuses.
 inline constexpr int kExitDone = 0;     // every row processed, rows with errors included
 inline constexpr int kExitFailure = 2;  // usage, unreadable input, unusable header, write failure
+inline constexpr int kExitRowErrors = 3;  // --strict, and some row has an error
 
 class UsageError : public std::runtime_error {
 public:
@@ -26,20 +28,26 @@ public:
 
 struct Arguments {
     bool help = false;
+    bool version = false;
+    bool strict = false;  // rows with errors make exit status 3
+    Encoding encoding = Encoding::Auto;
     std::optional<char32_t> decimalSeparator;
     std::string file;  // empty or "-": standard input
     std::optional<std::string> reportDir;  // --report-dir: one PDF per good row
 };
 
-// `args` without the program name. Throws UsageError.
+// `args` without the program name, parsed by getopt_long: an option's value
+// follows '=' or comes as the next argument. Throws UsageError.
 Arguments ParseArguments(std::span<const std::string_view> args);
 
 std::string_view UsageText();
 
 // The whole program after the locale has been read: parses the arguments,
 // opens the input, processes it and reports failures as one line on
-// `standardError`. Returns the exit status. `reporters` makes the writer of
-// --report-dir; it is called only when that option is given.
+// `standardError`, with control characters and undecodable bytes shown as
+// \xNN. When rows have errors, the last line on `standardError` counts them.
+// Returns the exit status. `reporters` makes the writer of --report-dir; it
+// is called only when that option is given.
 int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale,
            std::istream& standardInput, std::ostream& standardOutput, std::ostream& standardError,
            const RowReporterFactory& reporters = {});

@@ -139,7 +139,7 @@ std::string ReadFile(const std::string& path) {
 TEST(TarvexCalc, ExampleFileGivesTheRecordedOutput) {
     const Result r = RunProgram({"--decimal-separator=,", kSourceDir + "/examples/boxes.csv"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "tarvex-calc: 7 of 15 rows have errors; the first is on line 10\n");
     EXPECT_EQ(r.out, ReadFile(kSourceDir + "/tests/cli/data/boxes_expected.csv"));
     // The window's start values, first data row.
     const std::size_t start = r.out.find('\n') + 1;

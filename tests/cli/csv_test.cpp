@@ -34,7 +34,7 @@ TEST_P(CsvReadTest, ReadsHeaderAndRecords) {
     EXPECT_EQ(header, c.header);
     Records records;
     std::vector<std::string> fields;
-    while (reader.ReadRecord(fields)) {
+    while (reader.ReadRecord(fields, header.size())) {
         EXPECT_FALSE(reader.recordUnterminated());
         records.push_back(fields);
     }
@@ -60,17 +60,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"x\r\ny\r", "2"}}},
         ReadCase{"EmptyLinesSkipped", "\na;b\n\n1;2\n\r\n3;4", ';', {"a", "b"},
                  {{"1", "2"}, {"3", "4"}}},
-        ReadCase{"QuotedEmptyLineIsARecord", "a;b\n\"\"\n", ';', {"a", "b"}, {{""}}},
+        ReadCase{"CrOnlyLineEnds", "a;b\r1;2\r\"x\ry\";3\r", ';', {"a", "b"},
+                 {{"1", "2"}, {"x\ry", "3"}}},
+        ReadCase{"MixedLineEnds", "a;b\n1;2\r\n3;4\r5;6\n\r7;8", ';', {"a", "b"},
+                 {{"1", "2"}, {"3", "4"}, {"5", "6"}, {"7", "8"}}},
+        ReadCase{"RowsOfDelimitersOrBlanksSkipped", ";;\r\na;b;c\n;;\n ; \t;\n\"\";;\n1;2;3\n", ';',
+                 {"a", "b", "c"}, {{"1", "2", "3"}}},
+        ReadCase{"ByteOrderMarkAfterEmptyLinesDropped", "\n\r\n\xEF\xBB\xBF" "a;b\n1;2\n", ';',
+                 {"a", "b"}, {{"1", "2"}}},
+        ReadCase{"NulIsNoDelimiter", std::string("a\0;b\n1\0;2\n", 10), ';',
+                 {std::string("a\0", 2), "b"}, {{std::string("1\0", 2), "2"}}},
         ReadCase{"ByteOrderMarkDropped", "\xEF\xBB\xBF" "a;b\n1;2\n", ';', {"a", "b"},
                  {{"1", "2"}}},
-        ReadCase{"LeadingByteThatIsNoMarkKept", "\xEF\xBB" "a;b\n", ';', {"\xEF\xBB" "a", "b"},
-                 {}},
+        // Not a mark and not UTF-8: read as Windows-1251, nothing lost.
+        ReadCase{"LeadingBytesThatAreNoMarkKept", "\xEF\xBB" "a;b\n", ';',
+                 {"\xD0\xBF\xC2\xBB" "a", "b"}, {}},
         ReadCase{"TextAfterClosingQuoteKept", "a;b\n\"x\"y;2\n", ';', {"a", "b"}, {{"xy", "2"}}},
         ReadCase{"QuoteInsideUnquotedFieldIsData", "a;b\n5\"x;2\n", ';', {"a", "b"},
                  {{"5\"x", "2"}}},
-        ReadCase{"TrailingDelimiterGivesEmptyField", "a;b\n1;2;\n", ';', {"a", "b"},
-                 {{"1", "2", ""}}},
-        ReadCase{"NoDelimiterInHeader", "single\nx;y\n", ';', {"single"}, {{"x", "y"}}}),
+        ReadCase{"ShortRowPadded", "a;b;c\n1\n", ';', {"a", "b", "c"}, {{"1", "", ""}}},
+        ReadCase{"NoDelimiterInHeader", "single\nx\n", ';', {"single"}, {{"x"}}}),
     CaseName<ReadCase>);
 
 TEST(CsvReader, EmptyInputHasNoHeader) {
@@ -83,16 +92,49 @@ TEST(CsvReader, EmptyInputHasNoHeader) {
 }
 
 TEST(CsvReader, ReportsByteOrderMarkAndLineNumbers) {
-    std::istringstream in("\xEF\xBB\xBF" "a;b\n\n\"x\ny\";1\n2;3\n");
+    // LF, CRLF and a lone CR each count one line, inside quotes too.
+    std::istringstream in("\xEF\xBB\xBF" "a;b\n\r\n\"x\ny\r\nz\";1\r2;3\n;\n4;5\n");
     CsvReader reader(in);
     std::vector<std::string> fields;
     ASSERT_TRUE(reader.ReadHeader(fields));
     EXPECT_TRUE(reader.hadByteOrderMark());
-    ASSERT_TRUE(reader.ReadRecord(fields));
+    ASSERT_TRUE(reader.ReadRecord(fields, 2));
     EXPECT_EQ(reader.recordLine(), 3u);
-    ASSERT_TRUE(reader.ReadRecord(fields));
-    EXPECT_EQ(reader.recordLine(), 5u);
-    EXPECT_FALSE(reader.ReadRecord(fields));
+    ASSERT_TRUE(reader.ReadRecord(fields, 2));
+    EXPECT_EQ(reader.recordLine(), 6u);
+    ASSERT_TRUE(reader.ReadRecord(fields, 2));
+    EXPECT_EQ(reader.recordLine(), 8u);
+    EXPECT_FALSE(reader.ReadRecord(fields, 2));
+}
+
+TEST(CsvReader, FieldsPastTheWidthAreOnlyCountedAndLookedAt) {
+    std::istringstream in("a;b\n1;2;;\n1;2; x\n");
+    CsvReader reader(in);
+    std::vector<std::string> fields;
+    ASSERT_TRUE(reader.ReadHeader(fields));
+    ASSERT_TRUE(reader.ReadRecord(fields, 2));
+    EXPECT_EQ(fields, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(reader.fieldCount(), 4u);
+    EXPECT_FALSE(reader.extraText());
+    ASSERT_TRUE(reader.ReadRecord(fields, 2));
+    EXPECT_EQ(reader.fieldCount(), 3u);
+    EXPECT_TRUE(reader.extraText());
+}
+
+TEST(CsvReader, HeaderOfMoreThan4096ColumnsIsRefused) {
+    std::istringstream ok("x" + std::string(CsvReader::kMaxColumns - 1, ';') + "\n");
+    std::vector<std::string> fields;
+    EXPECT_TRUE(CsvReader(ok).ReadHeader(fields));
+    EXPECT_EQ(fields.size(), CsvReader::kMaxColumns);
+
+    std::istringstream wide(std::string(1000000, ';') + "x\n");
+    CsvReader reader(wide);
+    try {
+        reader.ReadHeader(fields);
+        FAIL() << "no CsvError";
+    } catch (const CsvError& error) {
+        EXPECT_STREQ(error.what(), "the header has 1000001 columns; at most 4096 are allowed");
+    }
 }
 
 TEST(CsvReader, QuoteLeftOpenTakesTheRestAsOneUnterminatedRecord) {
@@ -100,10 +142,10 @@ TEST(CsvReader, QuoteLeftOpenTakesTheRestAsOneUnterminatedRecord) {
     CsvReader reader(in);
     std::vector<std::string> fields;
     ASSERT_TRUE(reader.ReadHeader(fields));
-    ASSERT_TRUE(reader.ReadRecord(fields));
+    ASSERT_TRUE(reader.ReadRecord(fields, 2));
     EXPECT_TRUE(reader.recordUnterminated());
     EXPECT_EQ(fields, (std::vector<std::string>{"1", "open\n2;3\n"}));
-    EXPECT_FALSE(reader.ReadRecord(fields));
+    EXPECT_FALSE(reader.ReadRecord(fields, 2));
 }
 
 TEST(CsvReader, RefusesARecordBeyondTheLimit) {
@@ -111,9 +153,9 @@ TEST(CsvReader, RefusesARecordBeyondTheLimit) {
     CsvReader reader(in);
     std::vector<std::string> fields;
     ASSERT_TRUE(reader.ReadHeader(fields));
-    ASSERT_TRUE(reader.ReadRecord(fields));
+    ASSERT_TRUE(reader.ReadRecord(fields, 2));
     try {
-        reader.ReadRecord(fields);
+        reader.ReadRecord(fields, 2);
         FAIL() << "no CsvError";
     } catch (const CsvError& error) {
         EXPECT_STREQ(error.what(),
@@ -128,7 +170,7 @@ TEST(CsvReader, DelimitersCountTowardsTheLimit) {
     CsvReader reader(in);
     std::vector<std::string> fields;
     ASSERT_TRUE(reader.ReadHeader(fields));
-    EXPECT_THROW(reader.ReadRecord(fields), CsvError);
+    EXPECT_THROW(reader.ReadRecord(fields, 2), CsvError);
 }
 
 struct WriteCase {
@@ -153,7 +195,7 @@ TEST_P(CsvWriteTest, QuotesOnlyWhatNeedsIt) {
     CsvReader reader(in);
     std::vector<std::string> fields;
     ASSERT_TRUE(reader.ReadHeader(fields));
-    ASSERT_TRUE(reader.ReadRecord(fields));
+    ASSERT_TRUE(reader.ReadRecord(fields, c.fields.size()));
     EXPECT_EQ(fields, c.fields);
 }
 

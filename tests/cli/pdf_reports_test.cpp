@@ -197,11 +197,7 @@ TEST(ReportDirOption, UnusableFolderAndBadOptionStopWithTwo) {
 
     r = RunInProcess({"--report-dir="}, refusing);
     EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.err.starts_with("tarvex-calc: --report-dir= needs a folder")) << r.err;
-
-    r = RunInProcess({"--report-dir"}, refusing);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.err.starts_with("tarvex-calc: --report-dir takes its value after '='")) << r.err;
+    EXPECT_TRUE(r.err.starts_with("tarvex-calc: --report-dir needs a folder")) << r.err;
 }
 
 // ---- The real program ------------------------------------------------------
@@ -258,7 +254,7 @@ TEST_F(ReportDirProgram, ExampleTableGivesOneValidPdfPerGoodRowWithoutADisplay) 
                                        kSourceDir + "/examples/boxes.csv'",
                                    "", "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "tarvex-calc: 7 of 15 rows have errors; the first is on line 10\n");
     const std::set<std::string> files = Files(dir);
     const std::set<std::string> expected = {
         "Стартовые_значения_окна.pdf",     "Обувная_коробка.pdf",
@@ -290,7 +286,7 @@ TEST_F(ReportDirProgram, NamesStayInsideTheFolderAndRepeatsAreNumbered) {
                                    "Коробка;300;200;100;3\n"
                                    "row-4;300;200;100;3\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "tarvex-calc: 1 of 8 rows has an error; it is on line 7\n");
     EXPECT_EQ(Files(dir), (std::set<std::string>{".._x.pdf", ".._x-2.pdf", "a_b.pdf", "row-4.pdf",
                                                  "row-5.pdf", "Коробка.pdf", "row-4-2.pdf"}));
     // Nothing beside the folder but the run's own files.
@@ -316,6 +312,50 @@ TEST_F(ReportDirProgram, UnwritableReportIsToldAndTheRunGoesOnWithStatusOne) {
                          "\". Is a directory\n");
     EXPECT_TRUE(fs::is_regular_file(dir / "second.pdf"));
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);
+}
+
+TEST_F(ReportDirProgram, LinkNamedLikeAReportIsReplacedAndItsTargetLeftAlone) {
+    const fs::path dir = root_ / "r";
+    fs::create_directories(dir);
+    const fs::path elsewhere = root_ / "elsewhere.txt";
+    std::ofstream(elsewhere) << "keep";
+    fs::create_symlink(elsewhere, dir / "x.pdf");
+    fs::create_symlink(root_ / "nowhere.pdf", dir / "y.pdf");  // dangling
+    const RunResult r = RunProgram("--report-dir='" + dir.string() + "'",
+                                   "name;length;width;height;mass\n"
+                                   "x;300;200;100;3\ny;300;200;100;3\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Read(elsewhere), "keep");
+    EXPECT_FALSE(fs::exists(root_ / "nowhere.pdf"));
+    for (const char* name : {"x.pdf", "y.pdf"}) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / name))) << name;
+        EXPECT_TRUE(Read(dir / name).starts_with("%PDF-1.4\r\n")) << name;
+    }
+    EXPECT_EQ(Files(dir), (std::set<std::string>{"x.pdf", "y.pdf"}));
+}
+
+// Permission bits do not stop root, so as root the program runs as "nobody"
+// (setpriv): then the folder's missing write permission is what it meets.
+TEST_F(ReportDirProgram, FolderThatCannotBeWrittenStopsBeforeAnyRow) {
+    const fs::path dir = root_ / "read-only";
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    const bool root = ::geteuid() == 0;
+    if (root && std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "running as root without setpriv";
+    }
+    const RunResult r =
+        RunProgram("--report-dir='" + dir.string() + "'",
+                   "length;width;height;mass\n300;200;100;3\n",
+                   root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tarvex-calc: cannot use the report folder '" + dir.string() +
+                         "': no file can be written in it (Permission denied)\n");
+    EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(ReportDirProgram, FolderThatIsAFileStopsBeforeAnyOutput) {

@@ -61,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessCase{"CommaWithDotSeparator", U'.', "length,width,height,mass\n300,200,100,3\n",
                     "length,width,height,mass,force,stack_mass,edge_crush,burst,tear,grade,"
                     "error\n300,200,100,3,617.4,50.6,2.2,1.1,8,Т-24,\n"},
-        ProcessCase{"CommaFileWithCommaSeparatorRequotes", U',',
-                    "length,width,height,mass\n300,200,100,\"3,0\"\n",
+        ProcessCase{"SemicolonSeparatorInACommaFile", U';',
+                    "length,width,height,mass\n300,200,100,3;0\n",
                     "length,width,height,mass,force,stack_mass,edge_crush,burst,tear,grade,"
-                    "error\n300,200,100,\"3,0\",\"617,4\",\"50,6\",\"2,2\",\"1,1\",8,Т-24,\n"},
+                    "error\n300,200,100,3;0,617;4,50;6,2;2,1;1,8,Т-24,\n"},
         ProcessCase{"SeparatorDecidesWhatIsANumber", U'.',
                     "length;width;height;mass\n300;200;100;3,0\n",
                     kHead + "300;200;100;3,0;;;;;;;'3,0' is not a valid floating point value\n"},

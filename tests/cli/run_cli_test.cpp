@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/decimal_separator.h"
+#include "app_info.h"
 #include "cli/run_cli.h"
 #include "tests/cli/case_name.h"
 
@@ -58,20 +59,37 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
         UsageCase{"UnknownShortOption", {"-x", "file.csv"}, "unknown option '-x'"},
-        UsageCase{"SeparatorWithoutEquals",
-                  {"--decimal-separator", ","},
-                  "--decimal-separator takes its value after '=', for example "
-                  "--decimal-separator=,"},
+        UsageCase{"SeparatorWithoutValue", {"--decimal-separator"},
+                  "--decimal-separator needs one character, for example --decimal-separator=,"},
         UsageCase{"SeparatorEmpty", {"--decimal-separator="},
-                  "--decimal-separator= needs one character, for example --decimal-separator=,"},
+                  "--decimal-separator needs one character, for example --decimal-separator=,"},
         UsageCase{"SeparatorTwoCharacters", {"--decimal-separator=,,"},
                   "--decimal-separator=,,: the separator must be exactly one character"},
-        UsageCase{"SeparatorBrokenUtf8", {"--decimal-separator=\xD0"},
-                  "--decimal-separator=\xD0: the separator must be exactly one character"},
+        UsageCase{"SeparatorBrokenUtf8Escaped", {"--decimal-separator=\xD0"},
+                  "--decimal-separator=\\xD0: the separator must be exactly one character"},
         UsageCase{"SeparatorDigit", {"--decimal-separator=5"},
                   "'5' cannot serve as the decimal separator"},
-        UsageCase{"SeparatorExponentLetter", {"--decimal-separator=E"},
+        UsageCase{"SeparatorExponentLetter", {"--decimal-separator", "E"},
                   "'E' cannot serve as the decimal separator"},
+        UsageCase{"SeparatorQuote", {"--decimal-separator=\""},
+                  "'\"' cannot serve as the decimal separator"},
+        UsageCase{"SeparatorNoBreakSpace", {"--decimal-separator=\u00A0"},
+                  "'\u00A0' cannot serve as the decimal separator"},
+        UsageCase{"SeparatorZeroWidthSpace", {"--decimal-separator=\u200B"},
+                  "'\u200B' cannot serve as the decimal separator"},
+        UsageCase{"SeparatorByteOrderMark", {"--decimal-separator=\uFEFF"},
+                  "'\uFEFF' cannot serve as the decimal separator"},
+        UsageCase{"SeparatorEscapeShownEscaped", {"--decimal-separator=\x1B"},
+                  "'\\x1B' cannot serve as the decimal separator"},
+        UsageCase{"UnknownOptionShownEscaped", {"--\x1B[31m"}, "unknown option '--\\x1B[31m'"},
+        UsageCase{"UnknownEncoding", {"--encoding=koi8-r"},
+                  "unknown encoding 'koi8-r'; --encoding takes auto, utf-8, windows-1251 or "
+                  "utf-16"},
+        UsageCase{"EncodingWithoutValue", {"--encoding"},
+                  "--encoding needs one of auto, utf-8, windows-1251, utf-16"},
+        UsageCase{"FlagGivenAValue", {"--strict=yes"}, "--strict takes no value"},
+        UsageCase{"ReportDirWithoutValue", {"--report-dir"},
+                  "--report-dir needs a folder, for example --report-dir=reports"},
         UsageCase{"TwoFiles", {"a.csv", "b.csv"}, "only one input file can be given"}),
     CaseName<UsageCase>);
 
@@ -86,12 +104,28 @@ TEST(DecodeSingleCharacter, AcceptsOneWellFormedCharacterOnly) {
     }
 }
 
-TEST(RunCli, HelpGoesToStandardOutput) {
-    const CliRun run = RunWith({"--help"});
+TEST(RunCli, HelpAndVersionGoToStandardOutput) {
+    CliRun run = RunWith({"--help"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.out.starts_with(
-        "Usage: tarvex-calc [--decimal-separator=C] [--report-dir=DIR] [FILE]\n"));
+    EXPECT_TRUE(run.out.starts_with("Usage: tarvex-calc [OPTION]... [FILE]\n"));
+    for (const char* topic : {"--encoding=NAME", "windows-1251", "utf-16", "--strict",
+                              "status 3", "4096 columns", "lone CR"}) {
+        EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
+    }
     EXPECT_EQ(run.err, "");
+
+    run = RunWith({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string("tarvex-calc ") + tarvex::kVersion + "\n");
+}
+
+TEST(RunCli, OptionValuesAfterEqualsOrAsTheNextArgument) {
+    const std::string expected = "300;200;100;3;617,4;50,6;2,2;1,1;8;Т-24;";
+    EXPECT_EQ(SecondLine(RunWith({"--decimal-separator=,"}).out), expected);
+    EXPECT_EQ(SecondLine(RunWith({"--decimal-separator", ",", "--encoding", "utf-8"}).out),
+              expected);
+    EXPECT_EQ(SecondLine(RunWith({"--encoding=UTF-8", "--decimal-separator=,", "-"}).out),
+              expected);
 }
 
 TEST(RunCli, SeparatorComesFromOptionOrLocale) {

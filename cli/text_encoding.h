@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvex::cli {
+
+// The encodings a table is read in and written back in. Inside, every text is
+// UTF-8; the conversions at the edges go through iconv.
+enum class Encoding { Auto, Utf8, Windows1251, Utf16Le, Utf16Be };
+
+// "auto", "utf-8", "windows-1251", "utf-16" (letter case ignored; "utf8" and
+// "cp1251" too); nothing for any other name.
+std::optional<Encoding> ParseEncodingName(std::string_view name);
+
+// "UTF-8", "Windows-1251", "UTF-16" as the messages name them.
+std::string_view EncodingName(Encoding encoding);
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values
+// past U+10FFFF). With `allowCutEnd`, a sequence cut short by the end of the
+// text still counts as well-formed: more bytes may follow.
+bool IsValidUtf8(std::string_view text, bool allowCutEnd = false);
+
+// `text` with every control character (C0, DEL, C1) and every byte that is no
+// part of well-formed UTF-8 written as \xNN, so that a message can neither
+// drive a terminal nor carry bytes its reader cannot show. Other characters,
+// Cyrillic included, stay as they are.
+std::string EscapeForMessage(std::string_view text);
+
+// Whether EscapeForMessage would change `text`.
+bool NeedsEscape(std::string_view text);
+
+// `text` with only the bytes that are no part of well-formed UTF-8 written as
+// \xNN: what is kept of a field that arrived broken.
+std::string EscapeInvalidBytes(std::string_view text);
+
+// Whether `c` can be written in `encoding` (every character can, except in
+// Windows-1251).
+bool CanEncode(char32_t c, Encoding encoding);
+
+// Decodes the input at its edge: decides the encoding, drops a byte order mark
+// and hands out UTF-8.
+//
+// A byte sequence that is invalid in the encoding reaches the reader as bytes
+// that are never well-formed UTF-8, so the row that holds it is found by
+// IsValidUtf8 and none of them can pass for a delimiter, quote or line end.
+class InputDecoder {
+public:
+    // How much of the input `Auto` looks at.
+    static constexpr std::size_t kSniffBytes = 64 * 1024;
+
+    InputDecoder(std::streambuf* source, Encoding requested);
+    ~InputDecoder();
+    InputDecoder(const InputDecoder&) = delete;
+    InputDecoder& operator=(const InputDecoder&) = delete;
+
+    // Decides the encoding. A UTF-8 byte order mark means UTF-8, a UTF-16 one
+    // (either order) UTF-16; otherwise `Auto` reads the first 64 KiB (no
+    // further than has arrived once the first line is complete, so a pipe is
+    // not kept waiting) and takes UTF-8 when they are well-formed UTF-8, else
+    // Windows-1251. May throw std::ios_base::failure from the stream.
+    void Start();
+
+    Encoding encoding() const { return encoding_; }
+    bool hadByteOrderMark() const { return hadByteOrderMark_; }
+    // `Auto` found the input not to be UTF-8.
+    bool guessedWindows1251() const { return guessed_; }
+
+    // Up to `capacity` (at least 16) bytes of UTF-8 into `out`; 0 at the end
+    // of the input. Waits only when nothing at all is at hand.
+    std::size_t Read(char* out, std::size_t capacity);
+
+    // Nothing is left here, and the stream has nothing buffered either: a
+    // further read may wait.
+    bool drained() const;
+
+private:
+    std::size_t ReadSource(char* out, std::size_t capacity);
+    bool FillRaw(std::size_t atLeast);
+    void OpenConverter();
+
+    std::streambuf* source_;
+    Encoding encoding_;
+    bool hadByteOrderMark_ = false;
+    bool guessed_ = false;
+    bool sourceEnded_ = false;
+    bool waitingForMore_ = false;  // raw_ ends in a cut sequence
+    std::vector<char> raw_;        // bytes read ahead, not yet decoded
+    std::size_t rawPos_ = 0;
+    std::size_t rawEnd_ = 0;
+    void* converter_ = nullptr;  // iconv_t, for the encodings other than UTF-8
+};
+
+// Encodes the output lines from UTF-8 into the input's encoding.
+class OutputEncoder {
+public:
+    explicit OutputEncoder(Encoding encoding);
+    ~OutputEncoder();
+    OutputEncoder(const OutputEncoder&) = delete;
+    OutputEncoder& operator=(const OutputEncoder&) = delete;
+
+    Encoding encoding() const { return encoding_; }
+    // The byte order mark of the encoding ("" for Windows-1251).
+    std::string_view ByteOrderMark() const;
+
+    // `text` in the encoding; the returned view lives until the next call.
+    // A character the encoding lacks (none of the program's own texts) becomes '?'.
+    std::string_view Encode(std::string_view text);
+
+private:
+    Encoding encoding_;
+    void* converter_ = nullptr;
+    std::string buffer_;
+};
+
+}  // namespace tarvex::cli
