@@ -12,7 +12,8 @@ namespace tarvex {
 // range. An empty digit string is 0.
 // The result is the extended number nearest to the exact decimal value (ties
 // to even), whatever the number of digits; values below half the smallest
-// extended denormal give a zero of the requested sign.
+// extended denormal give a zero of the requested sign. Allocates only for
+// digit strings of some hundreds of digits.
 std::optional<long double> DecimalDigitsToExtended(std::string_view digits, long decimalExponent,
                                                    bool negative);
 

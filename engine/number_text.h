@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,15 @@ double ParseNumber(std::string_view text, char32_t decimalSeparator);
 
 // Number text: 15 significant digits, no trailing zeros, fixed or "E" form.
 std::string FormatNumber(long double value, char32_t decimalSeparator);
+
+// Room for any number text: a sign, 15 digits, a separator of up to four
+// bytes and "0,000" or "E-4951" around them.
+using NumberTextBuffer = std::array<char, 32>;
+
+// The same text written into `buffer`, without allocating; the view points
+// into `buffer` (or at a constant for the non-finite texts).
+std::string_view FormatNumber(long double value, char32_t decimalSeparator,
+                              NumberTextBuffer& buffer);
 
 // Display rounding of P and of the stacking mass: ten times x exactly, nearest
 // integer with halves to even, divided by ten. Throws CalcError

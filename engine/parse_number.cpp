@@ -5,9 +5,9 @@
 #include "engine/number_text.h"
 #include "engine/utf8.h"
 
-// Number entry as the window reads its edits. The digits are collected here
-// and valued by DecimalDigitsToExtended; no C library conversion is used, so
-// the process locale plays no part.
+// Number entry as the window reads its edits. The text rules (separator,
+// spaces, exponent cap, error texts) are ours; the digits are valued by
+// DecimalDigitsToExtended, which does not read the process locale.
 
 namespace tarvex {
 
@@ -20,14 +20,21 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // and a longer one stops (and makes the text invalid) once it reaches 500.
 constexpr long kExponentDigitLimit = 500;
 
+// Mantissas up to this many digits are gathered on the stack.
+constexpr std::size_t kStackDigits = 256;
+
 [[noreturn]] void ThrowNotANumber(std::string_view text) {
-    throw CalcError("'" + std::string(text) + "' is not a valid floating point value");
+    std::string message;
+    message.reserve(text.size() + 40);
+    message.append("'").append(text).append("' is not a valid floating point value");
+    throw CalcError(message);
 }
 
 }  // namespace
 
 double ParseNumber(std::string_view text, char32_t decimalSeparator) {
-    const std::string separator = EncodeUtf8(decimalSeparator);
+    char separatorBytes[kMaxUtf8Bytes];
+    const std::string_view separator(separatorBytes, EncodeUtf8(decimalSeparator, separatorBytes));
     const std::size_t size = text.size();
     std::size_t pos = 0;
 
@@ -40,15 +47,15 @@ double ParseNumber(std::string_view text, char32_t decimalSeparator) {
     }
 
     const std::size_t mantissaStart = pos;
-    std::string digits;
-    while (pos < size && IsDigit(text[pos])) digits += text[pos++];
-    long fractionDigits = 0;
+    const std::size_t integerStart = pos;
+    while (pos < size && IsDigit(text[pos])) ++pos;
+    const std::string_view integerDigits = text.substr(integerStart, pos - integerStart);
+    std::string_view fractionDigits;
     if (text.substr(pos, separator.size()) == separator) {
         pos += separator.size();
-        while (pos < size && IsDigit(text[pos])) {
-            digits += text[pos++];
-            ++fractionDigits;
-        }
+        const std::size_t fractionStart = pos;
+        while (pos < size && IsDigit(text[pos])) ++pos;
+        fractionDigits = text.substr(fractionStart, pos - fractionStart);
     }
     // An empty text or a sign alone is not a number; the separator alone is 0.
     if (pos == mantissaStart) ThrowNotANumber(text);
@@ -70,7 +77,21 @@ double ParseNumber(std::string_view text, char32_t decimalSeparator) {
     while (pos < size && text[pos] == ' ') ++pos;
     if (pos != size) ThrowNotANumber(text);
 
-    const auto value = DecimalDigitsToExtended(digits, exponent - fractionDigits, negative);
+    // All mantissa digits as one integer.
+    const std::size_t digitCount = integerDigits.size() + fractionDigits.size();
+    char stackDigits[kStackDigits];
+    std::string heapDigits;
+    char* digits = stackDigits;
+    if (digitCount > kStackDigits) {
+        heapDigits.resize(digitCount);
+        digits = heapDigits.data();
+    }
+    integerDigits.copy(digits, integerDigits.size());
+    fractionDigits.copy(digits + integerDigits.size(), fractionDigits.size());
+
+    const auto value = DecimalDigitsToExtended(std::string_view(digits, digitCount),
+                                               exponent - static_cast<long>(fractionDigits.size()),
+                                               negative);
     if (!value) ThrowNotANumber(text);  // beyond the extended range
     return ExtendedToDouble(*value);    // "Floating point overflow" beyond the double range
 }

@@ -11,8 +11,8 @@
 #include <random>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "engine/big_unsigned.h"
 #include "engine/calc_types.h"
 #include "engine/compression_constants.h"
 #include "engine/decimal_value.h"
@@ -44,6 +44,36 @@ bool SameExtended(long double a, long double b) {
 
 std::string ParseError(const std::string& text) {
     return "'" + text + "' is not a valid floating point value";
+}
+
+// Exact decimal digits of (2 * significand + 1) * 2^twos * 5^fives, in base
+// 10^9 limbs (least significant first): an oracle independent of the engine.
+std::string OddMultipleDigits(std::uint64_t significand, unsigned twos, unsigned fives) {
+    constexpr std::uint64_t kBase = 1000000000;
+    std::vector<std::uint64_t> limbs;
+    for (std::uint64_t v = significand; v != 0; v /= kBase) limbs.push_back(v % kBase);
+    const auto multiplyAdd = [&limbs](std::uint64_t factor, std::uint64_t carry) {
+        for (std::uint64_t& limb : limbs) {
+            const std::uint64_t product = limb * factor + carry;
+            limb = product % kBase;
+            carry = product / kBase;
+        }
+        while (carry != 0) {
+            limbs.push_back(carry % kBase);
+            carry /= kBase;
+        }
+    };
+    multiplyAdd(2, 1);
+    for (; twos >= 29; twos -= 29) multiplyAdd(std::uint64_t{1} << 29, 0);
+    multiplyAdd(std::uint64_t{1} << twos, 0);
+    for (; fives >= 12; fives -= 12) multiplyAdd(244140625, 0);  // 5^12
+    for (; fives > 0; --fives) multiplyAdd(5, 0);
+    std::string digits = std::to_string(limbs.back());
+    for (auto limb = limbs.rbegin() + 1; limb != limbs.rend(); ++limb) {
+        const std::string part = std::to_string(*limb);
+        digits += std::string(9 - part.size(), '0') + part;
+    }
+    return digits;
 }
 
 // --- The two factors are the extended values the standard's decimals round to.
@@ -79,6 +109,9 @@ class FormatNumberTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatNumberTest, GivesText) {
     EXPECT_EQ(FormatNumber(GetParam().value, GetParam().separator), GetParam().text);
+    NumberTextBuffer buffer;
+    buffer.fill('#');
+    EXPECT_EQ(FormatNumber(GetParam().value, GetParam().separator, buffer), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,6 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NegativeZero", -0.0L, kComma, "0"},
         // The exact 16th digit is 5: half-up, where half-even would give ...344.
         FormatCase{"ExactHalfRoundsUp", 123456789012344.5L, kComma, "123456789012345"},
+        // One unit away from a half the 20 rounded digits still read ...45000.
+        FormatCase{"JustBelowHalfRoundsDown", std::nextafter(123456789012344.5L, 0.0L), kComma, "123456789012344"},
+        FormatCase{"JustAboveHalfRoundsUp", std::nextafter(123456789012344.5L, 1e15L), kComma, "123456789012345"},
+        FormatCase{"FractionalHalfRoundsUp", 1975308624197.0L / 16, kComma, "123456789012,313"},
+        FormatCase{"LongestText", -1.23456789012345e-4000L, U'\U0001F600', "-1\U0001F60023456789012345E-4000"},
         // Stored below 0.15, but its 16th digit is 9.
         FormatCase{"StoredBelowDecimal", 0.15, kComma, "0,15"},
         FormatCase{"DoubleSumNoise", 0.1 + 0.2, kComma, "0,3"},
@@ -296,17 +334,10 @@ TEST(DecimalDigitsToExtended, MidpointsRoundToEven) {
         }
         if (significand == 0) continue;
         // (2 * significand + 1) * 2^(exponent - 1), as digits times a power of ten.
-        BigUnsigned odd(significand);
-        odd.ShiftLeft(1);
-        odd.AddSmall(1);
-        long decimalExponent = 0;
-        if (exponent - 1 >= 0) {
-            odd.ShiftLeft(static_cast<std::uint64_t>(exponent - 1));
-        } else {
-            odd.MultiplyByPowerOfFive(static_cast<std::uint64_t>(1 - exponent));
-            decimalExponent = exponent - 1;
-        }
-        const std::string digits = odd.ToDecimal();
+        const long decimalExponent = exponent - 1 >= 0 ? 0 : exponent - 1;
+        const std::string digits =
+            exponent - 1 >= 0 ? OddMultipleDigits(significand, static_cast<unsigned>(exponent - 1), 0)
+                              : OddMultipleDigits(significand, 0, static_cast<unsigned>(1 - exponent));
         const long double below = std::ldexp(static_cast<long double>(significand), exponent);
         const long double above = std::ldexp(static_cast<long double>(significand) + 1.0L, exponent);
         const long double even = (significand & 1u) == 0 ? below : above;
@@ -344,10 +375,7 @@ TEST(DecimalDigitsToExtended, AgreesWithCorrectlyRoundedOracle) {
 TEST(DecimalDigitsToExtended, VeryLongDigitStringsKeepTheirTail) {
     // 1 + 2^-64 is the midpoint between 1 and the next extended value;
     // digits (2^64 + 1) * 5^64 times 10^-64.
-    BigUnsigned midpoint(0xFFFFFFFFFFFFFFFFull);
-    midpoint.AddSmall(2);
-    midpoint.MultiplyByPowerOfFive(64);
-    const std::string digits = midpoint.ToDecimal();
+    const std::string digits = OddMultipleDigits(0x8000000000000000ull, 0, 64);
     const long double next = 1.0L + 0x1p-63L;
     EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits, -64, false), 1.0L));
     // A non-zero digit far beyond any digit that is kept exactly still tips the tie.

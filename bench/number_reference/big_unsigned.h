@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvex {
+namespace tarvex::reference {
 
 // A small non-negative big integer, just enough to turn decimal digits into an
 // exactly rounded extended value and an extended value into its exact decimal
@@ -49,4 +49,4 @@ private:
     std::vector<std::uint32_t> limbs_;
 };
 
-}  // namespace tarvex
+}  // namespace tarvex::reference
