@@ -24,6 +24,8 @@ BEGIN {
     held = ""
     printf "'\\\" t\n"
     printf ".TH TARVEX\\-CALC 1 \"%s\" \"tarvex %s\" \"User Commands\"\n", date, version
+    # No hyphenation: option names and messages are quoted verbatim.
+    print ".nh"
     print ".SH NAME"
     print "tarvex\\-calc \\- calculate the board requirements of GOST 9142\\-2014 for a CSV table of boxes"
 }
