@@ -70,7 +70,7 @@ for program in tarvex tarvex-calc; do
   fi
 done
 (cd "$tmp" && env -i PATH=/usr/bin:/bin LANG=C.UTF-8 ./copy/tarvex-calc --decimal-separator=, \
-    root/usr/share/doc/tarvex/examples/boxes.csv >"$tmp/boxes.out") ||
+    root/usr/share/doc/tarvex/examples/boxes.csv >"$tmp/boxes.out" 2>"$tmp/boxes.err") ||
   fail "installed tarvex-calc exited with $?"
 cmp -s "$tmp/boxes.out" "$source/tests/cli/data/boxes_expected.csv" ||
   fail "installed tarvex-calc: $(diff "$tmp/boxes.out" "$source/tests/cli/data/boxes_expected.csv" | head -5)"
@@ -92,13 +92,8 @@ check_output "tarvex --help" '^Usage: tarvex ' "${bare[@]}" "$tmp/copy/tarvex" -
 check_output "tarvex with another argument and --version" "^tarvex ${version//./\\.}\$" \
   "${bare[@]}" "$tmp/copy/tarvex" -platform xcb --version
 [[ $(wc -l <"$tmp/out") -eq 1 ]] || fail "tarvex --version printed more than one line"
-# tarvex-calc answers --version once its help lists it.
-if "$tmp/copy/tarvex-calc" --help | grep -qF -- --version; then
-  check_output "tarvex-calc --version" "^tarvex-calc ${version//./\\.}\$" \
-    "${bare[@]}" "$tmp/copy/tarvex-calc" --version
-else
-  echo "note: tarvex-calc --help lists no --version; not checked"
-fi
+check_output "tarvex-calc --version" "^tarvex-calc ${version//./\\.}\$" \
+  "${bare[@]}" "$tmp/copy/tarvex-calc" --version
 
 if [[ $failures -ne 0 ]]; then
   echo "$failures check(s) failed" >&2
