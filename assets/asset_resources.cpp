@@ -1,6 +1,7 @@
 #include "assets/asset_resources.h"
 
 #include <QFile>
+#include <QResource>
 
 // Must stand outside any namespace. Calling it also makes the linker keep the
 // resource object, which a static library would otherwise drop.
@@ -8,17 +9,34 @@ static void InitAssetResources() { Q_INIT_RESOURCE(assets); }
 
 namespace tarvex {
 
-QByteArray ReadAssetResource(const QString& path) {
+namespace {
+
+void RegisterAssetResources() {
     static const bool registered = [] {
         InitAssetResources();
         return true;
     }();
     (void)registered;
+}
+
+}  // namespace
+
+QByteArray ReadAssetResource(const QString& path) {
+    RegisterAssetResources();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
     return file.readAll();
+}
+
+QByteArrayView AssetResourceInPlace(const QString& path) {
+    RegisterAssetResources();
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) {
+        return {};
+    }
+    return {resource.data(), resource.size()};
 }
 
 }  // namespace tarvex

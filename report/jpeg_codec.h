@@ -19,7 +19,7 @@ struct RgbImage {
 
 // The decoders refuse larger pictures, so a damaged or hostile header cannot
 // make them allocate without bound. The program's own pictures are far below
-// it (the splash is 1576 x 998); 50 million pixels is 150 MB of RGB.
+// it (the banner is 959 x 173); 50 million pixels is 150 MB of RGB.
 inline constexpr std::int64_t kMaxDecodedPixels = 50'000'000;
 
 // Encodes 24-bit RGB rows (each `stride` bytes apart) as a complete baseline

@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-  libjpeg62-turbo-dev zlib1g-dev libpng-dev
+  libjpeg62-turbo-dev libpng-dev
   # fonts: Liberation Sans stands in for Arial; DejaVu as the general fallback
   fonts-liberation2 fonts-dejavu-core
   # tests
@@ -17,6 +17,8 @@ PACKAGES=(
   poppler-utils qpdf
   # packaging: the Debian package and the checks of the installed files
   dpkg-dev desktop-file-utils appstream lintian
+  # benchmarks: the start-up timer watches the X server through xcb
+  libxcb1-dev
 )
 
 missing=()

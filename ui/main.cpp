@@ -4,10 +4,11 @@
 
 #include "app_info.h"
 
+#include "ui/command_line.h"
+#include "ui/main_window.h"
 #include "ui/picture_loading.h"
 #include "ui/qt_window_services.h"
-#include "ui/main_window.h"
-#include "ui/command_line.h"
+#include "ui/splash_picture.h"
 
 int main(int argc, char* argv[]) {
     if (const auto status = tarvex::ui::AnswerCommandLine(argc, argv)) {
@@ -20,8 +21,15 @@ int main(int argc, char* argv[]) {
     QApplication app(appArgc, appArgv);
     // The application id is the window's class (WM_CLASS) and names its
     // desktop entry, which is how desktops find the window's menu entry and icon.
+    // Set before the first window, the splash, exists.
     QApplication::setApplicationName(QString::fromLatin1(tarvex::kAppId));
     QApplication::setDesktopFileName(QString::fromLatin1(tarvex::kAppId));
+
+    // The splash first, before anything that can wait: the user sees the
+    // program start while the rest is built behind it.
+    QtWindowServices services;
+    services.showSplash(tarvex::ui::LoadSplashPicture());
+
     QApplication::setWindowIcon(tarvex::ui::LoadProgramIcon());
 
     // The toolkit's own texts (the file dialog, the edits' menu, the buttons
@@ -33,7 +41,8 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtTranslator);
     }
 
-    QtWindowServices services;
+    // Builds the window, then waits for the splash to close before it sets
+    // the window up.
     MainWindow window(services);
     window.show();
     app.exec();

@@ -1,46 +1,13 @@
 #include "ui/picture_loading.h"
 
 #include <cstring>
-#include <span>
-#include <stdexcept>
 
 #include <QPixmap>
 #include <QtGlobal>
 
 #include "assets/asset_resources.h"
-#include "report/png_codec.h"
 
 namespace tarvex::ui {
-
-namespace {
-
-std::span<const std::uint8_t> Bytes(const QByteArray& data) {
-    return {reinterpret_cast<const std::uint8_t*>(data.constData()),
-            static_cast<std::size_t>(data.size())};
-}
-
-template <typename Decoder>
-RgbImage DecodeResource(const char* path, Decoder decode) {
-    const QByteArray data = ReadAssetResource(QString::fromLatin1(path));
-    if (data.isEmpty()) {
-        qWarning("tarvex: picture %s is missing", path);
-        return {};
-    }
-    try {
-        return decode(Bytes(data));
-    } catch (const std::exception& error) {
-        qWarning("tarvex: picture %s cannot be decoded: %s", path, error.what());
-        return {};
-    }
-}
-
-}  // namespace
-
-RgbImage LoadSplashPicture() {
-    return DecodeResource(kSplashResource, [](std::span<const std::uint8_t> bytes) {
-        return DecodePng(bytes);
-    });
-}
 
 QImage ToQImage(const RgbImage& image) {
     if (image.isNull()) {

@@ -9,9 +9,6 @@
 
 namespace tarvex::ui {
 
-// The splash picture, decoded with the project's PNG decoder; null on failure.
-RgbImage LoadSplashPicture();
-
 // A deep copy of a 24-bit raster as a QImage (null for a null raster).
 QImage ToQImage(const RgbImage& image);
 

@@ -1,5 +1,7 @@
 #include "ui/qt_window_services.h"
 
+#include <utility>
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -19,12 +21,25 @@ const QString kInformationCaption = QStringLiteral("Информация");
 
 }  // namespace
 
+QtWindowServices::QtWindowServices() = default;
+QtWindowServices::~QtWindowServices() = default;
+
+void QtWindowServices::showSplash(QImage picture) {
+    if (!splash_) {
+        splash_ = std::make_unique<SplashScreen>(std::move(picture));
+        splash_->showNow();
+    }
+}
+
 void QtWindowServices::runSplash(QWidget* /*parent*/) {
     // The main window is not shown yet, so the splash stands on its own, the
-    // program's only window. It lives only for this call; its result is not
-    // looked at.
-    SplashScreen splash;
-    splash.exec();
+    // program's only window. Its result is not looked at, and it is freed
+    // as soon as it has closed.
+    if (!splash_) {
+        splash_ = std::make_unique<SplashScreen>();
+    }
+    splash_->waitUntilClosed();
+    splash_.reset();
 }
 
 QDateTime QtWindowServices::now() { return QDateTime::currentDateTime(); }

@@ -1,11 +1,24 @@
 #pragma once
 
+#include <memory>
+
+#include <QImage>
+
 #include "ui/window_services.h"
+
+class SplashScreen;
 
 // The services as the real program uses them: Qt's dialogs, message boxes,
 // clipboard, clock and desktop.
 class QtWindowServices final : public WindowServices {
 public:
+    QtWindowServices();
+    ~QtWindowServices() override;
+
+    // Puts the splash, with its decoded `picture`, on screen at once, before
+    // the rest of the program is built; runSplash then only waits for it to
+    // close.
+    void showSplash(QImage picture);
     void runSplash(QWidget* parent) override;
     QDateTime now() override;
     std::optional<QString> askSaveFileName(QWidget* parent, const QString& title,
@@ -15,4 +28,7 @@ public:
     std::optional<QString> clipboardText() override;
     void showError(QWidget* parent, const QString& message) override;
     void showInformation(QWidget* parent, const QString& message) override;
+
+private:
+    std::unique_ptr<SplashScreen> splash_;
 };

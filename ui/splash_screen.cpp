@@ -1,16 +1,24 @@
 #include "ui/splash_screen.h"
 
+#include <utility>
+
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
-#include "ui/picture_loading.h"
+#include "ui/splash_picture.h"
 
 SplashScreen::SplashScreen(QWidget* parent)
+    : SplashScreen(tarvex::ui::LoadSplashPicture(), parent) {}
+
+SplashScreen::SplashScreen(QImage picture, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form1"));
     setModal(true);
@@ -32,12 +40,12 @@ SplashScreen::SplashScreen(QWidget* parent)
     picture_ = new QLabel(this);
     picture_->setObjectName(QStringLiteral("Image1"));
     picture_->setGeometry(0, 0, kClientWidth, kPictureHeight);
-    picture_->setScaledContents(true);
-    // Decoded once, here, and scaled down once, so showing it costs nothing.
-    const QImage picture = tarvex::ui::ToQImage(tarvex::ui::LoadSplashPicture());
+    // Decoded before the timer starts. The picture is made at the size it is
+    // shown, so nothing is scaled; another size is stretched to fit.
     if (!picture.isNull()) {
-        picture_->setPixmap(QPixmap::fromImage(picture.scaled(
-            picture_->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        picture_->setScaledContents(picture.size() != picture_->size());
+        // Handed over, not copied: the raster becomes the pixmap as it is.
+        picture_->setPixmap(QPixmap::fromImage(std::move(picture)));
     }
 
     if (const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen()) {
@@ -60,7 +68,29 @@ SplashScreen::SplashScreen(QWidget* parent)
 
 void SplashScreen::finish() {
     timer_->stop();
+    closed_ = true;
     done(1);
+}
+
+void SplashScreen::showNow() {
+    show();
+    // Until the server has mapped and exposed the window, it shows nothing;
+    // once it is exposed, Qt has painted it. Bounded, should the server never
+    // answer: the timer keeps counting regardless.
+    QElapsedTimer waited;
+    waited.start();
+    while (!closed_ && !(windowHandle() != nullptr && windowHandle()->isExposed()) &&
+           waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                        QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+int SplashScreen::waitUntilClosed() {
+    if (closed_) {
+        return result();
+    }
+    return exec();
 }
 
 void SplashScreen::reject() {}

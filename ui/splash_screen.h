@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 
 class QLabel;
 class QTimer;
@@ -18,7 +19,17 @@ public:
     static constexpr int kPictureHeight = 505;
     static constexpr int kShowTimeMs = 2500;
 
+    // Decodes the compiled-in picture itself.
     explicit SplashScreen(QWidget* parent = nullptr);
+    // Shows `picture`, decoded beforehand (null: the background only).
+    explicit SplashScreen(QImage picture, QWidget* parent = nullptr);
+
+    // Shows the splash and returns once it is on screen and painted, so that
+    // whatever the program builds next does not hold up its first picture.
+    void showNow();
+    // The modal display, until the timer has closed the splash; at once when
+    // it has closed already. Returns the result, 1.
+    int waitUntilClosed();
 
     QLabel* picture() const { return picture_; }
     QTimer* timer() const { return timer_; }
@@ -38,4 +49,5 @@ private:
 
     QLabel* picture_ = nullptr;
     QTimer* timer_ = nullptr;
+    bool closed_ = false;
 };

@@ -22,7 +22,6 @@
 
 #include "report/jpeg_codec.h"
 #include "report/jpeg_pdf_writer.h"
-#include "report/png_codec.h"
 #include "report/report_error.h"
 
 namespace tarvex {
@@ -305,6 +304,27 @@ struct CommandResult {
     std::string output;
 };
 
+// A binary PPM (P6, 8 bits per sample) as pdftoppm writes it; null when it is not one.
+RgbImage ReadPpm(const std::string& ppm) {
+    std::istringstream in(ppm);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();  // the one blank before the samples
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    const auto start = static_cast<std::size_t>(in.tellg());
+    RgbImage image;
+    if (!in || magic != "P6" || maxValue != 255 || width <= 0 || height <= 0 ||
+        ppm.size() - start < size) {
+        return image;
+    }
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(ppm.begin() + static_cast<long>(start),
+                        ppm.begin() + static_cast<long>(start + size));
+    return image;
+}
+
 CommandResult RunCommand(const std::string& command) {
     CommandResult result;
     FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
@@ -379,11 +399,9 @@ TEST_F(JpegPdfFile, RealPagePassesPdfTools) {
     // At 72 dpi one page point is one pixel, so the rendering is the raster.
     const fs::path rendered = folder_ / "rendered";
     const CommandResult render =
-        RunCommand("pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + rendered.string() + "'");
+        RunCommand("pdftoppm -r 72 -singlefile '" + pdf.string() + "' '" + rendered.string() + "'");
     ASSERT_EQ(render.status, 0) << render.output;
-    const std::string png = ReadFile(rendered.string() + ".png");
-    const RgbImage image =
-        DecodePng({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
+    const RgbImage image = ReadPpm(ReadFile(rendered.string() + ".ppm"));
     ASSERT_EQ(image.width, 595);
     ASSERT_EQ(image.height, 842);
     const auto near = [&](int x, int y, int r, int g, int b) {

@@ -1,11 +1,15 @@
-// The real splash screen: its look, and that it closes itself after its
-// 2.5 seconds with the result 1 while the user cannot dismiss it.
+// The real splash screen: its picture and look, and that it closes itself
+// after its 2.5 seconds with the result 1 while the user cannot dismiss it,
+// however the program shows it.
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
+#include "assets/asset_resources.h"
+#include "ui/splash_picture.h"
 #include "ui/splash_screen.h"
 
 class SplashTest : public QObject {
@@ -18,7 +22,9 @@ private slots:
         QVERIFY(!splash.testAttribute(Qt::WA_QuitOnClose));
         QCOMPARE(splash.size(), QSize(801, 508));
         QCOMPARE(splash.picture()->geometry(), QRect(0, 0, 801, 505));
-        QVERIFY(!splash.picture()->pixmap().isNull());
+        // The picture is made at the size it is shown: nothing is scaled.
+        QCOMPARE(splash.picture()->pixmap().size(), QSize(801, 505));
+        QVERIFY(!splash.picture()->hasScaledContents());
         QCOMPARE(splash.palette().color(QPalette::Window),
                  splash.palette().color(QPalette::Button));
         QVERIFY(splash.timer()->isSingleShot());
@@ -26,6 +32,74 @@ private slots:
         // Qt's default coarse timer may tick up to 125 ms before its time.
         QCOMPARE(splash.timer()->timerType(), Qt::PreciseTimer);
         QVERIFY(splash.timer()->isActive());  // counting from creation
+    }
+
+    void decodesOnlyWholePngFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");  // 0 x 0: refused
+        const QByteArray png = tarvex::ReadAssetResource(QString::fromLatin1(tarvex::kSplashResource));
+        QTest::newRow("the compiled-in picture") << png << QSize(801, 505);
+        QTest::newRow("empty") << QByteArray() << QSize(0, 0);
+        QTest::newRow("not a picture") << QByteArray("300x200x100") << QSize(0, 0);
+        QTest::newRow("signature only") << png.left(8) << QSize(0, 0);
+        QTest::newRow("header only") << png.left(33) << QSize(0, 0);
+        QTest::newRow("cut in the middle of the pixels") << png.left(png.size() / 2) << QSize(0, 0);
+        QTest::newRow("a JPEG") << tarvex::ReadAssetResource(QString::fromLatin1(tarvex::kBannerResource))
+                                << QSize(0, 0);
+    }
+
+    void decodesOnlyWholePngFiles() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        const QImage image = tarvex::ui::DecodeSplashPicture(bytes);
+        QCOMPARE(image.size(), size);
+        QCOMPARE(image.isNull(), size.isEmpty());
+    }
+
+    void pictureIsReadInPlace() {
+        // Stored uncompressed in the program, so it is decoded without a copy.
+        const QByteArrayView stored =
+            tarvex::AssetResourceInPlace(QString::fromLatin1(tarvex::kSplashResource));
+        QVERIFY(!stored.isEmpty());
+        QCOMPARE(stored.toByteArray(),
+                 tarvex::ReadAssetResource(QString::fromLatin1(tarvex::kSplashResource)));
+        QCOMPARE(tarvex::ui::LoadSplashPicture().size(), QSize(801, 505));
+    }
+
+    void staysItsFullTimeHoweverShown_data() {
+        QTest::addColumn<bool>("showFirst");  // as the program does: on screen at once
+        QTest::addColumn<int>("busyMs");      // work done before waiting, no events handled
+        QTest::newRow("modal at once") << false << 0;
+        QTest::newRow("shown first, waited for at once") << true << 0;
+        QTest::newRow("shown first, a busy second, then waited for") << true << 1000;
+    }
+
+    void staysItsFullTimeHoweverShown() {
+        QFETCH(bool, showFirst);
+        QFETCH(int, busyMs);
+        QElapsedTimer sinceCreation;
+        sinceCreation.start();
+        SplashScreen splash;
+        if (showFirst) {
+            splash.showNow();
+            QVERIFY(splash.isVisible());
+            QVERIFY(splash.windowHandle()->isExposed());
+        }
+        QTest::qSleep(busyMs);
+        QCOMPARE(splash.waitUntilClosed(), 1);
+        QVERIFY2(sinceCreation.elapsed() >= 2499, qPrintable(QString::number(sinceCreation.elapsed())));
+        QVERIFY(!splash.isVisible());
+    }
+
+    void waitingAfterItClosedReturnsAtOnce() {
+        SplashScreen splash;
+        splash.showNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 10000);
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(splash.waitUntilClosed(), 1);
+        QVERIFY(!splash.isVisible());
+        QVERIFY(waited.elapsed() < 1000);  // not shown again for a second round
     }
 
     void showingDoesNotRestartTheCount() {
