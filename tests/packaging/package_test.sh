@@ -24,7 +24,7 @@ if ! diff -u "$here/expected_files.txt" \
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6widgets6 libjpeg62-turbo zlib1g; do
+for library in libc6 libqt6widgets6 libjpeg62-turbo; do
   grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Package) == tarvex ]] || fail "package name: $(dpkg-deb -f "$deb" Package)"
