@@ -44,6 +44,15 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo: no releas
 tail -c +23 "$source/assets/tarvex.ico" | cmp -s - "$usr/share/icons/hicolor/32x32/apps/$app_id.png" ||
   fail "the 32 px theme icon differs from the window's icon"
 
+# Each theme size holds a picture of that size (PNG width and height are the
+# big-endian words at bytes 16 and 20).
+for png in "$usr"/share/icons/hicolor/*x*/apps/"$app_id".png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  actual=$(od -An -tu1 -j16 -N8 "$png" |
+    awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }')  # below 65536 px
+  [[ $actual == "$size" ]] || fail "icon in $size is $actual"
+done
+
 # Manual pages: man formats them without a warning, and the page of
 # tarvex-calc names every option its --help names.
 for page in tarvex tarvex-calc; do
