@@ -7,6 +7,7 @@ if(AWK_SCRIPT)
     OUTPUT_FILE ${OUTPUT}
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
+    file(REMOVE ${OUTPUT})  # no half page for the next build to take as done
     message(FATAL_ERROR "cannot write ${OUTPUT} from ${INPUT}: ${status}")
   endif()
 endif()

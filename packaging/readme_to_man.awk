@@ -32,7 +32,7 @@ BEGIN {
 
 /^## / {
     if (inside) { inside = 0; exit }
-    if ($0 == "## Command-line front") { inside = 1; next }
+    if ($0 == "## Command-line front") { inside = 1; found = 1; next }
 }
 !inside { next }
 
@@ -126,6 +126,10 @@ list && /^  / {
 }
 
 END {
+    if (!found) {
+        print "readme_to_man.awk: no \"## Command-line front\" section in the README" > "/dev/stderr"
+        exit 1
+    }
     endTable()
     flushHeld()
     print ".SH SEE ALSO"
