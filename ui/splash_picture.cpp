@@ -12,9 +12,12 @@ QImage DecodeSplashPicture(QByteArrayView png) {
     QByteArray bytes = QByteArray::fromRawData(png.data(), png.size());
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    // PNG only: the bytes are never handed to another format's reader.
+    // PNG only: the bytes are never handed to another format's reader, and
+    // no image plugin is loaded to ask whether it knows them (that alone
+    // cost as much as the decoding).
     QImageReader reader(&buffer, "png");
     reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
     QImage image;
     if (!reader.read(&image)) {
         return {};
