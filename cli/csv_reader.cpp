@@ -61,13 +61,11 @@ void CsvReader::FailTooLong() const {
 
 std::string* CsvReader::StartField(std::vector<std::string>& fields, std::size_t width) {
     std::string* field = nullptr;
-    if (count_ < width) {
-        if (count_ < fields.size()) {
-            field = &fields[count_];
-            field->clear();
-        } else {
-            field = &fields.emplace_back();
-        }
+    if (count_ < fields.size() && count_ < width) [[likely]] {
+        field = &fields[count_];
+        field->clear();
+    } else if (count_ < width) {
+        field = &fields.emplace_back();
     }
     ++count_;
     return field;

@@ -85,8 +85,8 @@ private:
     bool Available() { return pos_ < end_ || Fill(); }
     bool Fill();
     bool ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad);
-    std::string* StartField(std::vector<std::string>& fields, std::size_t width);
-    void Put(std::string* field, const char* data, std::size_t size);
+    inline std::string* StartField(std::vector<std::string>& fields, std::size_t width);
+    inline void Put(std::string* field, const char* data, std::size_t size);
     void CountDelimiter();
     void ChooseDelimiter(char c);
     void ResetDelimiter();

@@ -43,4 +43,16 @@ void CsvWriter::EndRecord() {
     firstField_ = true;
 }
 
+void CsvWriter::EndRecordInto(std::string& line) {
+    line_.push_back('\n');
+    if (encoder_.encoding() == Encoding::Utf8) {
+        line.swap(line_);  // both buffers stay, one each side
+    } else {
+        const std::string_view encoded = encoder_.Encode(line_);
+        line.assign(encoded.data(), encoded.size());
+    }
+    line_.clear();
+    firstField_ = true;
+}
+
 }  // namespace tarvex::cli

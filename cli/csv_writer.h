@@ -20,6 +20,9 @@ public:
     void Field(std::string_view text);
     // Ends the record and hands the line to the stream in one write.
     void EndRecord();
+    // Ends the record and puts the encoded line into `line` instead (its
+    // storage is reused), for a caller that writes lines later.
+    void EndRecordInto(std::string& line);
 
     char delimiter() const { return delimiter_; }
 

@@ -4,7 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli/decimal_separator.h"
+#include "cli/fd_output.h"
 #include "cli/pdf_reports.h"
 #include "cli/run_cli.h"
 
@@ -15,8 +18,10 @@ int main(int argc, char** argv) {
 
     const tarvex::cli::LocaleSeparator locale = tarvex::cli::ReadLocaleDecimalSeparator();
     std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    tarvex::cli::FileDescriptorOutput standardOutputBuffer(STDOUT_FILENO);
+    std::ostream standardOutput(&standardOutputBuffer);
     try {
-        return tarvex::cli::RunCli(args, locale, std::cin, std::cout, std::cerr,
+        return tarvex::cli::RunCli(args, locale, std::cin, standardOutput, std::cerr,
                                    tarvex::cli::MakePdfRowReporter);
     } catch (const std::exception& error) {
         std::cerr << tarvex::cli::kProgramName << ": " << error.what() << '\n';

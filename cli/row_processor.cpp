@@ -1,7 +1,15 @@
 #include "cli/row_processor.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <sstream>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "cli/csv_reader.h"
@@ -42,13 +50,6 @@ std::string CheckOptionFields(const std::vector<std::string>& fields, const Colu
     return {};
 }
 
-void SetRowError(RowOutcome& outcome, std::string message) {
-    outcome.inputRead = false;
-    outcome.input = BoxInput{};
-    outcome.result = CalcResult{};
-    outcome.error = std::move(message);
-}
-
 bool RowIsWellFormed(const std::vector<std::string>& fields) {
     for (const std::string& field : fields) {
         if (!IsValidUtf8(field)) return false;
@@ -81,18 +82,176 @@ void CheckSeparator(char32_t separator, char delimiter, Encoding encoding) {
     }
 }
 
-void WriteRow(CsvWriter& writer, const RowOutcome& outcome) {
-    for (const std::string& field : *outcome.fields) writer.Field(field);
-    const CalcResult& r = outcome.result;
-    writer.Field(r.compressionForceText);
-    writer.Field(r.stackMassText);
-    writer.Field(r.edgeCrushText);
-    writer.Field(r.burstText);
-    writer.Field(r.tearText);
-    writer.Field(r.gradeText);
-    writer.Field(outcome.error);
-    writer.EndRecord();
+// Empties the record for the next row but keeps the text buffers, so that a
+// steady run allocates nothing for them.
+void ResetResult(CalcResult& result) {
+    CalcResult fresh;
+    for (auto text : {&CalcResult::compressionForceText, &CalcResult::stackMassText,
+                      &CalcResult::edgeCrushText, &CalcResult::burstText, &CalcResult::tearText,
+                      &CalcResult::gradeText}) {
+        fresh.*text = std::move(result.*text);
+        (fresh.*text).clear();
+    }
+    result = std::move(fresh);
 }
+
+// One data row on its way through: read by the main thread, calculated and
+// formatted by whichever thread takes it, written in input order.
+struct RowSlot {
+    std::vector<std::string> fields;
+    std::size_t fieldCount = 0;
+    bool extraText = false;
+    bool unterminated = false;
+    RowOutcome outcome;
+    std::string line;  // the output line, encoded
+};
+
+// What a thread needs to calculate and format rows; each has its own (the
+// writer and its encoder are not shared).
+class RowFormatter {
+public:
+    RowFormatter(const std::vector<std::string>& header, const ColumnMap& columns,
+                 char delimiter, Encoding encoding, char32_t separator)
+        : header_(header), columns_(columns), encoding_(encoding), separator_(separator),
+          writer_(scratch_, delimiter, encoding) {}
+
+    void Process(RowSlot& slot) {
+        RowOutcome& outcome = slot.outcome;
+        outcome.header = &header_;
+        outcome.fields = &slot.fields;
+        if (!RowIsWellFormed(slot.fields)) {
+            // Shown, not passed on: the bytes that do not decode become \xNN.
+            for (std::string& field : slot.fields) {
+                if (!IsValidUtf8(field)) field = EscapeInvalidBytes(field);
+            }
+            SetError(outcome, InvalidRowMessage(encoding_));
+        } else if (slot.extraText) {
+            // Extra fields that are all empty are the trailing delimiters some
+            // programs write; anything else in them would shift the result columns.
+            SetError(outcome, "the row has " + std::to_string(slot.fieldCount) +
+                                  " fields but the header has " + std::to_string(header_.size()));
+        } else if (slot.unterminated) {
+            SetError(outcome, "the row ends inside a quoted field");
+        } else {
+            EvaluateRow(slot.fields, columns_, separator_, outcome);
+            if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
+                outcome.error = EscapeForMessage(outcome.error);
+            }
+        }
+        for (const std::string& field : slot.fields) writer_.Field(field);
+        const CalcResult& r = outcome.result;
+        writer_.Field(r.compressionForceText);
+        writer_.Field(r.stackMassText);
+        writer_.Field(r.edgeCrushText);
+        writer_.Field(r.burstText);
+        writer_.Field(r.tearText);
+        writer_.Field(r.gradeText);
+        writer_.Field(outcome.error);
+        writer_.EndRecordInto(slot.line);
+    }
+
+private:
+    static void SetError(RowOutcome& outcome, std::string message) {
+        outcome.inputRead = false;
+        outcome.input = BoxInput{};
+        ResetResult(outcome.result);
+        outcome.error = std::move(message);
+    }
+
+    const std::vector<std::string>& header_;
+    const ColumnMap& columns_;
+    Encoding encoding_;
+    char32_t separator_;
+    std::ostringstream scratch_;  // unused: lines go to the slots
+    CsvWriter writer_;
+};
+
+// Rows are read and written in batches; within a batch both threads take
+// chunks of rows to calculate.
+// Small enough that both batches stay in the cache.
+constexpr std::size_t kBatchRows = 256;
+constexpr std::size_t kChunkRows = 16;
+// A batch smaller than this (a pipe's rows trickling in) is left to the main
+// thread: waking the helper would cost more than it saves.
+constexpr std::size_t kParallelFromRows = 4 * kChunkRows;
+
+struct Batch {
+    std::vector<RowSlot> rows;  // slots are reused from batch to batch
+    std::size_t count = 0;
+    std::atomic<std::size_t> next{0};
+};
+
+void WorkOn(Batch& batch, RowFormatter& formatter) {
+    for (;;) {
+        std::size_t i = batch.next.fetch_add(kChunkRows, std::memory_order_relaxed);
+        if (i >= batch.count) return;
+        const std::size_t end = std::min(i + kChunkRows, batch.count);
+        for (; i < end; ++i) formatter.Process(batch.rows[i]);
+    }
+}
+
+// The second thread: calculates chunks of the batch it is given.
+class Helper {
+public:
+    template <typename... FormatterArgs>
+    explicit Helper(FormatterArgs&&... args)
+        : formatter_(std::forward<FormatterArgs>(args)...), thread_([this] { Run(); }) {}
+
+    ~Helper() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void Start(Batch& batch) {
+        {
+            std::lock_guard lock(mutex_);
+            batch_ = &batch;
+            ++given_;
+        }
+        wake_.notify_all();
+    }
+
+    // Returns once the helper has left the batch it was given last.
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return finished_ == given_; });
+    }
+
+private:
+    void Run() {
+        std::uint64_t seen = 0;
+        for (;;) {
+            Batch* batch;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || given_ != seen; });
+                if (given_ == seen) return;  // stopped
+                seen = given_;
+                batch = batch_;
+            }
+            WorkOn(*batch, formatter_);
+            {
+                std::lock_guard lock(mutex_);
+                finished_ = seen;
+            }
+            done_.notify_all();
+        }
+    }
+
+    RowFormatter formatter_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    Batch* batch_ = nullptr;
+    std::uint64_t given_ = 0;
+    std::uint64_t finished_ = 0;
+    bool stop_ = false;
+    std::thread thread_;  // last: starts once everything above is ready
+};
 
 }  // namespace
 
@@ -100,7 +259,7 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
                  char32_t decimalSeparator, RowOutcome& outcome) {
     outcome.inputRead = false;
     outcome.input = BoxInput{};
-    outcome.result = CalcResult{};
+    ResetResult(outcome.result);
     outcome.error.clear();
 
     // The dimension texts go first, in the order the window reads its edits;
@@ -144,61 +303,109 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
     }
     const ColumnMap columns = ColumnMap::FromHeader(header);
 
-    CsvWriter writer(out, reader.delimiter(), encoding);
-    // Keep the mark when the input had it: spreadsheets need it to tell the
-    // encoding. UTF-16 always gets one, as it cannot be read without.
-    if (reader.hadByteOrderMark() || encoding == Encoding::Utf16Le ||
-        encoding == Encoding::Utf16Be) {
-        writer.ByteOrderMark();
+    {
+        CsvWriter writer(out, reader.delimiter(), encoding);
+        // Keep the mark when the input had it: spreadsheets need it to tell the
+        // encoding. UTF-16 always gets one, as it cannot be read without.
+        if (reader.hadByteOrderMark() || encoding == Encoding::Utf16Le ||
+            encoding == Encoding::Utf16Be) {
+            writer.ByteOrderMark();
+        }
+        for (const std::string& name : header) writer.Field(name);
+        for (const char* name : kResultColumns) writer.Field(name);
+        writer.EndRecord();
     }
-    for (const std::string& name : header) writer.Field(name);
-    for (const char* name : kResultColumns) writer.Field(name);
-    writer.EndRecord();
 
     ProcessSummary summary;
-    std::vector<std::string> fields;
-    RowOutcome outcome;
-    outcome.header = &header;
-    outcome.fields = &fields;
-    for (;;) {
-        // Hand over what is written before a read that may wait for input, so
-        // a pipe sees each result as soon as its row has arrived.
-        if (reader.inputDrained()) out.flush();
+    std::size_t rowsRead = 0;
+    bool ended = false;
+    std::exception_ptr readFailure;
+
+    // Reads rows into `batch` until it is full or the input ends. Unless
+    // `mayWait`, it also stops before a read that may wait for more input, so
+    // that rows already read are answered first; with `mayWait` only the first
+    // read may wait.
+    const auto fill = [&](Batch& batch, bool mayWait) {
+        batch.count = 0;
+        batch.next.store(0, std::memory_order_relaxed);
+        try {
+            while (batch.count < kBatchRows) {
+                if ((batch.count > 0 || !mayWait) && reader.inputDrained()) return;
+                if (batch.count == batch.rows.size()) batch.rows.emplace_back();
+                RowSlot& slot = batch.rows[batch.count];
+                if (!reader.ReadRecord(slot.fields, header.size())) {
+                    ended = true;
+                    return;
+                }
+                slot.fieldCount = reader.fieldCount();
+                slot.extraText = reader.extraText();
+                slot.unterminated = reader.recordUnterminated();
+                slot.outcome.rowNumber = ++rowsRead;
+                slot.outcome.lineNumber = reader.recordLine();
+                ++batch.count;
+            }
+        } catch (...) {
+            // The rows read before the failure are still answered.
+            readFailure = std::current_exception();
+            ended = true;
+        }
+    };
+
+    RowFormatter formatter(header, columns, reader.delimiter(), encoding,
+                           options.decimalSeparator);
+    const bool parallel = options.threads == 0 ? std::thread::hardware_concurrency() > 1
+                                               : options.threads > 1;
+    Batch batches[2];
+    std::optional<Helper> helper;  // after the batches: joined before they go
+
+    // Wakes the helper on a batch big enough to share.
+    const auto begin = [&](Batch& batch) {
+        if (!parallel || batch.count < kParallelFromRows) return false;
+        if (!helper) {
+            helper.emplace(header, columns, reader.delimiter(), encoding,
+                           options.decimalSeparator);
+        }
+        helper->Start(batch);
+        return true;
+    };
+    // Calculates what the helper has not taken, then writes the batch in order.
+    const auto finish = [&](Batch& batch, bool shared) {
+        WorkOn(batch, formatter);
+        if (shared) helper->Wait();
+        for (std::size_t i = 0; i < batch.count; ++i) {
+            const RowSlot& slot = batch.rows[i];
+            out.write(slot.line.data(), static_cast<std::streamsize>(slot.line.size()));
+            ++summary.rows;
+            if (!slot.outcome.error.empty() && summary.failedRows++ == 0) {
+                summary.firstFailedLine = slot.outcome.lineNumber;
+            }
+            if (options.onRow) options.onRow(slot.outcome);
+        }
         if (!out) throw OutputError("cannot write the output");
-        if (!reader.ReadRecord(fields, header.size())) break;
+    };
 
-        ++summary.rows;
-        outcome.rowNumber = summary.rows;
-        outcome.lineNumber = reader.recordLine();
-
-        if (!RowIsWellFormed(fields)) {
-            // Shown, not passed on: the bytes that do not decode become \xNN.
-            for (std::string& field : fields) {
-                if (!IsValidUtf8(field)) field = EscapeInvalidBytes(field);
-            }
-            SetRowError(outcome, InvalidRowMessage(encoding));
-        } else if (reader.extraText()) {
-            // Extra fields that are all empty are the trailing delimiters some
-            // programs write; anything else in them would shift the result columns.
-            SetRowError(outcome, "the row has " + std::to_string(reader.fieldCount()) +
-                                     " fields but the header has " +
-                                     std::to_string(header.size()));
-        } else if (reader.recordUnterminated()) {
-            SetRowError(outcome, "the row ends inside a quoted field");
-        } else {
-            EvaluateRow(fields, columns, options.decimalSeparator, outcome);
-            if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
-                outcome.error = EscapeForMessage(outcome.error);
-            }
+    // Hand over what is written before a read that may wait for input, so a
+    // pipe sees each result as soon as its row has arrived.
+    if (reader.inputDrained()) out.flush();
+    if (!out) throw OutputError("cannot write the output");
+    Batch* current = &batches[0];
+    Batch* ahead = &batches[1];
+    fill(*current, true);
+    while (current->count > 0) {
+        // The next rows are read while the helper calculates this batch.
+        const bool shared = begin(*current);
+        ahead->count = 0;
+        if (!ended) fill(*ahead, false);
+        finish(*current, shared);
+        if (ahead->count == 0 && !ended) {
+            out.flush();
+            if (!out) throw OutputError("cannot write the output");
+            fill(*ahead, true);
         }
-        if (!outcome.error.empty() && summary.failedRows++ == 0) {
-            summary.firstFailedLine = outcome.lineNumber;
-        }
-
-        WriteRow(writer, outcome);
-        if (options.onRow) options.onRow(outcome);
+        std::swap(current, ahead);
     }
     out.flush();
+    if (readFailure) std::rethrow_exception(readFailure);
     if (!out) throw OutputError("cannot write the output");
     return summary;
 }

@@ -55,6 +55,9 @@ struct ProcessOptions {
     Encoding encoding = Encoding::Auto;
     // Where the notice of an input read as Windows-1251 goes; none when null.
     std::ostream* notices = nullptr;
+    // Threads that calculate rows: 0 picks two on a machine with two cores or
+    // more, else one. The output is the same whatever the number.
+    int threads = 0;
     // Called for every row after its line has been written.
     RowObserver onRow;
 };
@@ -66,7 +69,9 @@ struct ProcessSummary {
 };
 
 // Reads the CSV of boxes from `in` and writes it to `out` with the results
-// appended, one row at a time, in the input's encoding. Errors of a row go
+// appended, in input order and in the input's encoding. Rows are read and
+// written in batches that end early whenever the input has nothing more at
+// hand, so a pipe's rows are still answered as they arrive. Errors of a row go
 // into its error column. The run stops with HeaderError (no header, a required
 // column missing), SeparatorError, CsvError (the input cannot be read on,
 // too many columns) or OutputError.
