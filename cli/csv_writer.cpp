@@ -1,9 +1,12 @@
 #include "cli/csv_writer.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tarvex::cli {
 
 CsvWriter::CsvWriter(std::ostream& out, char delimiter, Encoding encoding)
-    : out_(out), delimiter_(delimiter), encoder_(encoding) {
+    : out_(out), delimiter_(delimiter), line_(256, '\0'), encoder_(encoding) {
     for (const char c : {delimiter, '"', '\r', '\n'}) needsQuotes_[static_cast<unsigned char>(c)] = true;
 }
 
@@ -12,46 +15,51 @@ void CsvWriter::ByteOrderMark() {
     out_.write(mark.data(), static_cast<std::streamsize>(mark.size()));
 }
 
+void CsvWriter::Grow(std::size_t more) {
+    line_.resize(std::max(line_.size() * 2, used_ + more));
+}
+
 void CsvWriter::Field(std::string_view text) {
-    if (!firstField_) line_.push_back(delimiter_);
+    // Room for the worst case: a delimiter, two quotes, every character doubled,
+    // and the line end.
+    Reserve(2 * text.size() + 4);
+    char* out = line_.data() + used_;
+    if (!firstField_) *out++ = delimiter_;
     firstField_ = false;
 
-    bool needsQuotes = false;
+    // Copied as it is checked; a field that needs quotes is written again.
+    char* const start = out;
     for (const char c : text) {
-        if (needsQuotes_[static_cast<unsigned char>(c)]) {
-            needsQuotes = true;
+        if (needsQuotes_[static_cast<unsigned char>(c)]) [[unlikely]] {
+            out = start;
+            *out++ = '"';
+            for (const char d : text) {
+                if (d == '"') *out++ = '"';
+                *out++ = d;
+            }
+            *out++ = '"';
             break;
         }
+        *out++ = c;
     }
-    if (!needsQuotes) {
-        line_.append(text);
-        return;
-    }
-    line_.push_back('"');
-    for (const char c : text) {
-        if (c == '"') line_.push_back('"');
-        line_.push_back(c);
-    }
-    line_.push_back('"');
+    used_ = static_cast<std::size_t>(out - line_.data());
 }
 
 void CsvWriter::EndRecord() {
-    line_.push_back('\n');
-    const std::string_view encoded = encoder_.Encode(line_);
+    Reserve(1);
+    line_[used_++] = '\n';
+    const std::string_view encoded = encoder_.Encode(Line());
     out_.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
-    line_.clear();
+    used_ = 0;
     firstField_ = true;
 }
 
 void CsvWriter::EndRecordInto(std::string& line) {
-    line_.push_back('\n');
-    if (encoder_.encoding() == Encoding::Utf8) {
-        line.swap(line_);  // both buffers stay, one each side
-    } else {
-        const std::string_view encoded = encoder_.Encode(line_);
-        line.assign(encoded.data(), encoded.size());
-    }
-    line_.clear();
+    Reserve(1);
+    line_[used_++] = '\n';
+    const std::string_view encoded = encoder_.Encode(Line());
+    line.assign(encoded.data(), encoded.size());
+    used_ = 0;
     firstField_ = true;
 }
 

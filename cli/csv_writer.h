@@ -27,11 +27,20 @@ public:
     char delimiter() const { return delimiter_; }
 
 private:
+    void Reserve(std::size_t more) {
+        if (line_.size() - used_ < more) [[unlikely]] Grow(more);
+    }
+    void Grow(std::size_t more);
+    std::string_view Line() const { return std::string_view(line_.data(), used_); }
+
     std::ostream& out_;
     char delimiter_;
     bool firstField_ = true;
     bool needsQuotes_[256] = {};
-    std::string line_;  // reused, so a steady run allocates nothing
+    // The line being built: `used_` bytes of a buffer that only grows, so a
+    // steady run allocates nothing.
+    std::string line_;
+    std::size_t used_ = 0;
     OutputEncoder encoder_;
 };
 

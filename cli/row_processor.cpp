@@ -32,27 +32,49 @@ std::string InvalidValueMessage(std::string_view text, Column column, std::strin
     return message;
 }
 
-// The first of the non-dimension fields that is not acceptable, in the order
-// of the columns, as an error message; empty when all are fine.
-std::string CheckOptionFields(const std::vector<std::string>& fields, const ColumnMap& columns) {
+// The values of the non-dimension fields, the default where a field is not
+// acceptable.
+struct OptionValues {
+    int stack = kDefaultStack;
+    int board = 0;
+    bool cutouts = false;
+    bool productLoad = false;
+    bool humid = false;
+};
+
+// Reads the non-dimension fields once into `values`; returns the message of
+// the first that is not acceptable, in the order of the columns, or nothing.
+std::string ReadOptionFields(const std::vector<std::string>& fields, const ColumnMap& columns,
+                             OptionValues& values) {
+    std::string error;
     const std::string_view stack = columns.Text(fields, Column::Stack);
-    if (!ParseStack(stack)) {
-        return InvalidValueMessage(stack, Column::Stack, "a whole number from 0 to 100");
+    if (const std::optional<int> value = ParseStack(stack)) {
+        values.stack = *value;
+    } else {
+        error = InvalidValueMessage(stack, Column::Stack, "a whole number from 0 to 100");
     }
     const std::string_view board = columns.Text(fields, Column::Board);
-    if (!ParseBoard(board)) {
-        return InvalidValueMessage(board, Column::Board, "0, 1, Трехслойный or Пятислойный");
+    if (const std::optional<int> value = ParseBoard(board)) {
+        values.board = *value;
+    } else if (error.empty()) {
+        error = InvalidValueMessage(board, Column::Board, "0, 1, Трехслойный or Пятислойный");
     }
-    for (Column flag : {Column::Cutouts, Column::ProductLoad, Column::Humid}) {
+    for (const auto& [flag, value] : {std::pair{Column::Cutouts, &values.cutouts},
+                                      std::pair{Column::ProductLoad, &values.productLoad},
+                                      std::pair{Column::Humid, &values.humid}}) {
         const std::string_view text = columns.Text(fields, flag);
-        if (!ParseFlag(text)) return InvalidValueMessage(text, flag, "0 or 1");
+        if (const std::optional<bool> parsed = ParseFlag(text)) {
+            *value = *parsed;
+        } else if (error.empty()) {
+            error = InvalidValueMessage(text, flag, "0 or 1");
+        }
     }
-    return {};
+    return error;
 }
 
 bool RowIsWellFormed(const std::vector<std::string>& fields) {
     for (const std::string& field : fields) {
-        if (!IsValidUtf8(field)) return false;
+        if (!IsValidUtf8Field(field)) return false;
     }
     return true;
 }
@@ -82,17 +104,11 @@ void CheckSeparator(char32_t separator, char delimiter, Encoding encoding) {
     }
 }
 
-// Empties the record for the next row but keeps the text buffers, so that a
-// steady run allocates nothing for them.
+// Empties the record for the next row. Copying from an empty text keeps each
+// text's buffer, so a steady run allocates nothing for them.
 void ResetResult(CalcResult& result) {
-    CalcResult fresh;
-    for (auto text : {&CalcResult::compressionForceText, &CalcResult::stackMassText,
-                      &CalcResult::edgeCrushText, &CalcResult::burstText, &CalcResult::tearText,
-                      &CalcResult::gradeText}) {
-        fresh.*text = std::move(result.*text);
-        (fresh.*text).clear();
-    }
-    result = std::move(fresh);
+    static const CalcResult kFresh;
+    result = kFresh;
 }
 
 // One data row on its way through: read by the main thread, calculated and
@@ -264,16 +280,14 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
 
     // The dimension texts go first, in the order the window reads its edits;
     // the other columns are checked after them.
-    const std::string optionError = CheckOptionFields(fields, columns);
+    OptionValues options;
+    const std::string optionError = ReadOptionFields(fields, columns, options);
     try {
         BoxInput input = ReadBoxInput(
             columns.Text(fields, Column::Length), columns.Text(fields, Column::Width),
             columns.Text(fields, Column::Height), columns.Text(fields, Column::Mass),
-            ParseStack(columns.Text(fields, Column::Stack)).value_or(kDefaultStack),
-            ParseBoard(columns.Text(fields, Column::Board)).value_or(0),
-            ParseFlag(columns.Text(fields, Column::Cutouts)).value_or(false),
-            ParseFlag(columns.Text(fields, Column::ProductLoad)).value_or(false),
-            ParseFlag(columns.Text(fields, Column::Humid)).value_or(false), decimalSeparator);
+            options.stack, options.board, options.cutouts, options.productLoad, options.humid,
+            decimalSeparator);
         if (!optionError.empty()) {
             outcome.error = optionError;
             return;

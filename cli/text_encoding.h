@@ -25,6 +25,14 @@ std::string_view EncodingName(Encoding encoding);
 // text still counts as well-formed: more bytes may follow.
 bool IsValidUtf8(std::string_view text, bool allowCutEnd = false);
 
+// The same for the short fields of a row: plain ASCII is answered inline.
+inline bool IsValidUtf8Field(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return IsValidUtf8(text);
+    }
+    return true;
+}
+
 // `text` with every control character (C0, DEL, C1) and every byte that is no
 // part of well-formed UTF-8 written as \xNN, so that a message can neither
 // drive a terminal nor carry bytes its reader cannot show. Other characters,
