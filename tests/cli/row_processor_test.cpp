@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/columns.h"
+#include "cli/csv_reader.h"
 #include "cli/row_processor.h"
 #include "tests/cli/case_name.h"
 
@@ -217,6 +218,83 @@ TEST(ProcessCsv, WriteFailureIsReported) {
     std::ostringstream out;
     out.setstate(std::ios::badbit);
     EXPECT_THROW(ProcessCsv(in, out, ProcessOptions{}), OutputError);
+}
+
+}  // namespace
+}  // namespace tarvex::cli
+
+namespace tarvex::cli {
+namespace {
+
+// Enough rows for several batches, so that the second thread takes part, with
+// every kind of row: good, failing, with extra fields, broken UTF-8, quoted.
+std::string ManyRows() {
+    std::string text = "name;length;width;height;mass;stack\n";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 7) {
+            case 0: text += "a" + n + ";300;200;100;3;8\n"; break;
+            case 1: text += "b" + n + ";" + n + ";0;100;3;8\n"; break;
+            case 2: text += "c" + n + ";x" + n + ";200;100;3;8\n"; break;
+            case 3: text += "d" + n + ";300;200;100;3;8;extra\n"; break;
+            case 4: text += "e\xFF" + n + ";300;200;100;3;8\n"; break;
+            case 5: text += "\"f;" + n + "\";1" + n + ";2,5;7;0,5;" + std::to_string(i % 101) + "\n"; break;
+            default: text += ";;;;;\n"; break;
+        }
+    }
+    return text;
+}
+
+struct ThreadRun {
+    std::string out;
+    std::vector<std::size_t> rows;
+    std::vector<std::string> errors;
+    ProcessSummary summary;
+};
+
+ThreadRun ProcessWithThreads(const std::string& input, int threads) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    ThreadRun run;
+    ProcessOptions options;
+    options.decimalSeparator = U',';
+    options.threads = threads;
+    options.onRow = [&run](const RowOutcome& outcome) {
+        run.rows.push_back(outcome.rowNumber);
+        run.errors.push_back(outcome.error);
+    };
+    run.summary = ProcessCsv(in, out, options);
+    run.out = out.str();
+    return run;
+}
+
+TEST(ProcessCsv, TwoThreadsWriteTheSameBytesInTheSameOrder) {
+    const std::string input = ManyRows();
+    const ThreadRun one = ProcessWithThreads(input, 1);
+    const ThreadRun two = ProcessWithThreads(input, 2);
+    EXPECT_EQ(two.out, one.out);
+    EXPECT_EQ(two.rows, one.rows);
+    EXPECT_EQ(two.errors, one.errors);
+    EXPECT_EQ(two.summary.rows, one.summary.rows);
+    EXPECT_EQ(two.summary.failedRows, one.summary.failedRows);
+    EXPECT_EQ(two.summary.firstFailedLine, one.summary.firstFailedLine);
+    ASSERT_EQ(one.rows.size(), 3000u - 3000u / 7);  // the rows of bare delimiters are skipped
+    for (std::size_t i = 0; i < one.rows.size(); ++i) ASSERT_EQ(one.rows[i], i + 1);
+    EXPECT_EQ(one.summary.firstFailedLine, 3u);
+}
+
+TEST(ProcessCsv, RowsBeforeAnUnreadableRowAreWrittenFirst) {
+    const std::string input =
+        ManyRows() + "\"" + std::string(CsvReader::kMaxRecordBytes + 1, 'x') + "\n";
+    for (const int threads : {1, 2}) {
+        std::istringstream in(input);
+        std::ostringstream out;
+        ProcessOptions options;
+        options.decimalSeparator = U',';
+        options.threads = threads;
+        EXPECT_THROW(ProcessCsv(in, out, options), CsvError);
+        EXPECT_EQ(out.str(), ProcessWithThreads(ManyRows(), 1).out) << threads;
+    }
 }
 
 }  // namespace
