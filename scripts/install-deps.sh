@@ -17,8 +17,9 @@ PACKAGES=(
   poppler-utils qpdf
   # packaging: the Debian package and the checks of the installed files
   dpkg-dev desktop-file-utils appstream lintian
-  # benchmarks: the start-up timer watches the X server through xcb
-  libxcb1-dev
+  # benchmarks: the start-up timer watches the X server through xcb; mawk is
+  # the reference of the command-line benchmark
+  libxcb1-dev mawk
 )
 
 missing=()
