@@ -1,6 +1,12 @@
 // One report of the start values: drawing, JPEG encoding, and the whole
 // render + encode + write path, so the encoder's share can be read off.
+// After the benchmarks it prints the whole report against its encoding
+// alone, as medians of runs that alternate between the two.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +16,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "report/jpeg_pdf_writer.h"
 #include "report/report_renderer.h"
 #include "tests/report/start_content.h"
 
@@ -86,4 +93,76 @@ void BM_WholeReport(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeReport)->Unit(benchmark::kMillisecond);
 
+// The PDF writing alone: temporary file, write, flush to disk, rename.
+void BM_WriteOnly(benchmark::State& state) {
+    EnsureGuiApplication();
+    const std::vector<std::uint8_t> jpeg = tarvex::EncodeReportPage(tarvex::RenderReportPage(StartContent()));
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/report.pdf").toStdString();
+    for (auto _ : state) tarvex::WriteJpegPdf(jpeg, path, 595, 842);
+}
+BENCHMARK(BM_WriteOnly)->Unit(benchmark::kMillisecond);
+
+struct Times {
+    double cpu = 0;   // ms of this thread's processor time
+    double wall = 0;  // ms
+};
+
+template <class Work>
+Times Measure(Work&& work) {
+    timespec cpuStart{};
+    timespec cpuEnd{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStart);
+    const auto wallStart = std::chrono::steady_clock::now();
+    work();
+    const auto wallEnd = std::chrono::steady_clock::now();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
+    return {static_cast<double>(cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3 +
+                static_cast<double>(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e6,
+            std::chrono::duration<double, std::milli>(wallEnd - wallStart).count()};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void PrintWholeToEncodeRatio() {
+    EnsureGuiApplication();
+    const tarvex::ReportPageContent content = StartContent();
+    const QImage page = tarvex::RenderReportPage(content);
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/report.pdf").toStdString();
+    constexpr int kRuns = 41;
+    std::vector<double> wholeCpu, wholeWall, unsavedCpu, unsavedWall, encodeCpu, encodeWall;
+    for (int run = -1; run < kRuns; ++run) {  // run -1 warms up
+        const Times whole = Measure([&] { tarvex::WriteReport(content, path); });
+        const Times unsaved = Measure([&] { benchmark::DoNotOptimize(tarvex::RenderAndEncodeReport(content)); });
+        const Times encode = Measure([&] { benchmark::DoNotOptimize(tarvex::EncodeReportPage(page)); });
+        if (run < 0) continue;
+        wholeCpu.push_back(whole.cpu);
+        wholeWall.push_back(whole.wall);
+        unsavedCpu.push_back(unsaved.cpu);
+        unsavedWall.push_back(unsaved.wall);
+        encodeCpu.push_back(encode.cpu);
+        encodeWall.push_back(encode.wall);
+    }
+    const double encCpu = Median(encodeCpu);
+    const double encWall = Median(encodeWall);
+    std::printf("\nWhole report / JPEG encoding alone, medians of %d alternating runs:\n", kRuns);
+    std::printf("  processor time: %.2fx (%.3f ms / %.3f ms); render + encode without the file: %.2fx\n",
+                Median(wholeCpu) / encCpu, Median(wholeCpu), encCpu, Median(unsavedCpu) / encCpu);
+    std::printf("  wall time:      %.2fx (%.3f ms / %.3f ms); render + encode without the file: %.2fx\n",
+                Median(wholeWall) / encWall, Median(wholeWall), encWall, Median(unsavedWall) / encWall);
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintWholeToEncodeRatio();
+    return 0;
+}

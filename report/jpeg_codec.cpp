@@ -95,8 +95,8 @@ struct Encoder {
     }
 };
 
-bool CompressPhase(Encoder& enc, const std::uint8_t* rgb, int width, int height,
-                   std::size_t stride, int quality) {
+bool CompressPhase(Encoder& enc, const std::uint8_t* rgb, PixelLayout layout, int width,
+                   int height, std::size_t stride, int quality) {
     if (setjmp(enc.err.jump)) {
         return false;
     }
@@ -107,8 +107,8 @@ bool CompressPhase(Encoder& enc, const std::uint8_t* rgb, int width, int height,
 
     enc.cinfo.image_width = static_cast<JDIMENSION>(width);
     enc.cinfo.image_height = static_cast<JDIMENSION>(height);
-    enc.cinfo.input_components = 3;
-    enc.cinfo.in_color_space = JCS_RGB;
+    enc.cinfo.input_components = layout == PixelLayout::Rgb ? 3 : 4;
+    enc.cinfo.in_color_space = layout == PixelLayout::Rgb ? JCS_RGB : JCS_EXT_BGRX;
     jpeg_set_defaults(&enc.cinfo);
     jpeg_set_quality(&enc.cinfo, quality, TRUE);
 
@@ -192,11 +192,17 @@ PhaseResult DecompressPhase(Decoder& dec, std::uint8_t* out, JDIMENSION width,
 
 std::vector<std::uint8_t> EncodeJpeg(const std::uint8_t* rgb, int width, int height,
                                      std::size_t stride, int quality) {
+    return EncodeJpeg(rgb, PixelLayout::Rgb, width, height, stride, quality);
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const std::uint8_t* pixels, PixelLayout layout, int width,
+                                     int height, std::size_t stride, int quality) {
+    const std::size_t pixelBytes = layout == PixelLayout::Rgb ? 3 : 4;
     if (width > 0 && height > 0) {
-        if (rgb == nullptr) {
+        if (pixels == nullptr) {
             throw ReportError("Cannot encode JPEG: no pixels");
         }
-        if (stride < static_cast<std::size_t>(width) * 3) {
+        if (stride < static_cast<std::size_t>(width) * pixelBytes) {
             throw ReportError("Cannot encode JPEG: row stride shorter than a row");
         }
     }
@@ -206,7 +212,7 @@ std::vector<std::uint8_t> EncodeJpeg(const std::uint8_t* rgb, int width, int hei
     Encoder enc;
     InstallErrorManager(enc.err);
     enc.cinfo.err = &enc.err.pub;
-    if (!CompressPhase(enc, rgb, width, height, stride, quality)) {
+    if (!CompressPhase(enc, pixels, layout, width, height, stride, quality)) {
         throw ReportError(enc.err.message);
     }
     return std::vector<std::uint8_t>(enc.buffer, enc.buffer + enc.size);

@@ -29,6 +29,17 @@ inline constexpr std::int64_t kMaxDecodedPixels = 50'000'000;
 std::vector<std::uint8_t> EncodeJpeg(const std::uint8_t* rgb, int width, int height,
                                      std::size_t stride, int quality = 95);
 
+// The byte order of a row's pixels for EncodeJpeg below.
+enum class PixelLayout {
+    Rgb,   // 3 bytes: red, green, blue
+    Bgrx,  // 4 bytes: blue, green, red, unused (a little-endian 0xffRRGGBB word)
+};
+
+// The same from rows in the given layout: the encoder converts each layout
+// to YCbCr alike, so equal colours give the same file.
+std::vector<std::uint8_t> EncodeJpeg(const std::uint8_t* pixels, PixelLayout layout, int width,
+                                     int height, std::size_t stride, int quality = 95);
+
 // Decodes a JPEG file in memory to 24-bit RGB. Throws ReportError for an
 // empty, corrupt, truncated, non-colour or oversized picture.
 RgbImage DecodeJpeg(std::span<const std::uint8_t> jpeg);

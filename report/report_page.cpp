@@ -12,6 +12,26 @@ constexpr int kLineStep = 18;
 constexpr int kHeadingGap = 8;
 constexpr int kTableTop = 164;
 
+constexpr std::string_view kTitle = "Отчет расчета по ГОСТ 9142-2014";
+constexpr std::string_view kInputsHeading = "Исходные данные";
+constexpr std::string_view kResultsHeading = "Результаты расчета";
+constexpr std::string_view kCoefficientKCaption = "Расчетный коэффициент K";
+// K, K0, P, m and n are Latin letters.
+constexpr std::string_view kHumidK0 = "K0: 1,86 (влажность 75-80%)";
+constexpr std::string_view kPlainK0 = "K0: 1,0";
+constexpr std::string_view kNotAssessedLine =
+    "Сжатие и штабелирование: не проводятся, продукция воспринимает нагрузку";
+constexpr std::string_view kFormulaLine = "Формула: P = 9,8 * K * K0 * m * (n - 1)";
+constexpr std::string_view kEdgeCrushNotRequired =
+    "Сопротивление торцевому сжатию: не требуется для выбранного сценария";
+constexpr std::string_view kEdgeCrushExperimental =
+    "Сопротивление торцевому сжатию: определяется экспериментально (P > 5000 Н)";
+constexpr std::string_view kHoldingTimeLine =
+    "Выдержка при испытании на штабелирование: 24 ч, если не указано в ТД";
+constexpr std::string_view kProductLoadK = "Продукция воспринимает нагрузку штабеля";
+constexpr std::string_view kCutoutsK = "Ящик с высеченными элементами по высоте (K=0,6)";
+constexpr std::string_view kNormalK = "Продукция не воспринимает нагрузку штабеля (K=3,0)";
+
 // Unit texts begin with one space; "Н" is Cyrillic.
 constexpr std::string_view kNewtonUnit = " Н";
 constexpr std::string_view kKilogramUnit = " кг";
@@ -26,12 +46,8 @@ std::string Concat(std::string_view a, std::string_view b) {
 }
 
 std::string EdgeCrushLine(const ReportPageContent& content) {
-    if (content.edgeCrushText == kNotRequiredText) {
-        return "Сопротивление торцевому сжатию: не требуется для выбранного сценария";
-    }
-    if (content.edgeCrushText == kExperimentalText) {
-        return "Сопротивление торцевому сжатию: определяется экспериментально (P > 5000 Н)";
-    }
+    if (content.edgeCrushText == kNotRequiredText) return std::string(kEdgeCrushNotRequired);
+    if (content.edgeCrushText == kExperimentalText) return std::string(kEdgeCrushExperimental);
     return LabelValue("Сопротивление торцевому сжатию",
                       Concat(content.edgeCrushText, kKilonewtonPerMetreUnit));
 }
@@ -69,23 +85,41 @@ std::string LabelValue(std::string_view label, std::string_view value) {
 // Tested in the order the engine chooses its load scenario, so the three texts
 // stand for ProductBearsLoad, Cutouts and Normal.
 std::string CoefficientKText(const ReportPageContent& content) {
-    if (content.productLoadChecked) return "Продукция воспринимает нагрузку штабеля";
-    if (content.cutoutsChecked) return "Ящик с высеченными элементами по высоте (K=0,6)";
-    return "Продукция не воспринимает нагрузку штабеля (K=3,0)";
+    if (content.productLoadChecked) return std::string(kProductLoadK);
+    if (content.cutoutsChecked) return std::string(kCutoutsK);
+    return std::string(kNormalK);
+}
+
+const std::vector<std::string>& FixedReportTexts() {
+    static const std::vector<std::string> texts = {
+        std::string(kTitle),
+        std::string(kInputsHeading),
+        LabelValue(kCoefficientKCaption, kProductLoadK),
+        LabelValue(kCoefficientKCaption, kCutoutsK),
+        LabelValue(kCoefficientKCaption, kNormalK),
+        std::string(kHumidK0),
+        std::string(kPlainK0),
+        std::string(kNotAssessedLine),
+        std::string(kFormulaLine),
+        std::string(kResultsHeading),
+        std::string(kEdgeCrushNotRequired),
+        std::string(kEdgeCrushExperimental),
+        std::string(kHoldingTimeLine)};
+    return texts;
 }
 
 std::string BoardTypeText(const ReportPageContent& content) { return content.boardTypeText; }
 
 std::vector<ReportLine> ReportLines(const ReportPageContent& content) {
     ReportPageWriter page;
-    page.WriteAt("Отчет расчета по ГОСТ 9142-2014", 104, 15, true);
+    page.WriteAt(std::string(kTitle), 104, 15, true);
     page.WriteAt(Concat("Дата формирования: ", content.dateTimeText), 128, 9, false);
     page.setY(kTableTop);
     page.setPointSize(10);
 
     const bool productLoad = content.productLoadChecked;
 
-    page.WriteReportHeading("Исходные данные");
+    page.WriteReportHeading(std::string(kInputsHeading));
     page.WriteReportLine(LabelValue("Длина гофроящика, мм", content.lengthText), false);
     page.WriteReportLine(LabelValue("Ширина гофроящика, мм", content.widthText), false);
     page.WriteReportLine(LabelValue("Высота гофроящика, мм", content.heightText), false);
@@ -93,18 +127,12 @@ std::vector<ReportLine> ReportLines(const ReportPageContent& content) {
         LabelValue("Масса брутто упаковки с продукцией, кг", content.grossMassText), false);
     page.WriteReportLine(LabelValue("Число ящиков в штабеле, шт", content.stackCountText),
                          false);
-    page.WriteReportLine(LabelValue("Расчетный коэффициент K", CoefficientKText(content)),
-                         false);
-    // K, K0, P, m and n are Latin letters.
-    page.WriteReportLine(
-        content.humidityChecked ? "K0: 1,86 (влажность 75-80%)" : "K0: 1,0", false);
-    page.WriteReportLine(
-        productLoad ? "Сжатие и штабелирование: не проводятся, продукция воспринимает нагрузку"
-                    : "Формула: P = 9,8 * K * K0 * m * (n - 1)",
-        false);
+    page.WriteReportLine(LabelValue(kCoefficientKCaption, CoefficientKText(content)), false);
+    page.WriteReportLine(std::string(content.humidityChecked ? kHumidK0 : kPlainK0), false);
+    page.WriteReportLine(std::string(productLoad ? kNotAssessedLine : kFormulaLine), false);
     page.WriteReportLine(LabelValue("Тип гофрокартона", BoardTypeText(content)), false);
 
-    page.WriteReportHeading("Результаты расчета");
+    page.WriteReportHeading(std::string(kResultsHeading));
     // With the product bearing the load these labels hold a status word, not a number.
     page.WriteReportLine(
         LabelValue("Усилие сопротивления сжатию ящика",
@@ -116,8 +144,7 @@ std::vector<ReportLine> ReportLines(const ReportPageContent& content) {
                                                 : Concat(content.stackMassText, kKilogramUnit)),
                          false);
     page.WriteReportLine(EdgeCrushLine(content), false);
-    page.WriteReportLine("Выдержка при испытании на штабелирование: 24 ч, если не указано в ТД",
-                         false);
+    page.WriteReportLine(std::string(kHoldingTimeLine), false);
     page.WriteReportLine(LabelValue("Сопротивление продавливанию",
                                     Concat(content.burstText, kMegapascalUnit)),
                          false);

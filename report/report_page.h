@@ -85,6 +85,11 @@ std::string LabelValue(std::string_view label, std::string_view value);
 std::string CoefficientKText(const ReportPageContent& content);
 std::string BoardTypeText(const ReportPageContent& content);
 
+// The line texts that are the same on every page that shows them (title,
+// headings, the scenario and coefficient lines): a renderer may lay them out
+// once.
+const std::vector<std::string>& FixedReportTexts();
+
 // Every text of the page in drawing order: title, date, the two headings and
 // the sixteen report lines.
 std::vector<ReportLine> ReportLines(const ReportPageContent& content);

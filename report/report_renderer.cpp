@@ -1,12 +1,20 @@
 #include "report/report_renderer.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QCoreApplication>
 #include <QPainter>
+#include <QStaticText>
+#include <QSysInfo>
+#include <QThread>
 
 #include "report/jpeg_pdf_writer.h"
 
@@ -50,32 +58,151 @@ QFont ReportFont(int pointSize, bool bold) {
     return font;
 }
 
-QImage RenderReportPage(const ReportPageContent& content) {
-    QImage page(kReportPageWidth, kReportPageHeight, QImage::Format_RGB888);
-    page.fill(Qt::white);
+namespace {
 
-    QPainter painter(&page);
-    const QImage banner = BannerImage(content.banner);
+// Text blends several times quicker on a 32-bit raster than on RGB888, and
+// gives the same pixels; the finished page is converted once.
+constexpr QImage::Format kDrawingFormat = QImage::Format_RGB32;
+
+struct PageFont {
+    QFont font;
+    int ascent = 0;
+};
+
+PageFont MakePageFont(int pointSize, bool bold) {
+    PageFont pageFont{ReportFont(pointSize, bold), 0};
+    pageFont.ascent = QFontMetrics(pageFont.font).ascent();
+    return pageFont;
+}
+
+// White, with the banner stretched over the top band.
+QImage DrawBase(const RgbImage& bannerPicture) {
+    QImage base(kReportPageWidth, kReportPageHeight, kDrawingFormat);
+    base.fill(Qt::white);
+    const QImage banner = BannerImage(bannerPicture);
     if (!banner.isNull()) {
+        QPainter painter(&base);
         painter.drawImage(0, 0,
                           banner.scaled(kReportPageWidth, kReportBannerHeight,
                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
+    return base;
+}
 
+bool SamePicture(const RgbImage& a, const RgbImage& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+// What every page shares, kept between pages on the application's thread:
+// the resolved fonts, the white page with its banner, and the laid-out
+// fixed texts. Fonts and laid-out text belong to the thread's font cache,
+// so other threads draw without it; it goes with the application object.
+class PageCache {
+public:
+    static PageCache* ForThisThread() {
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
+        if (instance_ == nullptr) {
+            instance_ = new PageCache;
+            qAddPostRoutine([] {
+                delete instance_;
+                instance_ = nullptr;
+            });
+        }
+        return instance_;
+    }
+
+    const PageFont& Font(int pointSize, bool bold) {
+        for (const auto& [key, pageFont] : fonts_) {
+            if (key.first == pointSize && key.second == bold) return pageFont;
+        }
+        fonts_.push_back({{pointSize, bold}, MakePageFont(pointSize, bold)});
+        return fonts_.back().second;
+    }
+
+    const QImage& Base(const RgbImage& banner) {
+        if (base_.isNull() || !SamePicture(banner, baseBanner_)) {
+            base_ = DrawBase(banner);
+            baseBanner_ = banner;
+        }
+        return base_;
+    }
+
+    // A raster kept for drawing pages that are only encoded, set to the base:
+    // no allocation and no fresh memory to fault in per page. Below the
+    // banner band the base is white, 0xffffffff in every word.
+    QImage& Work(const RgbImage& banner) {
+        const QImage& base = Base(banner);
+        if (work_.isNull()) work_ = QImage(base.size(), base.format());
+        const auto bandBytes = static_cast<std::size_t>(base.bytesPerLine()) * kReportBannerHeight;
+        std::memcpy(work_.bits(), base.constBits(), bandBytes);
+        std::memset(work_.bits() + bandBytes, 0xff,
+                    static_cast<std::size_t>(base.sizeInBytes()) - bandBytes);
+        return work_;
+    }
+
+    // The laid-out text when `text` is one of the page's fixed texts.
+    const QStaticText* FixedText(const std::string& text) {
+        if (fixedTexts_.empty()) {
+            for (const std::string& fixed : FixedReportTexts()) {
+                QStaticText staticText(QString::fromStdString(fixed));
+                staticText.setTextFormat(Qt::PlainText);
+                fixedTexts_.emplace(fixed, staticText);
+            }
+        }
+        const auto found = fixedTexts_.find(text);
+        return found == fixedTexts_.end() ? nullptr : &found->second;
+    }
+
+private:
+    static inline PageCache* instance_ = nullptr;
+    std::vector<std::pair<std::pair<int, bool>, PageFont>> fonts_;
+    QImage base_;
+    RgbImage baseBanner_;
+    QImage work_;
+    std::unordered_map<std::string, QStaticText> fixedTexts_;
+};
+
+void DrawLines(QImage& page, const ReportPageContent& content, PageCache* cache) {
+    QPainter painter(&page);
     painter.setPen(Qt::black);
     for (const ReportLine& line : ReportLines(content)) {
-        const QFont font = ReportFont(line.pointSize, line.bold);
-        painter.setFont(font);
+        const PageFont pageFont = cache != nullptr ? cache->Font(line.pointSize, line.bold)
+                                                   : MakePageFont(line.pointSize, line.bold);
+        painter.setFont(pageFont.font);
         // `y` is the top of the text cell; the baseline lies one ascent below.
         // Drawing at a point never wraps; the raster's edge cuts long lines.
-        const int baseline = line.y + QFontMetrics(font).ascent();
-        painter.drawText(QPoint(kReportTextLeft, baseline), QString::fromStdString(line.text));
+        const QStaticText* fixed = cache != nullptr ? cache->FixedText(line.text) : nullptr;
+        if (fixed != nullptr) {
+            painter.drawStaticText(QPoint(kReportTextLeft, line.y), *fixed);
+        } else {
+            painter.drawText(QPoint(kReportTextLeft, line.y + pageFont.ascent),
+                             QString::fromStdString(line.text));
+        }
     }
-    painter.end();
-    return page;
+}
+
+// Format_RGB32 holds 0xffRRGGBB words: blue, green, red, unused in memory on
+// a little-endian machine.
+constexpr bool kRgb32IsBgrx = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+
+std::vector<std::uint8_t> EncodeBgrx(const QImage& page) {
+    return EncodeJpeg(page.constBits(), PixelLayout::Bgrx, page.width(), page.height(),
+                      static_cast<std::size_t>(page.bytesPerLine()), kReportJpegQuality);
+}
+
+}  // namespace
+
+QImage RenderReportPage(const ReportPageContent& content) {
+    PageCache* const cache = PageCache::ForThisThread();
+    // A copy of the cached base: the painter detaches it before drawing.
+    QImage page = cache != nullptr ? cache->Base(content.banner) : DrawBase(content.banner);
+    DrawLines(page, content, cache);
+    return page.convertToFormat(QImage::Format_RGB888);
 }
 
 std::vector<std::uint8_t> EncodeReportPage(const QImage& page) {
+    if (kRgb32IsBgrx && page.format() == QImage::Format_RGB32) return EncodeBgrx(page);
     const QImage rgb = page.format() == QImage::Format_RGB888
                            ? page
                            : page.convertToFormat(QImage::Format_RGB888);
@@ -83,9 +210,17 @@ std::vector<std::uint8_t> EncodeReportPage(const QImage& page) {
                       static_cast<std::size_t>(rgb.bytesPerLine()), kReportJpegQuality);
 }
 
+std::vector<std::uint8_t> RenderAndEncodeReport(const ReportPageContent& content) {
+    PageCache* const cache = PageCache::ForThisThread();
+    if (cache == nullptr || !kRgb32IsBgrx) return EncodeReportPage(RenderReportPage(content));
+    // Drawn and encoded in the kept raster, with no RGB888 copy between.
+    QImage& page = cache->Work(content.banner);
+    DrawLines(page, content, cache);
+    return EncodeBgrx(page);
+}
+
 void WriteReport(const ReportPageContent& content, const std::string& fileName) {
-    const std::vector<std::uint8_t> jpeg = EncodeReportPage(RenderReportPage(content));
-    WriteJpegPdf(jpeg, fileName, kReportPageWidth, kReportPageHeight);
+    WriteJpegPdf(RenderAndEncodeReport(content), fileName, kReportPageWidth, kReportPageHeight);
 }
 
 QString RemoveZoneFields(const QString& format) {

@@ -144,6 +144,28 @@ TEST(EncodeJpeg, HonoursTheRowStride) {
     }
 }
 
+// The report page is drawn on a 32-bit raster and encoded from it directly.
+TEST(EncodeJpeg, BgrxRowsGiveTheSameFileAsRgbRows) {
+    const int width = 37, height = 23;  // not a multiple of the 8 x 8 or 16 x 16 blocks
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    std::vector<std::uint8_t> bgrx(static_cast<std::size_t>(width) * height * 4);
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            rgb[i * 3 + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(seed >> 24);
+        }
+        bgrx[i * 4] = rgb[i * 3 + 2];
+        bgrx[i * 4 + 1] = rgb[i * 3 + 1];
+        bgrx[i * 4 + 2] = rgb[i * 3];
+        bgrx[i * 4 + 3] = static_cast<std::uint8_t>(i);  // ignored
+    }
+    EXPECT_EQ(EncodeJpeg(bgrx.data(), PixelLayout::Bgrx, width, height, width * 4u),
+              EncodeJpeg(rgb.data(), width, height, width * 3u));
+    EXPECT_THROW(EncodeJpeg(bgrx.data(), PixelLayout::Bgrx, width, height, width * 4u - 1),
+                 ReportError);
+}
+
 TEST(EncodeJpeg, RefusesBadArgumentsWithAMessage) {
     const auto rgb = Flat(4, 4, 1, 2, 3);
     EXPECT_THROW(EncodeJpeg(nullptr, 4, 4, 12), ReportError);

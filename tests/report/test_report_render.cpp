@@ -9,9 +9,11 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "report/report_renderer.h"
+#include "tests/engine/row_names.h"
 #include "tests/report/start_content.h"
 
 namespace tarvex {
@@ -146,6 +148,105 @@ TEST(ReportRaster, LongLineIsCutAtThePageEdge) {
     EXPECT_EQ(page.copy(0, 208, 595, 842 - 208),
               RenderReportPage(StartContent()).copy(0, 208, 595, 842 - 208));
 }
+
+// The page drawn the plain way, line by line with freshly resolved fonts,
+// straight onto the RGB888 raster: the renderer's cached base, fonts and
+// laid-out fixed texts must give exactly these pixels.
+QImage RenderPlainly(const ReportPageContent& content) {
+    QImage page(595, 842, QImage::Format_RGB888);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    if (!content.banner.isNull()) {
+        const QImage banner(content.banner.pixels.data(), content.banner.width,
+                            content.banner.height, content.banner.width * 3, QImage::Format_RGB888);
+        painter.drawImage(0, 0, banner.scaled(595, 78, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    painter.setPen(Qt::black);
+    for (const ReportLine& line : ReportLines(content)) {
+        const QFont font = ReportFont(line.pointSize, line.bold);
+        painter.setFont(font);
+        painter.drawText(QPoint(36, line.y + QFontMetrics(font).ascent()),
+                         QString::fromStdString(line.text));
+    }
+    painter.end();
+    return page;
+}
+
+RgbImage GradientPicture(int width, int height) {
+    RgbImage picture = SolidPicture(width, height, 0, 0, 0);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        picture.pixels[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    }
+    return picture;
+}
+
+struct PageCase {
+    const char* name;
+    void (*change)(ReportPageContent&);
+};
+
+class ReportPixels : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(ReportPixels, SameAsDrawingEveryLinePlainly) {
+    ReportPageContent content = StartContent();
+    content.banner = GradientPicture(959, 173);
+    GetParam().change(content);
+    const QImage plain = RenderPlainly(content);
+    // Twice: the first page fills the caches, the second draws from them.
+    for (int round = 0; round < 2; ++round) {
+        const QImage page = RenderReportPage(content);
+        ASSERT_EQ(page.format(), QImage::Format_RGB888);
+        EXPECT_TRUE(page == plain) << "round " << round;
+    }
+    // The file's picture is drawn in a kept raster and encoded straight from it.
+    const std::vector<std::uint8_t> jpeg = EncodeReportPage(plain);
+    const std::string expected(jpeg.begin(), jpeg.end());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(RenderAndEncodeReport(content) == jpeg) << "round " << round;
+    }
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/report.pdf").toStdString();
+    WriteReport(content, path);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("/Length " + std::to_string(jpeg.size()) + " >>\r\nstream\r\n" + expected +
+                         "\r\nendstream"),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ReportPixels,
+    ::testing::Values(
+        PageCase{"StartValues", [](ReportPageContent&) {}},
+        PageCase{"ProductBearsLoad",
+                 [](ReportPageContent& c) {
+                     c.productLoadChecked = true;
+                     c.humidityChecked = true;
+                     c.compressionForceText = "не проводится";
+                     c.stackMassText = "не проводится";
+                     c.edgeCrushText = "не требуется";
+                 }},
+        PageCase{"CutoutsHumidExperimental",
+                 [](ReportPageContent& c) {
+                     c.cutoutsChecked = true;
+                     c.humidityChecked = true;
+                     c.edgeCrushText = "экспериментально";
+                     c.boardTypeText = "Пятислойный";
+                 }},
+        PageCase{"OtherBannerAndDate",
+                 [](ReportPageContent& c) {
+                     c.banner = SolidPicture(959, 173, 200, 30, 40);
+                     c.dateTimeText = "01.02.2024";
+                 }},
+        PageCase{"NoBanner", [](ReportPageContent& c) { c.banner = RgbImage{}; }},
+        PageCase{"LongAndUnusualTexts",
+                 [](ReportPageContent& c) {
+                     c.lengthText = std::string(300, 'W');
+                     c.widthText = "  1,5E2 ";
+                     c.heightText = "Й̈ ё ffi AV";
+                     c.boardTypeText.clear();
+                 }}),
+    RowName<PageCase>);
 
 TEST(ReportFile, WritesOnePageJpegPdf) {
     QTemporaryDir dir;
