@@ -182,14 +182,14 @@ private:
     CsvWriter writer_;
 };
 
-// Rows are read and written in batches; within a batch both threads take
-// chunks of rows to calculate.
-// Small enough that both batches stay in the cache.
+// Rows are read and written in batches, small enough that two batches stay in
+// the cache; within a batch both threads take a few rows at a time, so that
+// neither waits long for the other's last rows.
 constexpr std::size_t kBatchRows = 256;
-constexpr std::size_t kChunkRows = 16;
+constexpr std::size_t kChunkRows = 4;
 // A batch smaller than this (a pipe's rows trickling in) is left to the main
 // thread: waking the helper would cost more than it saves.
-constexpr std::size_t kParallelFromRows = 4 * kChunkRows;
+constexpr std::size_t kParallelFromRows = 64;
 
 struct Batch {
     std::vector<RowSlot> rows;  // slots are reused from batch to batch
