@@ -2,11 +2,12 @@
 #   make run   installs what is missing, builds and starts the program
 #   make test  installs what is missing, builds and runs every test
 #   make package  builds tarvex_<version>_amd64.deb in the build folder
+#   make fuzz  builds the fuzz preset and runs every harness FUZZ_SECONDS (60) each
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench package clean
+.PHONY: all deps configure build run test bench package fuzz clean
 
 all: build
 
@@ -30,6 +31,11 @@ bench: build
 
 package: build
 	@cmake --build --preset $(PRESET) --target package
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@bash scripts/fuzz.sh build/fuzz
 
 clean:
 	rm -rf build

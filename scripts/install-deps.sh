@@ -20,6 +20,8 @@ PACKAGES=(
   # benchmarks: the start-up timer watches the X server through xcb; mawk is
   # the reference of the command-line benchmark
   libxcb1-dev mawk
+  # fuzzing (make fuzz): clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 missing=()

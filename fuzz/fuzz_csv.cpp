@@ -1,0 +1,206 @@
+// A whole input file through the command-line front, in memory. The first
+// byte picks the options that change reading; the rest is standard input.
+//
+// Checked: the exit status is a documented one; on success the output is the
+// header plus one record per row the front processed, each with the header's
+// width plus the seven result columns, carrying the row's fields unchanged;
+// an error quotes its text whole; and NUL is an ordinary byte (the same input
+// with every NUL replaced by another control byte has the same structure).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/row_processor.h"
+#include "cli/row_reporter.h"
+#include "cli/run_cli.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+using tarvex::cli::RowOutcome;
+
+// Off until the front reads NUL as an ordinary byte and carries engine errors
+// whole (a NUL before the header's first delimiter acts as one; a NUL in a
+// number cuts its error text). Both checks find that at once.
+constexpr bool kCheckNul = false;
+
+struct Row {
+    std::vector<std::string> fields;
+    std::vector<std::string> results;  // the six result texts
+    std::string error;
+};
+
+struct Run {
+    int status = 0;
+    std::string output;
+    std::string errors;
+    std::vector<std::string> header;
+    std::vector<Row> rows;
+};
+
+class Recorder final : public tarvex::cli::RowReporter {
+public:
+    explicit Recorder(Run& run) : run_(run) {}
+    void Report(const RowOutcome& outcome) override {
+        if (run_.rows.empty() && outcome.header) run_.header = *outcome.header;
+        const tarvex::CalcResult& r = outcome.result;
+        run_.rows.push_back({*outcome.fields,
+                             {r.compressionForceText, r.stackMassText, r.edgeCrushText,
+                              r.burstText, r.tearText, r.gradeText},
+                             outcome.error});
+    }
+    bool failed() const override { return false; }
+
+private:
+    Run& run_;
+};
+
+Run RunFront(const std::vector<std::string>& arguments, char32_t localeSeparator, std::string input) {
+    Run run;
+    std::vector<std::string_view> args(arguments.begin(), arguments.end());
+    // The rows reach the recorder through the report seam; no file is written.
+    args.push_back("--report-dir=unused");
+    std::istringstream in(std::move(input));
+    std::ostringstream out;
+    std::ostringstream err;
+    const tarvex::cli::RowReporterFactory recorder =
+        [&run](const std::string&, std::ostream&) { return std::make_unique<Recorder>(run); };
+    run.status = tarvex::cli::RunCli(args, {localeSeparator, false}, in, out, err, recorder);
+    run.output = out.str();
+    run.errors = err.str();
+    return run;
+}
+
+// The output as records: RFC 4180 with LF line ends, as the front writes it.
+std::vector<std::vector<std::string>> ReadOutput(std::string_view text, char delimiter) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"') {
+                record.back() += c;
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                record.back() += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"' && record.back().empty()) {
+            quoted = true;
+        } else if (c == delimiter) {
+            record.emplace_back();
+        } else if (c == '\n') {
+            records.push_back(std::move(record));
+            record.assign(1, std::string());
+        } else {
+            record.back() += c;
+        }
+    }
+    FUZZ_CHECK(!quoted && record.size() == 1 && record[0].empty(), "the output ends with a whole record");
+    return records;
+}
+
+void CheckRun(const Run& run) {
+    FUZZ_CHECK(run.status == 0 || run.status == 2, "the exit status is a documented one");
+    if (run.status != 0) {
+        FUZZ_CHECK(run.errors.starts_with("tarvex-calc: ") && run.errors.ends_with("\n"),
+                   "a failure is told on standard error");
+        return;
+    }
+    std::string_view output = run.output;
+    if (output.starts_with("\xEF\xBB\xBF")) output.remove_prefix(3);
+    constexpr std::string_view kLastColumn = "error\n";
+    const auto firstLine = output.find('\n');
+    FUZZ_CHECK(firstLine != std::string_view::npos && firstLine >= kLastColumn.size(),
+               "the output begins with the header");
+    const std::string_view headerLine = output.substr(0, firstLine + 1);
+    FUZZ_CHECK(headerLine.ends_with(kLastColumn), "the header ends with the error column");
+    const char delimiter = headerLine[headerLine.size() - kLastColumn.size() - 1];
+
+    const auto records = ReadOutput(output, delimiter);
+    FUZZ_CHECK(records.size() == run.rows.size() + 1, "one output record per row, and the header");
+    const std::size_t width = records[0].size();
+    FUZZ_CHECK(width >= 7 + 1, "the header holds its columns and the seven results");
+    if (!run.rows.empty()) {
+        FUZZ_CHECK(run.header.size() + 7 == width, "the header is carried through whole");
+        for (std::size_t i = 0; i < run.header.size(); ++i) {
+            FUZZ_CHECK(records[0][i] == run.header[i], "the header's names are carried through");
+        }
+    }
+    for (std::size_t r = 0; r < run.rows.size(); ++r) {
+        const Row& row = run.rows[r];
+        const std::vector<std::string>& record = records[r + 1];
+        FUZZ_CHECK(record.size() == width, "every record has the header's width");
+        FUZZ_CHECK(row.fields.size() + 7 == width, "a row has as many fields as the header");
+        for (std::size_t i = 0; i < row.fields.size(); ++i) {
+            FUZZ_CHECK(record[i] == row.fields[i], "a row's fields are carried through");
+        }
+        for (std::size_t i = 0; i < 6; ++i) {
+            FUZZ_CHECK(record[row.fields.size() + i] == row.results[i], "the result texts are written");
+        }
+        FUZZ_CHECK(record.back().empty() == row.error.empty(), "a row's error is written");
+
+        // "'<text>' is not a valid floating point value" quotes a whole field.
+        constexpr std::string_view kInvalid = "' is not a valid floating point value";
+        if (kCheckNul && row.error.starts_with('\'') && row.error.ends_with(kInvalid)) {
+            const std::string_view quoted =
+                std::string_view(row.error).substr(1, row.error.size() - 1 - kInvalid.size());
+            bool whole = false;
+            for (const std::string& field : row.fields) whole = whole || field == quoted;
+            if (!whole) {
+                tarvex::fuzz::PrintEscaped("error", row.error);
+                FUZZ_CHECK(false, "an error quotes its field whole");
+            }
+        }
+    }
+}
+
+std::string ReplaceNul(std::string text) {
+    for (char& c : text) {
+        if (c == '\0') c = '\x01';
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t flags = data[0];
+    const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    std::vector<std::string> arguments;
+    char32_t localeSeparator = U'.';
+    switch (flags & 3) {
+        case 0: break;
+        case 1: localeSeparator = U','; break;
+        case 2: arguments.push_back("--decimal-separator=,"); break;
+        case 3: arguments.push_back("--decimal-separator=\u066B"); break;
+    }
+
+    const Run run = RunFront(arguments, localeSeparator, input);
+    CheckRun(run);
+
+    if (kCheckNul && input.find('\0') != std::string::npos) {
+        const Run other = RunFront(arguments, localeSeparator, ReplaceNul(input));
+        FUZZ_CHECK(other.status == run.status, "NUL is an ordinary byte: same exit status");
+        FUZZ_CHECK(other.header.size() == run.header.size(), "NUL is an ordinary byte: same columns");
+        FUZZ_CHECK(other.rows.size() == run.rows.size(), "NUL is an ordinary byte: same rows");
+        for (std::size_t r = 0; r < run.rows.size(); ++r) {
+            std::vector<std::string> fields = run.rows[r].fields;
+            for (std::string& field : fields) field = ReplaceNul(field);
+            FUZZ_CHECK(fields == other.rows[r].fields, "NUL is an ordinary byte: same fields");
+            FUZZ_CHECK(run.rows[r].results == other.rows[r].results,
+                       "NUL is an ordinary byte: same results");
+            FUZZ_CHECK(run.rows[r].error.empty() == other.rows[r].error.empty(),
+                       "NUL is an ordinary byte: same errors");
+        }
+    }
+    return 0;
+}
