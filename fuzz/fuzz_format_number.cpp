@@ -1,5 +1,5 @@
-// Number text over any double bit pattern (and, from 11 bytes on, any finite
-// extended value, as the engine's intermediates are), with any separator.
+// Number text over any double bit pattern (and, from 11 bytes on, extended
+// values as the engine's intermediates are), with any separator.
 // The text follows the number-text rule, and where the separator cannot be
 // mistaken for part of a number it reads back through the number entry to a
 // double that formats to the same text.
@@ -89,6 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint16_t signExponent;
         std::memcpy(&significand, data, 8);
         std::memcpy(&signExponent, data + 8, 2);
+        // The engine's intermediates come from doubles: keep the exponent
+        // within a few double ranges of 1 (values far beyond take the exact
+        // expansion thousands of digits long, for no new path).
+        constexpr unsigned kBias = 16383;
+        constexpr unsigned kSpan = 2 * 1100;
+        const unsigned exponent = (signExponent & 0x7FFFu) % kSpan + kBias - kSpan / 2;
+        signExponent = static_cast<std::uint16_t>((signExponent & 0x8000u) | exponent);
         if ((signExponent & 0x7FFF) == 0) {
             significand &= ~(std::uint64_t{1} << 63);
         } else {
@@ -141,8 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             tarvex::fuzz::PrintEscaped("text", text);
             tarvex::fuzz::PrintEscaped("error", error.what());
-            FUZZ_CHECK(magnitude > 1e4931L || magnitude < 1e-4940L,
-                       "a formatted number reads back, bar the ends of the extended range");
+            FUZZ_CHECK(false, "a formatted number reads back");
         }
     }
     return 0;
