@@ -1,15 +1,19 @@
 // A whole input file through the command-line front, in memory. The first
-// byte picks the options that change reading; the rest is standard input.
+// byte picks the options that change reading (decimal separator, encoding,
+// --strict); the rest is standard input.
 //
-// Checked: the exit status is a documented one; on success the output is the
-// header plus one record per row the front processed, each with the header's
-// width plus the seven result columns, carrying the row's fields unchanged;
-// an error quotes its text whole; and NUL is an ordinary byte (the same input
-// with every NUL replaced by another control byte has the same structure).
+// Checked: the exit status is a documented one; on success the output, read
+// back from the input's encoding, is the header plus one record per row the
+// front processed, each with the header's width plus the seven result
+// columns, carrying the row's fields unchanged; the summary line counts the
+// rows and their errors; an error quotes its field whole; and NUL is an
+// ordinary byte (the same input with every NUL replaced by another control
+// byte has the same structure).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +21,13 @@
 #include "cli/row_processor.h"
 #include "cli/row_reporter.h"
 #include "cli/run_cli.h"
+#include "cli/text_encoding.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
 
 using tarvex::cli::RowOutcome;
 
-// Off until the front reads NUL as an ordinary byte and carries engine errors
-// whole (a NUL before the header's first delimiter acts as one; a NUL in a
-// number cuts its error text). Both checks find that at once.
-constexpr bool kCheckNul = false;
 
 struct Row {
     std::vector<std::string> fields;
@@ -106,15 +107,68 @@ std::vector<std::vector<std::string>> ReadOutput(std::string_view text, char del
     return records;
 }
 
-void CheckRun(const Run& run) {
-    FUZZ_CHECK(run.status == 0 || run.status == 2, "the exit status is a documented one");
-    if (run.status != 0) {
+// The output in UTF-8: it is written in the input's encoding, with the byte
+// order mark of UTF-16.
+std::string DecodeOutput(const Run& run, bool windows1251) {
+    using tarvex::cli::Encoding;
+    const std::string_view raw = run.output;
+    Encoding encoding = Encoding::Utf8;
+    if (windows1251) {
+        encoding = Encoding::Windows1251;  // as asked, whatever the first bytes look like
+    } else if (raw.starts_with("\xFF\xFE")) {
+        encoding = Encoding::Utf16Le;
+    } else if (raw.starts_with("\xFE\xFF")) {
+        encoding = Encoding::Utf16Be;
+    } else if (run.errors.find("tarvex-calc: reading the input as Windows-1251\n") != std::string::npos) {
+        encoding = Encoding::Windows1251;
+    }
+    std::stringbuf source(run.output, std::ios::in);
+    tarvex::cli::InputDecoder decoder(&source, encoding);
+    decoder.Start();
+    std::string text;
+    char buffer[4096];
+    while (const std::size_t n = decoder.Read(buffer, sizeof buffer)) text.append(buffer, n);
+    FUZZ_CHECK(tarvex::cli::IsValidUtf8(text), "the output is well-formed in its encoding");
+    return text;
+}
+
+// "tarvex-calc: N of M rows have errors; ..." as the last line.
+void CheckSummary(const Run& run) {
+    std::size_t failed = 0;
+    for (const Row& row : run.rows) failed += row.error.empty() ? 0 : 1;
+    if (failed == 0) {
+        FUZZ_CHECK(run.errors.find(" of ") == std::string::npos || run.errors.find(" rows have") == std::string::npos,
+                   "no summary without a row error");
+        return;
+    }
+    const std::string rows = std::to_string(run.rows.size()) + (run.rows.size() == 1 ? " row " : " rows ");
+    const std::string summary = "tarvex-calc: " + std::to_string(failed) + " of " + rows +
+                                (failed == 1 ? "has an error; " : "have errors; ");
+    const auto last = run.errors.rfind('\n', run.errors.size() - 2);
+    const std::string_view line =
+        std::string_view(run.errors).substr(last == std::string::npos ? 0 : last + 1);
+    if (!line.starts_with(summary)) {
+        tarvex::fuzz::PrintEscaped("expected", summary);
+        tarvex::fuzz::PrintEscaped("standard error", run.errors);
+        FUZZ_CHECK(false, "the last line counts the rows and their errors");
+    }
+}
+
+void CheckRun(const Run& run, bool strict, bool windows1251) {
+    FUZZ_CHECK(run.status == 0 || run.status == 2 || (strict && run.status == 3),
+               "the exit status is a documented one");
+    if (run.status == 2) {
         FUZZ_CHECK(run.errors.starts_with("tarvex-calc: ") && run.errors.ends_with("\n"),
                    "a failure is told on standard error");
         return;
     }
-    std::string_view output = run.output;
-    if (output.starts_with("\xEF\xBB\xBF")) output.remove_prefix(3);
+    CheckSummary(run);
+    bool anyError = false;
+    for (const Row& row : run.rows) anyError = anyError || !row.error.empty();
+    FUZZ_CHECK((run.status == 3) == (strict && anyError), "--strict exits 3 exactly when a row has an error");
+
+    const std::string decoded = DecodeOutput(run, windows1251);
+    const std::string_view output = decoded;
     constexpr std::string_view kLastColumn = "error\n";
     const auto firstLine = output.find('\n');
     FUZZ_CHECK(firstLine != std::string_view::npos && firstLine >= kLastColumn.size(),
@@ -148,11 +202,13 @@ void CheckRun(const Run& run) {
 
         // "'<text>' is not a valid floating point value" quotes a whole field.
         constexpr std::string_view kInvalid = "' is not a valid floating point value";
-        if (kCheckNul && row.error.starts_with('\'') && row.error.ends_with(kInvalid)) {
+        if (row.error.starts_with('\'') && row.error.ends_with(kInvalid)) {
             const std::string_view quoted =
                 std::string_view(row.error).substr(1, row.error.size() - 1 - kInvalid.size());
             bool whole = false;
-            for (const std::string& field : row.fields) whole = whole || field == quoted;
+            for (const std::string& field : row.fields) {
+                whole = whole || tarvex::cli::EscapeForMessage(field) == quoted;
+            }
             if (!whole) {
                 tarvex::fuzz::PrintEscaped("error", row.error);
                 FUZZ_CHECK(false, "an error quotes its field whole");
@@ -177,17 +233,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::string> arguments;
     char32_t localeSeparator = U'.';
-    switch (flags & 3) {
+    switch (flags & 7) {
         case 0: break;
         case 1: localeSeparator = U','; break;
         case 2: arguments.push_back("--decimal-separator=,"); break;
-        case 3: arguments.push_back("--decimal-separator=\u066B"); break;
+        case 3: arguments.insert(arguments.end(), {"--decimal-separator", "\u066B"}); break;
+        case 4: arguments.push_back("--decimal-separator=;"); break;  // may be the delimiter
+        case 5: arguments.push_back("--decimal-separator=\u0451"); break;  // in Windows-1251
+        case 6: arguments.push_back("--decimal-separator=\u00B7"); break;
+        case 7: arguments.push_back("--decimal-separator=\U0001F4E6"); break;  // not in it
     }
+    bool windows1251 = false;
+    bool utf16 = false;
+    switch ((flags >> 3) & 7) {
+        case 1: arguments.push_back("--encoding=auto"); break;
+        case 2: arguments.push_back("--encoding=utf-8"); break;
+        case 3: arguments.push_back("--encoding=windows-1251"); windows1251 = true; break;
+        case 4: arguments.push_back("--encoding=utf-16"); utf16 = true; break;
+        case 5: arguments.insert(arguments.end(), {"--encoding", "cp1251"}); windows1251 = true; break;
+        case 6: arguments.push_back("--encoding=UTF8"); break;
+        default: break;
+    }
+    const bool strict = (flags & 0x40) != 0;
+    if (strict) arguments.push_back("--strict");
 
     const Run run = RunFront(arguments, localeSeparator, input);
-    CheckRun(run);
+    CheckRun(run, strict, windows1251);
 
-    if (kCheckNul && input.find('\0') != std::string::npos) {
+    // NUL is an ordinary byte, except inside the code units of UTF-16.
+    const bool maybeUtf16 = utf16 || (!windows1251 && (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")));
+    if (!maybeUtf16 && input.find('\0') != std::string::npos) {
         const Run other = RunFront(arguments, localeSeparator, ReplaceNul(input));
         FUZZ_CHECK(other.status == run.status, "NUL is an ordinary byte: same exit status");
         FUZZ_CHECK(other.header.size() == run.header.size(), "NUL is an ordinary byte: same columns");

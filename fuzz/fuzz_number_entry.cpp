@@ -24,7 +24,7 @@ Outcome Parse(std::string_view text, char32_t separator) {
         outcome.value = tarvex::ParseNumber(text, separator);
         outcome.ok = true;
     } catch (const tarvex::CalcError& error) {
-        outcome.error = error.what();
+        outcome.error = error.message();
     }
     return outcome;
 }
@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (outcome.ok) {
         FUZZ_CHECK(std::isfinite(outcome.value), "a parsed number is finite");
     } else {
-        // The message holds every byte of the text, invalid UTF-8 included.
-        // what() is a C string, so a text with a NUL is compared up to it.
+        // The message holds every byte of the text, NULs and invalid UTF-8
+        // included.
         const std::string invalid =
             "'" + std::string(text) + "' is not a valid floating point value";
-        if (outcome.error != invalid.c_str() && outcome.error != tarvex::kOverflowMessage) {
+        if (outcome.error != invalid && outcome.error != tarvex::kOverflowMessage) {
             tarvex::fuzz::PrintEscaped("text", text);
             tarvex::fuzz::PrintEscaped("error", outcome.error);
             FUZZ_CHECK(false, "the error is one of the engine's texts, with the text whole");
