@@ -36,6 +36,16 @@ def chunk(kind, body):
 png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
        + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 put("fuzz_picture", "rgb_4x3.png", png)
+# Grey with alpha and 16-bit RGBA, which the reader converts.
+grey = b"".join(b"\x00" + b"".join(bytes((x * 60, 255 - y * 80)) for x in range(w)) for y in range(h))
+put("fuzz_picture", "grey_alpha_4x3.png", b"\x89PNG\r\n\x1a\n" +
+    chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 4, 0, 0, 0)) +
+    chunk(b"IDAT", zlib.compress(grey)) + chunk(b"IEND", b""))
+deep = b"".join(b"\x00" + b"".join(struct.pack(">HHHH", x * 9000, y * 20000, 40000, 65535) for x in range(w))
+                for y in range(h))
+put("fuzz_picture", "rgba16_4x3.png", b"\x89PNG\r\n\x1a\n" +
+    chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 16, 6, 0, 0, 0)) +
+    chunk(b"IDAT", zlib.compress(deep)) + chunk(b"IEND", b""))
 ppm = f"P6 {w * 4} {h * 4} 255\n".encode() + bytes((x * 15, y * 20, 200 - x * 5)[c] for y in range(h * 4)
                                                      for x in range(w * 4) for c in range(3))
 with open(f"{corpus}/picture.ppm", "wb") as f:
