@@ -64,13 +64,16 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
     force = force * static_cast<long double>(stackCountBelow);
     result.compressionForce = ExtendedToDouble(force);
 
-    // 2. Displayed to a tenth.
-    result.compressionForceText = FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator);
+    // 2. Displayed to a tenth. The texts are written through a buffer and
+    // assigned, so a record reused row after row keeps its text buffers.
+    NumberTextBuffer buffer;
+    result.compressionForceText.assign(
+        FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator, buffer));
 
     // 3.-4. Stacking mass from the stored double P.
     const long double stackMass = kStackMassFactor * static_cast<long double>(result.compressionForce);
     result.stackMass = ExtendedToDouble(stackMass);
-    result.stackMassText = FormatNumber(RoundToTenth(result.stackMass), decimalSeparator);
+    result.stackMassText.assign(FormatNumber(RoundToTenth(result.stackMass), decimalSeparator, buffer));
 
     // 5. Proportion value G = L*W / ((L + W)*2) / 10 + L/W + W/H. The quotients
     // are checked before they are formed, in the order they are evaluated.
@@ -96,9 +99,11 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
     // 8.-9. The cell is taken also beyond the force limit; only the text says so.
     result.edgeCrush = EctTable[static_cast<std::size_t>(result.forceRow)]
                                [static_cast<std::size_t>(result.proportionColumn)];
-    result.edgeCrushText = result.compressionForce > EctForceLimit
-                               ? std::string(kExperimentalText)
-                               : FormatNumber(result.edgeCrush, decimalSeparator);
+    if (result.compressionForce > EctForceLimit) {
+        result.edgeCrushText = kExperimentalText;
+    } else {
+        result.edgeCrushText.assign(FormatNumber(result.edgeCrush, decimalSeparator, buffer));
+    }
 }
 
 }  // namespace tarvex

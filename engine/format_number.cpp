@@ -162,6 +162,33 @@ char* AppendDecimal(char* out, unsigned long value) {
     return std::to_chars(out, out + 20, value).ptr;
 }
 
+// Every text the engine shows is a whole number of tenths (a value through
+// RoundToTenth, a table cell), so that case is written straight from the
+// count of tenths. When `value` is the extended or double value nearest to
+// S = tenths / 10 with fewer than 16 digits, its 15-digit rounding is S (the
+// argument of NearestToShortDecimal), and S always takes the fixed form.
+bool IsNearestToTenths(long double value, long long& tenths) {
+    if (!(std::fabs(value) < 1e14L)) return false;
+    tenths = std::llrint(value * 10.0L);
+    if (static_cast<long double>(tenths) / 10.0L == value) return true;
+    return IsDouble(value) &&
+           static_cast<double>(tenths) / 10.0 == static_cast<double>(value);
+}
+
+std::string_view FormatTenths(long long tenths, const char* separator, std::size_t separatorSize,
+                              char* begin) {
+    char* out = begin;
+    if (tenths < 0) *out++ = '-';
+    const auto magnitude = static_cast<unsigned long long>(tenths < 0 ? -tenths : tenths);
+    out = std::to_chars(out, out + 20, magnitude / 10).ptr;
+    if (const auto fraction = static_cast<char>(magnitude % 10); fraction != 0) {
+        std::memcpy(out, separator, separatorSize);
+        out += separatorSize;
+        *out++ = static_cast<char>('0' + fraction);
+    }
+    return std::string_view(begin, static_cast<std::size_t>(out - begin));
+}
+
 }  // namespace
 
 std::string_view FormatNumber(long double value, char32_t decimalSeparator, NumberTextBuffer& buffer) {
@@ -174,12 +201,15 @@ std::string_view FormatNumber(long double value, char32_t decimalSeparator, Numb
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0) return "0";  // either sign
 
+    char separator[kMaxUtf8Bytes];
+    const std::size_t separatorSize = EncodeUtf8(decimalSeparator, separator);
+    if (long long tenths = 0; IsNearestToTenths(value, tenths)) {
+        return FormatTenths(tenths, separator, separatorSize, begin);
+    }
+
     const Digits d = SignificantDigits(std::fabs(value));
     const long count = d.count;
     const long exponent = d.exponent;
-
-    char separator[kMaxUtf8Bytes];
-    const std::size_t separatorSize = EncodeUtf8(decimalSeparator, separator);
     const auto putSeparator = [&] {
         std::memcpy(out, separator, separatorSize);
         out += separatorSize;

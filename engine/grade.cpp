@@ -8,7 +8,7 @@ namespace {
 
 void ReportGrade(int index, CalcResult& result) {
     result.gradeIndex = index;
-    result.gradeText = std::string(GradeTable[index].mark);
+    result.gradeText.assign(GradeTable[index].mark);
 }
 
 void ReportExperimental(CalcResult& result) {

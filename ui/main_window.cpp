@@ -100,7 +100,7 @@ bool MainWindow::calculate() {
         showResults();
         return true;
     } catch (const std::exception& error) {
-        showError(QString::fromUtf8(error.what()));
+        showError(error);
     } catch (...) {
         showError(QStringLiteral("Unknown error"));
     }
@@ -109,6 +109,14 @@ bool MainWindow::calculate() {
 
 void MainWindow::applyHumidityRule() {
     humidityBox_->setEnabled(!productLoadBox_->isChecked());
+}
+
+void MainWindow::showError(const std::exception& error) {
+    if (const auto* calcError = dynamic_cast<const tarvex::CalcError*>(&error)) {
+        showError(QString::fromStdString(calcError->message()));
+    } else {
+        showError(QString::fromUtf8(error.what()));
+    }
 }
 
 void MainWindow::showError(const QString& message) {
@@ -128,7 +136,7 @@ void MainWindow::runHandler(Handler handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        showError(QString::fromUtf8(error.what()));
+        showError(error);
     } catch (...) {
         showError(QStringLiteral("Unknown error"));
     }

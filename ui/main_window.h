@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include <QWidget>
 
 #include "report/jpeg_codec.h"
@@ -82,6 +84,9 @@ public:
     // with the message, a full stop added when its last character sorts
     // after ".".
     void showError(const QString& message);
+    // The same for a caught error: the engine's whole message (a NUL in the
+    // quoted text would cut what()), otherwise what().
+    void showError(const std::exception& error);
 
     WindowServices& services() const { return services_; }
     // The banner picture as decoded at start; null when it could not be read.

@@ -54,6 +54,6 @@ void MainWindow::pasteBoxSize() {
         }
     } catch (const std::exception& error) {
         // No exception may leave a slot.
-        showError(QString::fromUtf8(error.what()));
+        showError(error);
     }
 }

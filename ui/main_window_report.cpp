@@ -52,7 +52,7 @@ void MainWindow::saveReport() {
         renderReport(*fileName);
         services_.openFile(*fileName);
     } catch (const std::exception& error) {
-        showError(QString::fromUtf8(error.what()));
+        showError(error);
     }
 }
 

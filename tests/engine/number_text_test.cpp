@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <random>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/calc_types.h"
@@ -151,6 +153,35 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"DotSeparator", 2.5, U'.', "2.5"},
         FormatCase{"MultiByteSeparator", 2.5, U'\u066B', "2\u066B5"}),
     RowName<FormatCase>);
+
+// Every displayed result is a whole number of tenths: the text of the value
+// nearest to r / 10 (extended or double) is the decimal r / 10 itself, with a
+// separator of one to four bytes. Edge counts and random ones of every length.
+TEST(FormatNumber, WholeTenthsGiveTheirDecimal) {
+    std::vector<long long> counts{1, 5, 9, 10, 11, 19, 100, 101, 73, 88, 999, 1000,
+                                  99'999'999'999'999, 100'000'000'000'000,
+                                  999'999'999'999'991, 999'999'999'999'999};
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 20000; ++i) {
+        const long long limit = std::min(1LL << (i % 50 + 1), 999'999'999'999'999LL);  // below 10^15
+        counts.push_back(static_cast<long long>(random() % static_cast<unsigned long long>(limit)) + 1);
+    }
+    const std::pair<char32_t, std::string> separators[] = {
+        {U',', ","}, {U'.', "."}, {U'\u066B', "\u066B"}, {U'\U0001F600', "\U0001F600"}};
+    for (const auto& [separator, separatorText] : separators) {
+        for (const long long magnitude : counts) {
+            for (const long long tenths : {magnitude, -magnitude}) {
+                std::string digits = std::to_string(magnitude);
+                if (digits.size() == 1) digits.insert(0, "0");
+                std::string expected = tenths < 0 ? "-" : "";
+                expected += digits.substr(0, digits.size() - 1);
+                if (digits.back() != '0') expected += separatorText + digits.back();
+                ASSERT_EQ(FormatNumber(static_cast<long double>(tenths) / 10.0L, separator), expected);
+                ASSERT_EQ(FormatNumber(static_cast<double>(tenths) / 10.0, separator), expected);
+            }
+        }
+    }
+}
 
 // --- RoundToTenth
 

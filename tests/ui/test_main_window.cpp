@@ -245,6 +245,11 @@ private slots:
         QTest::newRow("Return with a bad width shows its error")
             << "Edit5" << int(Qt::Key_Return) << "abc" << QStringList{u, u, u, u, u, u}
             << QStringLiteral("'abc' is not a valid floating point value.");
+        // what() would end at the NUL; the box shows the whole message.
+        const QString withNul = QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2");
+        QTest::newRow("Return with a NUL in the width: the whole message")
+            << "Edit1" << int(Qt::Key_Return) << withNul << QStringList{u, u, u, u, u, u}
+            << "'" + withNul + "' is not a valid floating point value.";
         QTest::newRow("Return with width 0: texts reached, then the error")
             << "Edit1" << int(Qt::Key_Return) << "0"
             << QStringList{"617,4", "50,6", u, u, u, u}
