@@ -282,18 +282,22 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
     // the other columns are checked after them.
     OptionValues options;
     const std::string optionError = ReadOptionFields(fields, columns, options);
+    // A bad number text is common in a table: it is reported without an
+    // exception, its message written whole (a NUL in the quoted text stays).
+    BoxInput input;
+    if (!ReadBoxInput(columns.Text(fields, Column::Length), columns.Text(fields, Column::Width),
+                      columns.Text(fields, Column::Height), columns.Text(fields, Column::Mass),
+                      options.stack, options.board, options.cutouts, options.productLoad,
+                      options.humid, decimalSeparator, input, outcome.error)) {
+        return;
+    }
+    if (!optionError.empty()) {
+        outcome.error = optionError;
+        return;
+    }
+    outcome.input = input;
+    outcome.inputRead = true;
     try {
-        BoxInput input = ReadBoxInput(
-            columns.Text(fields, Column::Length), columns.Text(fields, Column::Width),
-            columns.Text(fields, Column::Height), columns.Text(fields, Column::Mass),
-            options.stack, options.board, options.cutouts, options.productLoad, options.humid,
-            decimalSeparator);
-        if (!optionError.empty()) {
-            outcome.error = optionError;
-            return;
-        }
-        outcome.input = input;
-        outcome.inputRead = true;
         Calculate(outcome.input, decimalSeparator, outcome.result);
     } catch (const CalcError& error) {
         outcome.error = error.message();  // whole: a NUL in the quoted text stays

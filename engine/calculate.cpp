@@ -1,5 +1,9 @@
 #include "engine/calculate.h"
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 #include "engine/number_text.h"
 
 namespace tarvex {
@@ -14,21 +18,37 @@ constexpr double kDryK0 = 1.0;
 
 }  // namespace
 
-BoxInput ReadBoxInput(std::string_view lengthText, std::string_view widthText,
-                      std::string_view heightText, std::string_view grossMassText,
-                      int spinnerPosition, int radioItemIndex, bool hasCutouts,
-                      bool productBearsLoad, bool humidStorage, char32_t decimalSeparator) {
-    BoxInput input;
+bool ReadBoxInput(std::string_view lengthText, std::string_view widthText,
+                  std::string_view heightText, std::string_view grossMassText, int spinnerPosition,
+                  int radioItemIndex, bool hasCutouts, bool productBearsLoad, bool humidStorage,
+                  char32_t decimalSeparator, BoxInput& input, std::string& error) {
     // One at a time, in this order: the first bad text is the one reported.
-    input.length = ParseNumber(lengthText, decimalSeparator);
-    input.width = ParseNumber(widthText, decimalSeparator);
-    input.height = ParseNumber(heightText, decimalSeparator);
-    input.grossMass = ParseNumber(grossMassText, decimalSeparator);
+    const std::string_view texts[] = {lengthText, widthText, heightText, grossMassText};
+    double* const values[] = {&input.length, &input.width, &input.height, &input.grossMass};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::optional<double> value = TryParseNumber(texts[i], decimalSeparator, error);
+        if (!value) return false;
+        *values[i] = *value;
+    }
     input.stackCount = spinnerPosition;
     input.boardType = static_cast<BoardType>(radioItemIndex);
     input.hasCutouts = hasCutouts;
     input.productBearsLoad = productBearsLoad;
     input.humidStorage = humidStorage;
+    return true;
+}
+
+BoxInput ReadBoxInput(std::string_view lengthText, std::string_view widthText,
+                      std::string_view heightText, std::string_view grossMassText,
+                      int spinnerPosition, int radioItemIndex, bool hasCutouts,
+                      bool productBearsLoad, bool humidStorage, char32_t decimalSeparator) {
+    BoxInput input;
+    std::string error;
+    if (!ReadBoxInput(lengthText, widthText, heightText, grossMassText, spinnerPosition,
+                      radioItemIndex, hasCutouts, productBearsLoad, humidStorage, decimalSeparator,
+                      input, error)) {
+        throw CalcError(error);
+    }
     return input;
 }
 

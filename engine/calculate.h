@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/calc_types.h"
@@ -12,6 +13,14 @@ BoxInput ReadBoxInput(std::string_view lengthText, std::string_view widthText,
                       std::string_view heightText, std::string_view grossMassText,
                       int spinnerPosition, int radioItemIndex, bool hasCutouts,
                       bool productBearsLoad, bool humidStorage, char32_t decimalSeparator);
+
+// The same without an exception, for a table where bad texts are common:
+// false with the message CalcError would carry written into `error` (its
+// buffer reused); `input` is then left unspecified.
+bool ReadBoxInput(std::string_view lengthText, std::string_view widthText,
+                  std::string_view heightText, std::string_view grossMassText, int spinnerPosition,
+                  int radioItemIndex, bool hasCutouts, bool productBearsLoad, bool humidStorage,
+                  char32_t decimalSeparator, BoxInput& input, std::string& error);
 
 LoadScenario SelectScenario(bool productBearsLoad, bool hasCutouts);
 

@@ -105,10 +105,7 @@ std::optional<long double> DecimalDigitsToExtended(std::string_view digits, long
 
 double ExtendedToDouble(long double value) {
     if (std::isnan(value)) throw CalcError(kInvalidOperationMessage);
-    // From 2^1024 - 2^970 (halfway between the largest double and 2^1024) on,
-    // round-to-nearest gives infinity.
-    constexpr long double kOverflowThreshold = 0x1.fffffffffffff8p+1023L;
-    if (std::fabs(value) >= kOverflowThreshold) throw CalcError(kOverflowMessage);
+    if (std::fabs(value) >= kDoubleOverflowThreshold) throw CalcError(kOverflowMessage);
     return static_cast<double>(value);
 }
 

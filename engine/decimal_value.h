@@ -17,6 +17,11 @@ namespace tarvex {
 std::optional<long double> DecimalDigitsToExtended(std::string_view digits, long decimalExponent,
                                                    bool negative);
 
+// From 2^1024 - 2^970 (halfway between the largest double and 2^1024) on,
+// round-to-nearest gives infinity: an extended magnitude from here on has no
+// finite nearest double.
+inline constexpr long double kDoubleOverflowThreshold = 0x1.fffffffffffff8p+1023L;
+
 // Rounds an extended value to the nearest double. Throws CalcError
 // "Floating point overflow" when it has no finite nearest double.
 double ExtendedToDouble(long double value);

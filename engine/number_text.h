@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,12 @@ static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
 // Number entry as the window reads its edits. Throws CalcError with
 // "'<text>' is not a valid floating point value" or "Floating point overflow".
 double ParseNumber(std::string_view text, char32_t decimalSeparator);
+
+// The same without an exception, for callers that meet bad texts often (a
+// table of many rows): nullopt with the message CalcError would carry written
+// into `error` (its buffer reused).
+std::optional<double> TryParseNumber(std::string_view text, char32_t decimalSeparator,
+                                     std::string& error);
 
 // Number text: 15 significant digits, no trailing zeros, fixed or "E" form.
 std::string FormatNumber(long double value, char32_t decimalSeparator);

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/calc_types.h"
@@ -23,16 +25,22 @@ constexpr long kExponentDigitLimit = 500;
 // Mantissas up to this many digits are gathered on the stack.
 constexpr std::size_t kStackDigits = 256;
 
-[[noreturn]] void ThrowNotANumber(std::string_view text) {
-    std::string message;
-    message.reserve(text.size() + 40);
-    message.append("'").append(text).append("' is not a valid floating point value");
-    throw CalcError(message);
+std::nullopt_t NotANumber(std::string_view text, std::string& error) {
+    error.assign("'").append(text).append("' is not a valid floating point value");
+    return std::nullopt;
 }
 
 }  // namespace
 
 double ParseNumber(std::string_view text, char32_t decimalSeparator) {
+    std::string error;
+    const std::optional<double> value = TryParseNumber(text, decimalSeparator, error);
+    if (!value) throw CalcError(error);
+    return *value;
+}
+
+std::optional<double> TryParseNumber(std::string_view text, char32_t decimalSeparator,
+                                     std::string& error) {
     char separatorBytes[kMaxUtf8Bytes];
     const std::string_view separator(separatorBytes, EncodeUtf8(decimalSeparator, separatorBytes));
     const std::size_t size = text.size();
@@ -58,7 +66,7 @@ double ParseNumber(std::string_view text, char32_t decimalSeparator) {
         fractionDigits = text.substr(fractionStart, pos - fractionStart);
     }
     // An empty text or a sign alone is not a number; the separator alone is 0.
-    if (pos == mantissaStart) ThrowNotANumber(text);
+    if (pos == mantissaStart) return NotANumber(text, error);
 
     long exponent = 0;
     if (pos < size && (text[pos] == 'E' || text[pos] == 'e')) {
@@ -75,7 +83,7 @@ double ParseNumber(std::string_view text, char32_t decimalSeparator) {
     }
 
     while (pos < size && text[pos] == ' ') ++pos;
-    if (pos != size) ThrowNotANumber(text);
+    if (pos != size) return NotANumber(text, error);
 
     // All mantissa digits as one integer.
     const std::size_t digitCount = integerDigits.size() + fractionDigits.size();
@@ -92,8 +100,12 @@ double ParseNumber(std::string_view text, char32_t decimalSeparator) {
     const auto value = DecimalDigitsToExtended(std::string_view(digits, digitCount),
                                                exponent - static_cast<long>(fractionDigits.size()),
                                                negative);
-    if (!value) ThrowNotANumber(text);  // beyond the extended range
-    return ExtendedToDouble(*value);    // "Floating point overflow" beyond the double range
+    if (!value) return NotANumber(text, error);  // beyond the extended range
+    if (std::fabs(*value) >= kDoubleOverflowThreshold) {
+        error.assign(kOverflowMessage);  // beyond the double range
+        return std::nullopt;
+    }
+    return static_cast<double>(*value);
 }
 
 }  // namespace tarvex
