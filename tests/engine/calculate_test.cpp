@@ -219,6 +219,14 @@ TEST_P(ReadBoxInputErrorTest, ReportsFirstBadText) {
     // Nothing was calculated: no label changes.
     EXPECT_EQ(result.compressionForceText, "");
     EXPECT_EQ(result.gradeText, "");
+
+    // The form without an exception reports the same first message.
+    const Box& box = GetParam().box;
+    BoxInput input;
+    std::string message = "earlier message";
+    EXPECT_FALSE(ReadBoxInput(box.length, box.width, box.height, box.grossMass, box.stackCount, 0,
+                              false, false, false, kComma, input, message));
+    EXPECT_EQ(message, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <ostream>
 #include <string>
@@ -238,6 +239,11 @@ TEST_P(ParseNumberTest, ReadsValue) {
     const double value = ParseNumber(GetParam().text, GetParam().separator);
     EXPECT_EQ(value, GetParam().value);
     EXPECT_EQ(std::signbit(value), std::signbit(GetParam().value));
+    std::string message;
+    const std::optional<double> tried = TryParseNumber(GetParam().text, GetParam().separator, message);
+    ASSERT_TRUE(tried.has_value());
+    EXPECT_EQ(std::signbit(*tried), std::signbit(value));
+    EXPECT_EQ(*tried, value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,6 +293,11 @@ TEST_P(ParseNumberErrorTest, RaisesMessage) {
     } catch (const CalcError& error) {
         EXPECT_EQ(error.what(), expected);
     }
+    // The form without an exception writes the same message over what the
+    // buffer held.
+    std::string message = "earlier message";
+    EXPECT_EQ(TryParseNumber(GetParam().text, kComma, message), std::nullopt);
+    EXPECT_EQ(message, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
