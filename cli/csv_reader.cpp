@@ -28,7 +28,7 @@ bool IsBlank(std::string_view text) {
 }  // namespace
 
 CsvReader::CsvReader(std::istream& in, Encoding encoding)
-    : decoder_(in.rdbuf(), encoding), buffer_(new char[kBufferBytes]) {
+    : decoder_(in.rdbuf(), encoding), buffer_(new char[kBufferBytes + 1]) {
     ResetDelimiter();
 }
 
@@ -51,6 +51,9 @@ void CsvReader::ChooseDelimiter(char c) {
 bool CsvReader::Fill() {
     pos_ = 0;
     end_ = decoder_.Read(buffer_.get(), kBufferBytes);
+    // A line feed past the data stops every scan below, so they need no
+    // bounds check of their own.
+    buffer_[end_] = '\n';
     return end_ > 0;
 }
 
@@ -60,13 +63,17 @@ void CsvReader::FailTooLong() const {
 }
 
 std::string* CsvReader::StartField(std::vector<std::string>& fields, std::size_t width) {
-    std::string* field = nullptr;
     if (count_ < fields.size() && count_ < width) [[likely]] {
-        field = &fields[count_];
+        std::string* field = &fields[count_++];
         field->clear();
-    } else if (count_ < width) {
-        field = &fields.emplace_back();
+        return field;
     }
+    return StartNewField(fields, width);
+}
+
+std::string* CsvReader::StartNewField(std::vector<std::string>& fields, std::size_t width) {
+    std::string* field = nullptr;
+    if (count_ < width) field = &fields.emplace_back();
     ++count_;
     return field;
 }
@@ -124,7 +131,7 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
                 const char* begin = buffer_.get() + pos_;
                 const char* end = buffer_.get() + end_;
                 const char* stop = begin;
-                while (stop < end && *stop != '"' && *stop != '\r' && *stop != '\n') ++stop;
+                while (*stop != '"' && *stop != '\r' && *stop != '\n') ++stop;
                 Put(field, begin, static_cast<std::size_t>(stop - begin));
                 pos_ = static_cast<std::size_t>(stop - buffer_.get());
                 if (stop == end) continue;
@@ -154,7 +161,7 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
             const char* begin = buffer_.get() + pos_;
             const char* end = buffer_.get() + end_;
             const char* stop = begin;
-            while (stop < end && !stops_[static_cast<unsigned char>(*stop)]) ++stop;
+            while (!stops_[static_cast<unsigned char>(*stop)]) ++stop;
             Put(field, begin, static_cast<std::size_t>(stop - begin));
             pos_ = static_cast<std::size_t>(stop - buffer_.get());
             if (stop == end) continue;

@@ -86,6 +86,8 @@ private:
     bool Fill();
     bool ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad);
     inline std::string* StartField(std::vector<std::string>& fields, std::size_t width);
+    // The rare case kept out of line, so that StartField stays small enough to inline.
+    [[gnu::noinline]] std::string* StartNewField(std::vector<std::string>& fields, std::size_t width);
     inline void Put(std::string* field, const char* data, std::size_t size);
     void CountDelimiter();
     void ChooseDelimiter(char c);
