@@ -147,6 +147,12 @@ bool IsValidUtf8(std::string_view text, bool allowCutEnd) {
             ++i;
             continue;
         }
+        // Two-byte sequences (Cyrillic) inline: a lead past the overlong
+        // C0, C1 and one continuation byte.
+        if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+            continue;
+        }
         const int length = SequenceLength(p + i, n - i);
         if (length == 0) return false;
         if (length < 0) return allowCutEnd;
