@@ -19,29 +19,13 @@ void CsvWriter::Grow(std::size_t more) {
     line_.resize(std::max(line_.size() * 2, used_ + more));
 }
 
-void CsvWriter::Field(std::string_view text) {
-    // Room for the worst case: a delimiter, two quotes, every character doubled,
-    // and the line end.
-    Reserve(2 * text.size() + 4);
-    char* out = line_.data() + used_;
-    if (!firstField_) *out++ = delimiter_;
-    firstField_ = false;
-
-    // Copied as it is checked; a field that needs quotes is written again.
-    char* const start = out;
-    for (const char c : text) {
-        if (needsQuotes_[static_cast<unsigned char>(c)]) [[unlikely]] {
-            out = start;
-            *out++ = '"';
-            for (const char d : text) {
-                if (d == '"') *out++ = '"';
-                *out++ = d;
-            }
-            *out++ = '"';
-            break;
-        }
-        *out++ = c;
+void CsvWriter::Quoted(std::string_view text, char* out) {
+    *out++ = '"';
+    for (const char d : text) {
+        if (d == '"') *out++ = '"';
+        *out++ = d;
     }
+    *out++ = '"';
     used_ = static_cast<std::size_t>(out - line_.data());
 }
 

@@ -17,7 +17,26 @@ public:
 
     // The byte order mark of the output's encoding, before the first line.
     void ByteOrderMark();
-    void Field(std::string_view text);
+    // Inline: a row's many short fields would otherwise spend as much on the
+    // calls as on their bytes.
+    void Field(std::string_view text) {
+        // Room for the worst case: a delimiter, two quotes, every character
+        // doubled, and the line end.
+        Reserve(2 * text.size() + 4);
+        char* out = line_.data() + used_;
+        if (!firstField_) *out++ = delimiter_;
+        firstField_ = false;
+        // Copied as it is checked; a field that needs quotes is written again.
+        char* const start = out;
+        for (const char c : text) {
+            if (needsQuotes_[static_cast<unsigned char>(c)]) [[unlikely]] {
+                Quoted(text, start);
+                return;
+            }
+            *out++ = c;
+        }
+        used_ = static_cast<std::size_t>(out - line_.data());
+    }
     // Ends the record and hands the line to the stream in one write.
     void EndRecord();
     // Ends the record and puts the encoded line into `line` instead (its
@@ -31,6 +50,8 @@ private:
         if (line_.size() - used_ < more) [[unlikely]] Grow(more);
     }
     void Grow(std::size_t more);
+    // Writes `text` quoted at `out`, its doubled quotes included.
+    void Quoted(std::string_view text, char* out);
     std::string_view Line() const { return std::string_view(line_.data(), used_); }
 
     std::ostream& out_;
