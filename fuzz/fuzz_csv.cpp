@@ -11,7 +11,9 @@
 // byte has the same structure).
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -77,7 +79,8 @@ Run RunFront(const std::vector<std::string>& arguments, char32_t localeSeparator
 }
 
 // The output as records: RFC 4180 with LF line ends, as the front writes it.
-std::vector<std::vector<std::string>> ReadOutput(std::string_view text, char delimiter) {
+// Nothing when the text does not end with a whole record.
+std::optional<std::vector<std::vector<std::string>>> ReadOutput(std::string_view text, char delimiter) {
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> record(1);
     bool quoted = false;
@@ -103,8 +106,18 @@ std::vector<std::vector<std::string>> ReadOutput(std::string_view text, char del
             record.back() += c;
         }
     }
-    FUZZ_CHECK(!quoted && record.size() == 1 && record[0].empty(), "the output ends with a whole record");
+    if (quoted || record.size() != 1 || !record[0].empty()) return std::nullopt;
     return records;
+}
+
+// Whether `record` (the header) ends with the seven result columns.
+bool EndsWithResultColumns(const std::vector<std::string>& record) {
+    constexpr std::size_t kCount = std::size(tarvex::cli::kResultColumns);
+    if (record.size() < kCount + 1) return false;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (record[record.size() - kCount + i] != tarvex::cli::kResultColumns[i]) return false;
+    }
+    return true;
 }
 
 // The output in UTF-8: it is written in the input's encoding, with the byte
@@ -169,15 +182,17 @@ void CheckRun(const Run& run, bool strict, bool windows1251) {
 
     const std::string decoded = DecodeOutput(run, windows1251);
     const std::string_view output = decoded;
-    constexpr std::string_view kLastColumn = "error\n";
-    const auto firstLine = output.find('\n');
-    FUZZ_CHECK(firstLine != std::string_view::npos && firstLine >= kLastColumn.size(),
-               "the output begins with the header");
-    const std::string_view headerLine = output.substr(0, firstLine + 1);
-    FUZZ_CHECK(headerLine.ends_with(kLastColumn), "the header ends with the error column");
-    const char delimiter = headerLine[headerLine.size() - kLastColumn.size() - 1];
-
-    const auto records = ReadOutput(output, delimiter);
+    // The delimiter is the input's: the one under which the output's first
+    // record (which may span lines) ends with the result columns.
+    std::vector<std::vector<std::string>> records;
+    for (const char delimiter : {';', '\t', ','}) {
+        auto read = ReadOutput(output, delimiter);
+        if (read && !read->empty() && EndsWithResultColumns(read->front())) {
+            records = std::move(*read);
+            break;
+        }
+    }
+    FUZZ_CHECK(!records.empty(), "the output is whole records under a header with the result columns");
     FUZZ_CHECK(records.size() == run.rows.size() + 1, "one output record per row, and the header");
     const std::size_t width = records[0].size();
     FUZZ_CHECK(width >= 7 + 1, "the header holds its columns and the seven results");
