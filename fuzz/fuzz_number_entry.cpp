@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tarvex::fuzz::PrintEscaped("error", outcome.error);
             FUZZ_CHECK(false, "the error is one of the engine's texts, with the text whole");
         }
+    }
+
+    // The table's path without an exception gives the same value or message.
+    std::string error;
+    const std::optional<double> tried = tarvex::TryParseNumber(text, separator, error);
+    FUZZ_CHECK(tried.has_value() == outcome.ok, "both paths agree on validity");
+    if (tried) {
+        FUZZ_CHECK(SameBits(*tried, outcome.value), "both paths give the same value");
+    } else {
+        FUZZ_CHECK(error == outcome.error, "both paths give the same message");
     }
 
     // Spaces around a number are passed over: padding changes nothing but
