@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "engine/calc_types.h"
+#include "engine/extended_math.h"
 
 // The value of a digit string is the extended number nearest to the exact
 // decimal value (round to nearest, ties to even), which is what glibc's
@@ -31,20 +32,6 @@ locale_t CLocale() {
 }
 
 long double Signed(long double magnitude, bool negative) { return negative ? -magnitude : magnitude; }
-
-// 10^k is exact in the extended format for k <= 27 (5^27 < 2^64).
-constexpr int kMaxExactPowerOfTen = 27;
-
-constexpr std::array<long double, kMaxExactPowerOfTen + 1> MakePowersOfTen() {
-    std::array<long double, kMaxExactPowerOfTen + 1> powers{};
-    long double value = 1.0L;
-    for (auto& power : powers) {
-        power = value;
-        value *= 10.0L;
-    }
-    return powers;
-}
-constexpr auto kPowersOfTen = MakePowersOfTen();
 
 // Texts up to this size are built on the stack; longer ones (hundreds of
 // digits) are rare enough to take the heap.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 
 namespace tarvex {
@@ -15,5 +16,19 @@ inline long double RoundHalfEven(long double value) {
     if (fraction < 0.5L) return whole;
     return std::fmod(whole, 2.0L) == 0 ? whole : away;
 }
+
+// 10^k is exact in the extended format for k <= 27 (5^27 < 2^64), so a
+// whole number of up to 19 digits times or over one of these rounds once.
+inline constexpr int kMaxExactPowerOfTen = 27;
+
+inline constexpr std::array<long double, kMaxExactPowerOfTen + 1> kPowersOfTen = [] {
+    std::array<long double, kMaxExactPowerOfTen + 1> powers{};
+    long double value = 1.0L;
+    for (auto& power : powers) {
+        power = value;
+        value *= 10.0L;
+    }
+    return powers;
+}();
 
 }  // namespace tarvex

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/extended_math.h"
 #include "engine/number_text.h"
 #include "engine/utf8.h"
 
@@ -85,19 +86,7 @@ void RoundExactly(long double magnitude, Digits& out) {
     RoundHalfUp(text.data() + 1, ScientificExponent(e, result.ptr) + 1, out);
 }
 
-constexpr int kMaxExactPowerOfTen = 27;  // 5^27 < 2^64: 10^k exact in extended
 constexpr int kMaxExactDoublePowerOfTen = 22;  // 5^22 < 2^53
-
-constexpr std::array<long double, kMaxExactPowerOfTen + 1> MakePowersOfTen() {
-    std::array<long double, kMaxExactPowerOfTen + 1> powers{};
-    long double value = 1.0L;
-    for (auto& power : powers) {
-        power = value;
-        value *= 10.0L;
-    }
-    return powers;
-}
-constexpr auto kPowersOfTen = MakePowersOfTen();
 
 bool IsDouble(long double value) {
     return static_cast<long double>(static_cast<double>(value)) == value;
