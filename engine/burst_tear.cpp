@@ -16,7 +16,7 @@ int SizeColumnFor(double sizeBasis) {
     long double column = static_cast<long double>(sizeBasis) - 125.0L;
     column = column / 25.0L;
     column = column + 2.0L;
-    const int rounded = static_cast<int>(RoundHalfEven(column));
+    const int rounded = WholeToInt(RoundHalfEven(column));
     return rounded > kSizeColumns ? kSizeColumns : rounded;  // 337.5 < d <= 350 gives 11
 }
 
@@ -26,7 +26,7 @@ int MassRowFor(double grossMass) {
     long double row = static_cast<long double>(grossMass) - 11.0L;
     row = row / 5.0L;
     row = row + 2.0L;
-    const int rounded = static_cast<int>(RoundHalfEven(row));
+    const int rounded = WholeToInt(RoundHalfEven(row));
     return rounded > kMassRows ? kMassRows : rounded;  // 38.5 <= m <= 40 gives 8
 }
 

@@ -22,7 +22,7 @@ int EctColumnForProportion(double proportion) {
     if (proportion > lastLabel) return kEctProportionColumns;
     // Integer part of G + 0.5, formed exactly in extended, minus the offset 5.
     const long double shifted = static_cast<long double>(proportion) + 0.5L;
-    return static_cast<int>(std::trunc(shifted)) - 5;
+    return WholeToInt(Truncate(shifted)) - 5;
 }
 
 // The row whose label is nearest to P + 250.
@@ -33,7 +33,7 @@ int EctRowForForce(double force) {
     long double row = static_cast<long double>(force) - 1000.0L;
     row = row / 250.0L;
     row = row + 2.0L;
-    const int rounded = static_cast<int>(RoundHalfEven(row));
+    const int rounded = WholeToInt(RoundHalfEven(row));
     // Forces from 4875 to 5000 N give 18: they belong to the last row.
     return rounded > kEctForceRows ? kEctForceRows : rounded;
 }

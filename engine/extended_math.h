@@ -5,17 +5,32 @@
 
 namespace tarvex {
 
-// Nearest integer with an exact half going to the even integer, computed
-// explicitly so that no global rounding mode is involved. The argument must be
-// finite; the result is an integer-valued extended number.
+// From 2^63 on, every extended value is a whole number (64-bit significand).
+inline constexpr long double kWholeFromMagnitude = 0x1p63L;
+
+// Nearest integer with an exact half going to the even integer. Adding 2^63
+// leaves no bits for a fraction, so the addition itself rounds to the nearest
+// integer, halves to even, and subtracting 2^63 again is exact. This avoids
+// std::trunc and integer conversions, which switch the x87 control word
+// twice a call and so cost more than the rest of a table lookup. A zero keeps
+// the argument's sign; a value that is not finite comes back as it is.
 inline long double RoundHalfEven(long double value) {
-    const long double whole = std::trunc(value);
-    const long double fraction = std::fabs(value - whole);  // exact
-    const long double away = value < 0 ? whole - 1.0L : whole + 1.0L;
-    if (fraction > 0.5L) return away;
-    if (fraction < 0.5L) return whole;
-    return std::fmod(whole, 2.0L) == 0 ? whole : away;
+    if (!(std::fabs(value) < kWholeFromMagnitude)) return value;
+    const long double rounded = value < 0 ? (value - kWholeFromMagnitude) + kWholeFromMagnitude
+                                          : (value + kWholeFromMagnitude) - kWholeFromMagnitude;
+    return std::copysign(rounded, value);
 }
+
+// The integer part, toward zero, in the same way.
+inline long double Truncate(long double value) {
+    const long double nearest = RoundHalfEven(value);
+    if (!(std::fabs(nearest) > std::fabs(value))) return nearest;
+    return std::copysign(nearest < 0 ? nearest + 1.0L : nearest - 1.0L, value);
+}
+
+// A whole number within the int range, as an int. Converted through double
+// (exact for it), whose conversion needs no switch of the control word.
+inline int WholeToInt(long double whole) { return static_cast<int>(static_cast<double>(whole)); }
 
 // 10^k is exact in the extended format for k <= 27 (5^27 < 2^64), so a
 // whole number of up to 19 digits times or over one of these rounds once.

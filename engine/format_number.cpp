@@ -158,7 +158,8 @@ char* AppendDecimal(char* out, unsigned long value) {
 // argument of NearestToShortDecimal), and S always takes the fixed form.
 bool IsNearestToTenths(long double value, long long& tenths) {
     if (!(std::fabs(value) < 1e14L)) return false;
-    tenths = std::llrint(value * 10.0L);
+    // Below 10^15 in magnitude, so the whole number is exact as a double.
+    tenths = static_cast<long long>(static_cast<double>(RoundHalfEven(value * 10.0L)));
     if (static_cast<long double>(tenths) / 10.0L == value) return true;
     return IsDouble(value) &&
            static_cast<double>(tenths) / 10.0 == static_cast<double>(value);

@@ -19,6 +19,7 @@
 #include "engine/calc_types.h"
 #include "engine/compression_constants.h"
 #include "engine/decimal_value.h"
+#include "engine/extended_math.h"
 #include "engine/number_text.h"
 #include "tests/engine/row_names.h"
 
@@ -182,6 +183,47 @@ TEST(FormatNumber, WholeTenthsGiveTheirDecimal) {
             }
         }
     }
+}
+
+// --- Whole rounding without the x87 control word
+
+// The definitions, through std::trunc (which switches the control word).
+long double HalfEvenByDefinition(long double value) {
+    const long double whole = std::trunc(value);
+    const long double fraction = std::fabs(value - whole);
+    const long double away = value < 0 ? whole - 1.0L : whole + 1.0L;
+    if (fraction > 0.5L) return away;
+    if (fraction < 0.5L) return whole;
+    return std::fmod(whole, 2.0L) == 0 ? whole : away;
+}
+
+TEST(WholeRounding, AgreesWithTheDefinitionsBitForBit) {
+    const long double two63 = 0x1p63L;
+    std::vector<long double> values = {0.0L, -0.0L, 0.5L, -0.5L, 1.5L, -1.5L, 2.5L, -2.5L,
+                                       0.3L, -0.3L, 0.7L, -0.7L, 0.49999999999999999999L,
+                                       two63, -two63, two63 - 0.5L, -(two63 - 0.5L),
+                                       two63 - 1.5L, -(two63 - 1.5L), 0x1p62L + 0.5L,
+                                       0x1p62L + 1.5L, 1e300L, LDBL_TRUE_MIN, -LDBL_TRUE_MIN,
+                                       LDBL_MAX, std::numeric_limits<long double>::infinity(),
+                                       -std::numeric_limits<long double>::infinity()};
+    std::mt19937_64 random(9142);
+    for (int i = 0; i < 20000; ++i) {
+        // Halves and their neighbours, and values of every magnitude.
+        const auto integer = static_cast<long double>(random() >> (random() % 64));
+        const long double half = integer + 0.5L;
+        for (const long double v : {half, std::nextafter(half, 0.0L), std::nextafter(half, INFINITY),
+                                    std::ldexp(integer, -static_cast<int>(random() % 70))}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
+    for (const long double v : values) {
+        ASSERT_TRUE(SameExtended(RoundHalfEven(v), HalfEvenByDefinition(v))) << static_cast<double>(v);
+        ASSERT_TRUE(SameExtended(Truncate(v), std::trunc(v))) << static_cast<double>(v);
+    }
+    EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<long double>::quiet_NaN())));
+    EXPECT_EQ(WholeToInt(-17.0L), -17);
+    EXPECT_EQ(WholeToInt(2147483647.0L), 2147483647);
 }
 
 // --- RoundToTenth
