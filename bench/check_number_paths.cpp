@@ -19,6 +19,7 @@
 #include "bench/number_reference/old_number_paths.h"
 #include "engine/calc_types.h"
 #include "engine/decimal_value.h"
+#include "engine/extended_math.h"
 #include "engine/number_text.h"
 
 namespace {
@@ -316,6 +317,39 @@ void FormatTies(Tally& tally, std::uint64_t count) {
     }
 }
 
+// The former whole rounding, through std::trunc and fmod.
+long double FormerRoundHalfEven(long double value) {
+    const long double whole = std::trunc(value);
+    const long double fraction = std::fabs(value - whole);
+    const long double away = value < 0 ? whole - 1.0L : whole + 1.0L;
+    if (fraction > 0.5L) return away;
+    if (fraction < 0.5L) return whole;
+    return std::fmod(whole, 2.0L) == 0 ? whole : away;
+}
+
+// Halves, their neighbours and values of every size, both signs, through the
+// rounding and truncation the tables and the display rounding use.
+void WholeRounding(Tally& tally, std::uint64_t count) {
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const auto integer = static_cast<long double>(random() >> Below(64));
+        const long double half = integer + 0.5L;
+        const long double scaled = std::ldexp(static_cast<long double>(random()),
+                                              static_cast<int>(Below(140)) - 100);
+        for (const long double magnitude : {half, std::nextafter(half, 0.0L),
+                                            std::nextafter(half, INFINITY), scaled}) {
+            for (const long double value : {magnitude, -magnitude}) {
+                ++tally.cases;
+                if (!SameBits(tarvex::RoundHalfEven(value), FormerRoundHalfEven(value)) ||
+                    !SameBits(tarvex::Truncate(value), std::trunc(value))) {
+                    char text[64];
+                    std::snprintf(text, sizeof text, "%.21Lg", value);
+                    tally.Difference(text);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -329,7 +363,8 @@ int main(int argc, char** argv) {
                        {"number text, random doubles"},
                        {"number text, random extended"},
                        {"number text, decimals and results"},
-                       {"number text, 15-digit ties"}};
+                       {"number text, 15-digit ties"},
+                       {"whole rounding"}};
     RandomDigitStrings(tallies[0], n(1'000'000));
     tallies[0].Print();
     ExtendedMidpoints(tallies[1], n(100'000));
@@ -346,6 +381,8 @@ int main(int argc, char** argv) {
     tallies[6].Print();
     FormatTies(tallies[7], n(200'000));
     tallies[7].Print();
+    WholeRounding(tallies[8], n(500'000));
+    tallies[8].Print();
 
     std::uint64_t cases = 0;
     std::uint64_t differences = 0;

@@ -40,6 +40,7 @@ void CsvReader::ResetDelimiter() {
     stops_[static_cast<unsigned char>(',')] = true;
     stops_[static_cast<unsigned char>('\r')] = true;
     stops_[static_cast<unsigned char>('\n')] = true;
+    stops_[static_cast<unsigned char>('"')] = true;
 }
 
 void CsvReader::ChooseDelimiter(char c) {
@@ -97,6 +98,7 @@ void CsvReader::CountDelimiter() {
 bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad) {
     unterminated_ = false;
     extraText_ = false;
+    hadQuote_ = false;
     count_ = 0;
     bytes_ = 0;
     if (skipLineFeed_) {
@@ -123,6 +125,7 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
         // At the first byte of a field.
         if (Available() && buffer_[pos_] == '"') {
             ++pos_;
+            hadQuote_ = true;
             for (;;) {
                 if (!Available()) {
                     unterminated_ = true;
@@ -167,6 +170,12 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
             if (stop == end) continue;
             const char c = *stop;
             ++pos_;
+            if (c == '"') {
+                // Inside unquoted text a quote is an ordinary character.
+                hadQuote_ = true;
+                Put(field, &c, 1);
+                continue;
+            }
             if (c == '\n') {
                 ++line_;
                 return finish();

@@ -75,6 +75,9 @@ public:
     std::size_t fieldCount() const { return count_; }
     // A field past the width held something other than spaces and tabs.
     bool extraText() const { return extraText_; }
+    // The last record held a quote anywhere. Without one, no field holds the
+    // delimiter, a quote or a line break, so none needs quotes when written.
+    bool recordHadQuote() const { return hadQuote_; }
     // No further byte is buffered here or in the stream: reading on may block,
     // so a streaming caller should flush what it has written.
     bool inputDrained() const { return pos_ >= end_ && decoder_.drained(); }
@@ -100,7 +103,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     // Bytes that end unquoted text: the delimiter candidates until the header
-    // decides, then the delimiter; CR and LF always.
+    // decides, then the delimiter; CR, LF and the quote (to be noted) always.
     bool stops_[256] = {};
     char delimiter_ = ';';
     bool delimiterChosen_ = false;
@@ -108,6 +111,7 @@ private:
     bool skipLineFeed_ = false;  // the last record ended with a CR: a LF after it is the same line end
     bool unterminated_ = false;
     bool extraText_ = false;
+    bool hadQuote_ = false;
     std::size_t count_ = 0;
     std::size_t bytes_ = 0;
     std::size_t line_ = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -36,6 +37,15 @@ public:
             *out++ = c;
         }
         used_ = static_cast<std::size_t>(out - line_.data());
+    }
+    // A field known to hold no delimiter, quote, CR or LF: copied unchecked.
+    void PlainField(std::string_view text) {
+        Reserve(text.size() + 2);
+        char* out = line_.data() + used_;
+        if (!firstField_) *out++ = delimiter_;
+        firstField_ = false;
+        std::memcpy(out, text.data(), text.size());
+        used_ = static_cast<std::size_t>(out + text.size() - line_.data());
     }
     // Ends the record and hands the line to the stream in one write.
     void EndRecord();

@@ -118,6 +118,7 @@ struct RowSlot {
     std::size_t fieldCount = 0;
     bool extraText = false;
     bool unterminated = false;
+    bool hadQuote = false;
     RowOutcome outcome;
     std::string line;  // the output line, encoded
 };
@@ -135,7 +136,10 @@ public:
         RowOutcome& outcome = slot.outcome;
         outcome.header = &header_;
         outcome.fields = &slot.fields;
+        // Fields read without any quote in their row need none when written.
+        bool plain = !slot.hadQuote;
         if (!RowIsWellFormed(slot.fields)) {
+            plain = false;
             // Shown, not passed on: the bytes that do not decode become \xNN.
             for (std::string& field : slot.fields) {
                 if (!IsValidUtf8(field)) field = EscapeInvalidBytes(field);
@@ -154,7 +158,11 @@ public:
                 outcome.error = EscapeForMessage(outcome.error);
             }
         }
-        for (const std::string& field : slot.fields) writer_.Field(field);
+        if (plain) {
+            for (const std::string& field : slot.fields) writer_.PlainField(field);
+        } else {
+            for (const std::string& field : slot.fields) writer_.Field(field);
+        }
         const CalcResult& r = outcome.result;
         writer_.Field(r.compressionForceText);
         writer_.Field(r.stackMassText);
@@ -358,6 +366,7 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
                 slot.fieldCount = reader.fieldCount();
                 slot.extraText = reader.extraText();
                 slot.unterminated = reader.recordUnterminated();
+                slot.hadQuote = reader.recordHadQuote();
                 slot.outcome.rowNumber = ++rowsRead;
                 slot.outcome.lineNumber = reader.recordLine();
                 ++batch.count;

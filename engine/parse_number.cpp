@@ -1,15 +1,18 @@
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "engine/calc_types.h"
 #include "engine/decimal_value.h"
+#include "engine/extended_math.h"
 #include "engine/number_text.h"
 #include "engine/utf8.h"
 
 // Number entry as the window reads its edits. The text rules (separator,
-// spaces, exponent cap, error texts) are ours; the digits are valued by
-// DecimalDigitsToExtended, which does not read the process locale.
+// spaces, exponent cap, error texts) are ours. A mantissa of up to 19 digits
+// is valued on the spot, as DecimalDigitsToExtended would value it; longer
+// ones go to DecimalDigitsToExtended, which does not read the process locale.
 
 namespace tarvex {
 
@@ -21,6 +24,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // read while the exponent is below 500, so three-digit exponents always read
 // and a longer one stops (and makes the text invalid) once it reaches 500.
 constexpr long kExponentDigitLimit = 500;
+
+// Up to this many digits the mantissa is an exact integer (10^19 < 2^64),
+// held exactly by an extended value.
+constexpr std::size_t kMaxExactDigits = 19;
 
 // Mantissas up to this many digits are gathered on the stack.
 constexpr std::size_t kStackDigits = 256;
@@ -54,16 +61,26 @@ std::optional<double> TryParseNumber(std::string_view text, char32_t decimalSepa
         ++pos;
     }
 
+    // The mantissa's digits are also gathered as one integer while they are
+    // few enough to fit; most texts need nothing more.
+    std::uint64_t integer = 0;
+    const auto readDigits = [&] {
+        const std::size_t start = pos;
+        while (pos < size && IsDigit(text[pos])) {
+            integer = integer * 10u + static_cast<std::uint64_t>(text[pos] - '0');
+            ++pos;
+        }
+        return text.substr(start, pos - start);
+    };
     const std::size_t mantissaStart = pos;
-    const std::size_t integerStart = pos;
-    while (pos < size && IsDigit(text[pos])) ++pos;
-    const std::string_view integerDigits = text.substr(integerStart, pos - integerStart);
+    const std::string_view integerDigits = readDigits();
     std::string_view fractionDigits;
-    if (text.substr(pos, separator.size()) == separator) {
+    const bool separatorFollows =
+        separator.size() == 1 ? pos < size && text[pos] == separator[0]
+                              : text.substr(pos, separator.size()) == separator;
+    if (separatorFollows) {
         pos += separator.size();
-        const std::size_t fractionStart = pos;
-        while (pos < size && IsDigit(text[pos])) ++pos;
-        fractionDigits = text.substr(fractionStart, pos - fractionStart);
+        fractionDigits = readDigits();
     }
     // An empty text or a sign alone is not a number; the separator alone is 0.
     if (pos == mantissaStart) return NotANumber(text, error);
@@ -85,8 +102,20 @@ std::optional<double> TryParseNumber(std::string_view text, char32_t decimalSepa
     while (pos < size && text[pos] == ' ') ++pos;
     if (pos != size) return NotANumber(text, error);
 
-    // All mantissa digits as one integer.
     const std::size_t digitCount = integerDigits.size() + fractionDigits.size();
+    const long decimalExponent = exponent - static_cast<long>(fractionDigits.size());
+    if (digitCount <= kMaxExactDigits && decimalExponent >= -kMaxExactPowerOfTen &&
+        decimalExponent <= kMaxExactPowerOfTen) {
+        // An exact integer and an exact power of ten: one extended rounding,
+        // the value DecimalDigitsToExtended gives, and far inside the double range.
+        const auto whole = static_cast<long double>(integer);
+        const long double magnitude =
+            decimalExponent >= 0 ? whole * kPowersOfTen[static_cast<std::size_t>(decimalExponent)]
+                                 : whole / kPowersOfTen[static_cast<std::size_t>(-decimalExponent)];
+        return static_cast<double>(negative ? -magnitude : magnitude);
+    }
+
+    // All mantissa digits as one text.
     char stackDigits[kStackDigits];
     std::string heapDigits;
     char* digits = stackDigits;
@@ -98,8 +127,7 @@ std::optional<double> TryParseNumber(std::string_view text, char32_t decimalSepa
     fractionDigits.copy(digits + integerDigits.size(), fractionDigits.size());
 
     const auto value = DecimalDigitsToExtended(std::string_view(digits, digitCount),
-                                               exponent - static_cast<long>(fractionDigits.size()),
-                                               negative);
+                                               decimalExponent, negative);
     if (!value) return NotANumber(text, error);  // beyond the extended range
     if (std::fabs(*value) >= kDoubleOverflowThreshold) {
         error.assign(kOverflowMessage);  // beyond the double range

@@ -76,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "box A;3;100;200;300;\"x;\"\"y\"\"\nz\"\n",
                     std::string("Name; MASS ;Height;Width;LENGTH;note;") + kResultHeader + "\n" +
                         "box A;3;100;200;300;\"x;\"\"y\"\"\nz\";" + kStartTexts + "\n"},
+        // Read as an ordinary character, a quote must still be doubled and
+        // its field quoted when written.
+        ProcessCase{"QuoteInsideUnquotedField", U',',
+                    "name;length;width;height;mass\nbox 12\";300;200;100;3\n",
+                    std::string("name;length;width;height;mass;") + kResultHeader + "\n" +
+                        "\"box 12\"\"\";300;200;100;3;" + kStartTexts + "\n"},
         ProcessCase{"BadRowBetweenGoodOnes", U',',
                     "length;width;height;mass\n300;200;100;3\n300;abc;100;3\n300;200;100;3\n",
                     kHead + "300;200;100;3;" + kStartTexts + "\n" +
