@@ -266,6 +266,37 @@ void FormatDoubles(Tally& tally, std::uint64_t count) {
     for (std::uint64_t i = 0; i < count; ++i) CompareFormat(tally, RandomDouble());
 }
 
+// The quicker paths: a double's own overload and the display rounding
+// written from its count of tenths, against the former text of the value.
+void CompareQuickFormat(Tally& tally, double value) {
+    ++tally.cases;
+    tarvex::NumberTextBuffer buffer;
+    const std::string now(tarvex::FormatNumber(value, U',', buffer));
+    const std::string before = tarvex::reference::FormatNumber(value, U',');
+    std::string rounded = "-";
+    std::string roundedBefore = "-";
+    if (std::fabs(value) < 9.2e17) {
+        rounded = tarvex::FormatRoundedToTenth(value, U',', buffer);
+        roundedBefore = tarvex::reference::FormatNumber(tarvex::RoundToTenth(value), U',');
+    }
+    if (now != before || rounded != roundedBefore) {
+        char bits[64];
+        std::snprintf(bits, sizeof bits, "%a", value);
+        tally.Difference(std::string(bits) + ": " + now + " / " + before + ", " + rounded + " / " +
+                         roundedBefore);
+    }
+}
+
+void FormatQuickPaths(Tally& tally, std::uint64_t count) {
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const auto tenths = static_cast<double>(random() >> Below(64));
+        const double value = Below(2) == 0 ? tenths / 10.0 : -tenths / 10.0;
+        CompareQuickFormat(tally, value);
+        CompareQuickFormat(tally, static_cast<double>(Below(2000000)) / 20.0);
+        CompareQuickFormat(tally, RandomDouble());
+    }
+}
+
 // Extended values: mostly in the double's range, some anywhere, denormals too.
 void FormatExtended(Tally& tally, std::uint64_t count) {
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -364,7 +395,8 @@ int main(int argc, char** argv) {
                        {"number text, random extended"},
                        {"number text, decimals and results"},
                        {"number text, 15-digit ties"},
-                       {"whole rounding"}};
+                       {"whole rounding"},
+                       {"number text, quick double paths"}};
     RandomDigitStrings(tallies[0], n(1'000'000));
     tallies[0].Print();
     ExtendedMidpoints(tallies[1], n(100'000));
@@ -383,6 +415,8 @@ int main(int argc, char** argv) {
     tallies[7].Print();
     WholeRounding(tallies[8], n(500'000));
     tallies[8].Print();
+    FormatQuickPaths(tallies[9], n(400'000));
+    tallies[9].Print();
 
     std::uint64_t cases = 0;
     std::uint64_t differences = 0;

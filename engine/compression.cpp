@@ -68,12 +68,12 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
     // assigned, so a record reused row after row keeps its text buffers.
     NumberTextBuffer buffer;
     result.compressionForceText.assign(
-        FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator, buffer));
+        FormatRoundedToTenth(result.compressionForce, decimalSeparator, buffer));
 
     // 3.-4. Stacking mass from the stored double P.
     const long double stackMass = kStackMassFactor * static_cast<long double>(result.compressionForce);
     result.stackMass = ExtendedToDouble(stackMass);
-    result.stackMassText.assign(FormatNumber(RoundToTenth(result.stackMass), decimalSeparator, buffer));
+    result.stackMassText.assign(FormatRoundedToTenth(result.stackMass, decimalSeparator, buffer));
 
     // 5. Proportion value G = L*W / ((L + W)*2) / 10 + L/W + W/H. The quotients
     // are checked before they are formed, in the order they are evaluated.

@@ -165,20 +165,6 @@ bool IsNearestToTenths(long double value, long long& tenths) {
            static_cast<double>(tenths) / 10.0 == static_cast<double>(value);
 }
 
-std::string_view FormatTenths(long long tenths, const char* separator, std::size_t separatorSize,
-                              char* begin) {
-    char* out = begin;
-    if (tenths < 0) *out++ = '-';
-    const auto magnitude = static_cast<unsigned long long>(tenths < 0 ? -tenths : tenths);
-    out = std::to_chars(out, out + 20, magnitude / 10).ptr;
-    if (const auto fraction = static_cast<char>(magnitude % 10); fraction != 0) {
-        std::memcpy(out, separator, separatorSize);
-        out += separatorSize;
-        *out++ = static_cast<char>('0' + fraction);
-    }
-    return std::string_view(begin, static_cast<std::size_t>(out - begin));
-}
-
 }  // namespace
 
 std::string_view FormatNumber(long double value, char32_t decimalSeparator, NumberTextBuffer& buffer) {
@@ -191,12 +177,12 @@ std::string_view FormatNumber(long double value, char32_t decimalSeparator, Numb
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0) return "0";  // either sign
 
-    char separator[kMaxUtf8Bytes];
-    const std::size_t separatorSize = EncodeUtf8(decimalSeparator, separator);
     if (long long tenths = 0; IsNearestToTenths(value, tenths)) {
-        return FormatTenths(tenths, separator, separatorSize, begin);
+        return FormatTenths(tenths, decimalSeparator, buffer);
     }
 
+    char separator[kMaxUtf8Bytes];
+    const std::size_t separatorSize = EncodeUtf8(decimalSeparator, separator);
     const Digits d = SignificantDigits(std::fabs(value));
     const long count = d.count;
     const long exponent = d.exponent;
@@ -240,6 +226,34 @@ std::string_view FormatNumber(long double value, char32_t decimalSeparator, Numb
         out = AppendDecimal(out, static_cast<unsigned long>(power < 0 ? -power : power));
     }
     return view(out);
+}
+
+std::string_view FormatTenths(long long tenths, char32_t decimalSeparator, NumberTextBuffer& buffer) {
+    char* const begin = buffer.data();
+    char* out = begin;
+    if (tenths < 0) *out++ = '-';
+    const auto magnitude = static_cast<unsigned long long>(tenths < 0 ? -tenths : tenths);
+    out = std::to_chars(out, out + 20, magnitude / 10).ptr;
+    if (const auto fraction = static_cast<char>(magnitude % 10); fraction != 0) {
+        out += EncodeUtf8(decimalSeparator, out);
+        *out++ = static_cast<char>('0' + fraction);
+    }
+    return std::string_view(begin, static_cast<std::size_t>(out - begin));
+}
+
+std::string_view FormatNumber(double value, char32_t decimalSeparator, NumberTextBuffer& buffer) {
+    // The double check of IsNearestToTenths alone: for a double, the extended
+    // one never succeeds where it fails. Below 10^15, adding 2^52 rounds ten
+    // times the value to a whole number, halves to even, as llrint would.
+    if (std::fabs(value) < 1e14 && value != 0) {
+        const double scaled = value * 10.0;
+        const double whole = scaled < 0 ? (scaled - 0x1p52) + 0x1p52 : (scaled + 0x1p52) - 0x1p52;
+        const auto tenths = static_cast<long long>(whole);
+        if (static_cast<double>(tenths) / 10.0 == value) {
+            return FormatTenths(tenths, decimalSeparator, buffer);
+        }
+    }
+    return FormatNumber(static_cast<long double>(value), decimalSeparator, buffer);
 }
 
 std::string FormatNumber(long double value, char32_t decimalSeparator) {

@@ -36,6 +36,20 @@ using NumberTextBuffer = std::array<char, 32>;
 std::string_view FormatNumber(long double value, char32_t decimalSeparator,
                               NumberTextBuffer& buffer);
 
+// The same text for a double: most doubles the engine shows (table cells)
+// are the doubles nearest to a number of tenths, which double arithmetic
+// confirms more quickly; any other value takes the extended overload.
+std::string_view FormatNumber(double value, char32_t decimalSeparator, NumberTextBuffer& buffer);
+
+// The text of tenths / 10 as FormatNumber writes it for the value nearest to
+// it: the whole number, then the separator and the tenth unless it is 0.
+// For |tenths| < 10^15.
+std::string_view FormatTenths(long long tenths, char32_t decimalSeparator, NumberTextBuffer& buffer);
+
+// FormatNumber(RoundToTenth(x), ...), written straight from the count of
+// tenths where it can be. Throws as RoundToTenth.
+std::string_view FormatRoundedToTenth(double x, char32_t decimalSeparator, NumberTextBuffer& buffer);
+
 // Display rounding of P and of the stacking mass: ten times x exactly, nearest
 // integer with halves to even, divided by ten. Throws CalcError
 // "Invalid floating point operation" outside the signed 64-bit range.

@@ -226,6 +226,42 @@ TEST(WholeRounding, AgreesWithTheDefinitionsBitForBit) {
     EXPECT_EQ(WholeToInt(2147483647.0L), 2147483647);
 }
 
+// --- The quicker ways to the same number text
+
+std::string Text(std::string_view view) { return std::string(view); }
+
+TEST(QuickNumberText, SameAsTheExtendedPath) {
+    std::mt19937_64 random(142);
+    std::vector<double> values = {0.0, -0.0, 0.1, -0.1, 2.2, 0.05, 0.15, 0.25, 36.75, 617.4,
+                                  99999999999999.9, 1e14, -1e14, 1e15, 5e17, 9.2e17, 1e-20,
+                                  DBL_TRUE_MIN, DBL_MAX, std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    for (int i = 0; i < 20000; ++i) {
+        const auto tenths = static_cast<double>(random() >> (random() % 64));
+        values.push_back(tenths / 10.0);                                   // a tenth's double
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)));
+        values.push_back(static_cast<double>(random() % 100000) / 20.0);  // halves of tenths
+    }
+    for (const char32_t separator : {U',', U'.', U'٫'}) {
+        for (const double value : values) {
+            for (const double v : {value, -value}) {
+                NumberTextBuffer quick;
+                ASSERT_EQ(Text(FormatNumber(v, separator, quick)),
+                          FormatNumber(static_cast<long double>(v), separator))
+                    << v;
+                if (!(std::fabs(v) < 9.2e17)) continue;  // RoundToTenth's own error
+                ASSERT_EQ(Text(FormatRoundedToTenth(v, separator, quick)),
+                          FormatNumber(RoundToTenth(v), separator))
+                    << v;
+            }
+        }
+    }
+    NumberTextBuffer buffer;
+    EXPECT_THROW(FormatRoundedToTenth(1e18, U',', buffer), CalcError);
+    EXPECT_EQ(Text(FormatTenths(-12345, U',', buffer)), "-1234,5");
+    EXPECT_EQ(Text(FormatTenths(70, U',', buffer)), "7");
+}
+
 // --- RoundToTenth
 
 struct TenthCase {
