@@ -40,6 +40,11 @@ SplashScreen::SplashScreen(QImage picture, QWidget* parent)
     picture_ = new QLabel(this);
     picture_->setObjectName(QStringLiteral("Image1"));
     picture_->setGeometry(0, 0, kClientWidth, kPictureHeight);
+    // Shown only once the window itself is (setVisible): the first child
+    // shown sets up the accessibility bridge, a session bus connection that
+    // takes longer than the rest of the showing, and it must not hold up
+    // the window's mapping. The window's first paint still has the picture.
+    picture_->hide();
     // Decoded before the timer starts. The picture is made at the size it is
     // shown, so nothing is scaled; another size is stretched to fit.
     if (!picture.isNull()) {
@@ -94,6 +99,13 @@ int SplashScreen::waitUntilClosed() {
 }
 
 void SplashScreen::reject() {}
+
+void SplashScreen::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    if (visible && isVisible() && picture_->isHidden()) {
+        picture_->show();
+    }
+}
 
 void SplashScreen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -34,6 +34,9 @@ public:
     QLabel* picture() const { return picture_; }
     QTimer* timer() const { return timer_; }
 
+    // Shows the picture right after the window, which is then on screen.
+    void setVisible(bool visible) override;
+
 public slots:
     // Escape and the window manager's close request end up here: ignored.
     void reject() override;
