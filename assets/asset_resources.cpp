@@ -1,7 +1,6 @@
 #include "assets/asset_resources.h"
 
 #include <QFile>
-#include <QResource>
 
 // Must stand outside any namespace. Calling it also makes the linker keep the
 // resource object, which a static library would otherwise drop.
@@ -28,15 +27,6 @@ QByteArray ReadAssetResource(const QString& path) {
         return {};
     }
     return file.readAll();
-}
-
-QByteArrayView AssetResourceInPlace(const QString& path) {
-    RegisterAssetResources();
-    const QResource resource(path);
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) {
-        return {};
-    }
-    return {resource.data(), resource.size()};
 }
 
 }  // namespace tarvex

@@ -8,7 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/picture_loading.h"
 #include "ui/qt_window_services.h"
-#include "ui/splash_picture.h"
+#include "ui/splash_screen.h"
 
 int main(int argc, char* argv[]) {
     if (const auto status = tarvex::ui::AnswerCommandLine(argc, argv)) {

@@ -7,10 +7,8 @@ namespace tarvex::ui {
 
 // The splash picture from the bytes of a PNG file, decoded by Qt's own PNG
 // reader; a null image for anything that is not a readable PNG. Kept apart
-// from the window (Qt Gui only) so that it can be tried on any bytes.
+// from the window (Qt Gui only) so that it can be tried on any bytes. The
+// build reads splash.png with it; the program itself decodes nothing.
 QImage DecodeSplashPicture(QByteArrayView png);
-
-// The compiled-in splash picture; null when it is missing or unreadable.
-QImage LoadSplashPicture();
 
 }  // namespace tarvex::ui

@@ -13,7 +13,16 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "ui/splash_picture.h"
+#include "assets/splash_pixels.h"
+
+namespace tarvex::ui {
+
+QImage LoadSplashPicture() {
+    return QImage(kSplashPixels, kSplashPixelsWidth, kSplashPixelsHeight,
+                  static_cast<qsizetype>(kSplashPixelsWidth) * 4, QImage::Format_RGB32);
+}
+
+}  // namespace tarvex::ui
 
 SplashScreen::SplashScreen(QWidget* parent)
     : SplashScreen(tarvex::ui::LoadSplashPicture(), parent) {}
@@ -45,8 +54,8 @@ SplashScreen::SplashScreen(QImage picture, QWidget* parent)
     // takes longer than the rest of the showing, and it must not hold up
     // the window's mapping. The window's first paint still has the picture.
     picture_->hide();
-    // Decoded before the timer starts. The picture is made at the size it is
-    // shown, so nothing is scaled; another size is stretched to fit.
+    // The picture is made at the size it is shown, so nothing is scaled;
+    // another size is stretched to fit.
     if (!picture.isNull()) {
         picture_->setScaledContents(picture.size() != picture_->size());
         // Handed over, not copied: the raster becomes the pixmap as it is.

@@ -6,6 +6,14 @@
 class QLabel;
 class QTimer;
 
+namespace tarvex::ui {
+
+// The compiled-in splash picture, as it lies in the program: nothing is
+// decoded or copied, and Qt's pixmap takes it as it is.
+QImage LoadSplashPicture();
+
+}  // namespace tarvex::ui
+
 // The splash screen (object name "Form1"): a borderless window that shows
 // one picture ("Image1") and closes itself with the result 1 when its timer
 // ("Timer1") ticks, 2500 ms after the window was created. The user cannot
@@ -19,7 +27,7 @@ public:
     static constexpr int kPictureHeight = 505;
     static constexpr int kShowTimeMs = 2500;
 
-    // Decodes the compiled-in picture itself.
+    // Shows the compiled-in picture.
     explicit SplashScreen(QWidget* parent = nullptr);
     // Shows `picture`, decoded beforehand (null: the background only).
     explicit SplashScreen(QImage picture, QWidget* parent = nullptr);

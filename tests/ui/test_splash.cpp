@@ -2,6 +2,7 @@
 // after its 2.5 seconds with the result 1 while the user cannot dismiss it,
 // however the program shows it.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
@@ -11,6 +12,15 @@
 #include "assets/asset_resources.h"
 #include "ui/splash_picture.h"
 #include "ui/splash_screen.h"
+
+namespace {
+
+QByteArray SplashPng() {
+    QFile file(QStringLiteral(TARVEX_SOURCE_DIR "/assets/splash.png"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
 
 class SplashTest : public QObject {
     Q_OBJECT
@@ -37,7 +47,7 @@ private slots:
     void decodesOnlyWholePngFiles_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QSize>("size");  // 0 x 0: refused
-        const QByteArray png = tarvex::ReadAssetResource(QString::fromLatin1(tarvex::kSplashResource));
+        const QByteArray png = SplashPng();
         QTest::newRow("the compiled-in picture") << png << QSize(801, 505);
         QTest::newRow("empty") << QByteArray() << QSize(0, 0);
         QTest::newRow("not a picture") << QByteArray("300x200x100") << QSize(0, 0);
@@ -56,14 +66,15 @@ private slots:
         QCOMPARE(image.isNull(), size.isEmpty());
     }
 
-    void pictureIsReadInPlace() {
-        // Stored uncompressed in the program, so it is decoded without a copy.
-        const QByteArrayView stored =
-            tarvex::AssetResourceInPlace(QString::fromLatin1(tarvex::kSplashResource));
-        QVERIFY(!stored.isEmpty());
-        QCOMPARE(stored.toByteArray(),
-                 tarvex::ReadAssetResource(QString::fromLatin1(tarvex::kSplashResource)));
-        QCOMPARE(tarvex::ui::LoadSplashPicture().size(), QSize(801, 505));
+    void compiledInPictureIsTheSplashFile() {
+        // The build turns splash.png into the pixels the program shows: the
+        // same picture, pixel for pixel, at the size it is shown.
+        const QImage compiledIn = tarvex::ui::LoadSplashPicture();
+        QCOMPARE(compiledIn.size(), QSize(801, 505));
+        QCOMPARE(compiledIn.format(), QImage::Format_RGB32);
+        const QImage file = tarvex::ui::DecodeSplashPicture(SplashPng());
+        QVERIFY(!file.isNull());
+        QCOMPARE(compiledIn, file.convertToFormat(QImage::Format_RGB32));
     }
 
     void staysItsFullTimeHoweverShown_data() {
@@ -84,6 +95,7 @@ private slots:
             splash.showNow();
             QVERIFY(splash.isVisible());
             QVERIFY(splash.windowHandle()->isExposed());
+            QVERIFY(splash.picture()->isVisible());
         }
         QTest::qSleep(busyMs);
         QCOMPARE(splash.waitUntilClosed(), 1);
@@ -124,7 +136,9 @@ private slots:
         sinceTimerStart.start();
 
         bool stillShownAfterAttempts = false;
+        bool pictureShown = false;
         QTimer::singleShot(300, &splash, [&] {
+            pictureShown = splash.picture()->isVisible();
             QTest::keyClick(&splash, Qt::Key_Escape);
             QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(400, 250));
             QTest::mouseClick(splash.picture(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -136,6 +150,7 @@ private slots:
 
         QCOMPARE(result, 1);
         QVERIFY(stillShownAfterAttempts);
+        QVERIFY(pictureShown);
         // A lower bound only: the splash must not go before its time.
         QVERIFY2(sinceCreation.elapsed() >= 2450, qPrintable(QString::number(sinceCreation.elapsed())));
         QVERIFY2(sinceTimerStart.elapsed() >= 2499,
