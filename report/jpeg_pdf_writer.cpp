@@ -1,5 +1,6 @@
 #include "report/jpeg_pdf_writer.h"
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "report/report_error.h"
@@ -52,45 +54,39 @@ void WriteAll(OutputStream& stream, const std::uint8_t* data, std::size_t size) 
     }
 }
 
-// Counts what the inner stream takes: the file is written from its first
-// byte in one pass, so the count is the file position.
-class CountingStream final : public OutputStream {
-public:
-    explicit CountingStream(OutputStream& inner) : inner_(inner) {}
-
-    std::size_t WriteSome(const std::uint8_t* data, std::size_t size) override {
-        const std::size_t taken = inner_.WriteSome(data, size);
-        position_ += taken;
-        return taken;
-    }
-
-    std::uint64_t position() const { return position_; }
-
-private:
-    OutputStream& inner_;
-    std::uint64_t position_ = 0;
-};
-
-class FileStream final : public OutputStream {
-public:
-    explicit FileStream(int fd) : fd_(fd) {}
-
-    std::size_t WriteSome(const std::uint8_t* data, std::size_t size) override {
-        for (;;) {
-            const ssize_t written = ::write(fd_, data, size);
-            if (written > 0) {
-                return static_cast<std::size_t>(written);
-            }
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            return 0;  // an error (disk full, file too large, I/O) or no progress
+// Writes the parts one after another with as few calls as the system
+// allows; a short write is continued with the rest. Throws ReportError
+// ("Stream write error") on an error (disk full, file too large, I/O) or no
+// progress.
+void WriteGathered(int fd, std::array<std::span<const std::uint8_t>, 3> parts) {
+    std::array<iovec, 3> vectors{};
+    std::size_t count = 0;
+    for (const auto part : parts) {
+        if (!part.empty()) {
+            vectors[count++] = iovec{const_cast<std::uint8_t*>(part.data()), part.size()};
         }
     }
-
-private:
-    int fd_;
-};
+    iovec* next = vectors.data();
+    while (count > 0) {
+        const ssize_t written = ::writev(fd, next, static_cast<int>(count));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            throw ReportError(kStreamWriteError);
+        }
+        auto left = static_cast<std::size_t>(written);
+        while (count > 0 && left >= next->iov_len) {
+            left -= next->iov_len;
+            ++next;
+            --count;
+        }
+        if (count > 0) {
+            next->iov_base = static_cast<std::uint8_t*>(next->iov_base) + left;
+            next->iov_len -= left;
+        }
+    }
+}
 
 std::string CannotCreate(const fs::path& shownPath, int error) {
     return "Cannot create file \"" + shownPath.string() + "\". " + std::strerror(error);
@@ -257,6 +253,71 @@ void CheckArguments(std::span<const std::uint8_t> jpeg, std::int32_t width, std:
     }
 }
 
+// The file's text before and after the JPEG: every offset follows from the
+// JPEG's size, so both are built before anything is written.
+struct PdfFrame {
+    std::string head;  // from "%PDF-1.4" to the image stream's "stream\r\n"
+    std::string tail;  // from the stream's end to "%%EOF"
+};
+
+PdfFrame FrameAround(std::size_t jpegSize, std::int32_t width, std::int32_t height) {
+    const auto w = static_cast<std::uint64_t>(width);
+    const auto h = static_cast<std::uint64_t>(height);
+    std::uint64_t offsets[5] = {};
+
+    PdfFrame frame;
+    std::string& head = frame.head;
+    head.reserve(512);
+    head += "%PDF-1.4\r\n";
+    offsets[0] = head.size();
+    head += "1 0 obj\r\n<< /Type /Catalog /Pages 2 0 R >>\r\nendobj\r\n";
+    offsets[1] = head.size();
+    head += "2 0 obj\r\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\r\nendobj\r\n";
+    offsets[2] = head.size();
+    head += "3 0 obj\r\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+    AppendDecimal(head, w);
+    head += ' ';
+    AppendDecimal(head, h);
+    head += "] /Resources << /XObject << /Im1 4 0 R >> >> /Contents 5 0 R >>\r\nendobj\r\n";
+    offsets[3] = head.size();
+    head += "4 0 obj\r\n<< /Type /XObject /Subtype /Image /Width ";
+    AppendDecimal(head, w);
+    head += " /Height ";
+    AppendDecimal(head, h);
+    head += " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length ";
+    AppendDecimal(head, jpegSize);
+    head += " >>\r\nstream\r\n";
+
+    // Offsets in the tail count the head and the JPEG before it.
+    const std::uint64_t tailStart = head.size() + static_cast<std::uint64_t>(jpegSize);
+    std::string& tail = frame.tail;
+    tail.reserve(512);
+    tail += "\r\nendstream\r\nendobj\r\n";
+
+    std::string content = "q\r\n";
+    AppendDecimal(content, w);
+    content += " 0 0 ";
+    AppendDecimal(content, h);
+    content += " 0 0 cm\r\n/Im1 Do\r\nQ\r\n";
+    offsets[4] = tailStart + tail.size();
+    tail += "5 0 obj\r\n<< /Length ";
+    AppendDecimal(tail, content.size());
+    tail += " >>\r\nstream\r\n";
+    tail += content;
+    tail += "endstream\r\nendobj\r\n";
+
+    const std::uint64_t xref = tailStart + tail.size();
+    tail += "xref\r\n0 6\r\n0000000000 65535 f\r\n";
+    for (const std::uint64_t offset : offsets) {
+        AppendDecimal(tail, offset, 10);
+        tail += " 00000 n\r\n";
+    }
+    tail += "trailer\r\n<< /Size 6 /Root 1 0 R >>\r\nstartxref\r\n";
+    AppendDecimal(tail, xref);
+    tail += "\r\n%%EOF";
+    return frame;
+}
+
 }  // namespace
 
 void WriteAnsiText(OutputStream& stream, std::string_view text) {
@@ -266,66 +327,10 @@ void WriteAnsiText(OutputStream& stream, std::string_view text) {
 void WriteJpegPdfTo(OutputStream& out, std::span<const std::uint8_t> jpeg, std::int32_t width,
                     std::int32_t height) {
     CheckArguments(jpeg, width, height);
-    const auto w = static_cast<std::uint64_t>(width);
-    const auto h = static_cast<std::uint64_t>(height);
-
-    CountingStream stream(out);
-    std::uint64_t offsets[5] = {};
-
-    WriteAnsiText(stream, "%PDF-1.4\r\n");
-    offsets[0] = stream.position();
-    WriteAnsiText(stream, "1 0 obj\r\n<< /Type /Catalog /Pages 2 0 R >>\r\nendobj\r\n");
-    offsets[1] = stream.position();
-    WriteAnsiText(stream, "2 0 obj\r\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\r\nendobj\r\n");
-    offsets[2] = stream.position();
-
-    std::string text = "3 0 obj\r\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-    AppendDecimal(text, w);
-    text += ' ';
-    AppendDecimal(text, h);
-    text += "] /Resources << /XObject << /Im1 4 0 R >> >> /Contents 5 0 R >>\r\nendobj\r\n";
-    WriteAnsiText(stream, text);
-    offsets[3] = stream.position();
-
-    text = "4 0 obj\r\n<< /Type /XObject /Subtype /Image /Width ";
-    AppendDecimal(text, w);
-    text += " /Height ";
-    AppendDecimal(text, h);
-    text += " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length ";
-    AppendDecimal(text, jpeg.size());
-    text += " >>\r\nstream\r\n";
-    WriteAnsiText(stream, text);
-    WriteAll(stream, jpeg.data(), jpeg.size());
-    WriteAnsiText(stream, "\r\nendstream\r\nendobj\r\n");
-
-    std::string content = "q\r\n";
-    AppendDecimal(content, w);
-    content += " 0 0 ";
-    AppendDecimal(content, h);
-    content += " 0 0 cm\r\n/Im1 Do\r\nQ\r\n";
-    offsets[4] = stream.position();
-    text = "5 0 obj\r\n<< /Length ";
-    AppendDecimal(text, content.size());
-    text += " >>\r\nstream\r\n";
-    WriteAnsiText(stream, text);
-    WriteAnsiText(stream, content);
-    WriteAnsiText(stream, "endstream\r\nendobj\r\n");
-
-    const std::uint64_t xref = stream.position();
-    WriteAnsiText(stream, "xref\r\n");
-    WriteAnsiText(stream, "0 6\r\n");
-    WriteAnsiText(stream, "0000000000 65535 f\r\n");
-    for (const std::uint64_t offset : offsets) {
-        text.clear();
-        AppendDecimal(text, offset, 10);
-        text += " 00000 n\r\n";
-        WriteAnsiText(stream, text);
-    }
-
-    text = "trailer\r\n<< /Size 6 /Root 1 0 R >>\r\nstartxref\r\n";
-    AppendDecimal(text, xref);
-    text += "\r\n%%EOF";
-    WriteAnsiText(stream, text);
+    const PdfFrame frame = FrameAround(jpeg.size(), width, height);
+    WriteAnsiText(out, frame.head);
+    WriteAll(out, jpeg.data(), jpeg.size());
+    WriteAnsiText(out, frame.tail);
 }
 
 void WriteJpegPdf(std::span<const std::uint8_t> jpeg, const std::string& fileName,
@@ -338,9 +343,16 @@ void WriteJpegPdf(std::span<const std::uint8_t> jpeg, const std::string& fileNam
     const fs::path target = ResolveTarget(fileName);
     CheckTarget(target, shownPath);
 
+    const PdfFrame frame = FrameAround(jpeg.size(), width, height);
     TemporaryFile file(target, shownPath);
-    FileStream stream(file.fd());
-    WriteJpegPdfTo(stream, jpeg, width, height);
+    // The whole file in one call where the system takes it so.
+    WriteGathered(file.fd(), {std::span<const std::uint8_t>(
+                                  reinterpret_cast<const std::uint8_t*>(frame.head.data()),
+                                  frame.head.size()),
+                              jpeg,
+                              std::span<const std::uint8_t>(
+                                  reinterpret_cast<const std::uint8_t*>(frame.tail.data()),
+                                  frame.tail.size())});
     file.commit(shownPath);
 }
 

@@ -32,9 +32,9 @@ public:
 // the stream stops taking bytes before all are written.
 void WriteAnsiText(OutputStream& stream, std::string_view text);
 
-// The file's bytes, front to back in one pass, to any stream; WriteJpegPdf
-// wraps it with the file handling. Offsets are counted from the stream's
-// first byte. Throws ReportError("Stream write error") as WriteAnsiText.
+// The file's bytes, front to back in one pass, to any stream: the same bytes
+// WriteJpegPdf puts in its file. Offsets are counted from the stream's first
+// byte. Throws ReportError("Stream write error") as WriteAnsiText.
 void WriteJpegPdfTo(OutputStream& stream, std::span<const std::uint8_t> jpeg,
                     std::int32_t width, std::int32_t height);
 
