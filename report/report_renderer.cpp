@@ -1,6 +1,10 @@
 #include "report/report_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -12,7 +16,7 @@
 #include <QFontMetrics>
 #include <QCoreApplication>
 #include <QPainter>
-#include <QStaticText>
+#include <QRawFont>
 #include <QSysInfo>
 #include <QThread>
 
@@ -75,9 +79,18 @@ PageFont MakePageFont(int pointSize, bool bold) {
     return pageFont;
 }
 
+// The one way a line is drawn: every faster path below must give its pixels.
+void DrawLine(QPainter& painter, const PageFont& pageFont, const ReportLine& line,
+              const QString& text) {
+    painter.setFont(pageFont.font);
+    // `y` is the top of the text cell; the baseline lies one ascent below.
+    // Drawing at a point never wraps; the raster's edge cuts long lines.
+    painter.drawText(QPoint(kReportTextLeft, line.y + pageFont.ascent), text);
+}
+
 // White, with the banner stretched over the top band.
-QImage DrawBase(const RgbImage& bannerPicture) {
-    QImage base(kReportPageWidth, kReportPageHeight, kDrawingFormat);
+QImage DrawBase(const RgbImage& bannerPicture, int height) {
+    QImage base(kReportPageWidth, height, kDrawingFormat);
     base.fill(Qt::white);
     const QImage banner = BannerImage(bannerPicture);
     if (!banner.isNull()) {
@@ -89,14 +102,138 @@ QImage DrawBase(const RgbImage& bannerPicture) {
     return base;
 }
 
+// Every line drawn in order on a fresh page: the drawing every other path
+// must match, and the one used away from the application's thread.
+QImage DrawPagePlainly(const ReportPageContent& content) {
+    QImage page = DrawBase(content.banner, kReportPageHeight);
+    QPainter painter(&page);
+    painter.setPen(Qt::black);
+    for (const ReportLine& line : ReportLines(content)) {
+        DrawLine(painter, MakePageFont(line.pointSize, line.bold), line,
+                 QString::fromStdString(line.text));
+    }
+    painter.end();
+    return page;
+}
+
 bool SamePicture(const RgbImage& a, const RgbImage& b) {
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
+// Rows [top, end) of the page.
+struct RowSpan {
+    int top = 0;
+    int end = 0;
+
+    bool empty() const { return end <= top; }
+    bool Meets(const RowSpan& other) const {
+        return !empty() && !other.empty() && top < other.end && other.top < end;
+    }
+    RowSpan Widened(int rows) const { return empty() ? *this : RowSpan{top - rows, end + rows}; }
+};
+
+// A fixed line drawn once over white: the rows it changes, as they are then.
+struct Band {
+    RowSpan rows;
+    QImage pixels;  // rows.end - rows.top rows of the page's width
+};
+
+// Characters beyond these (and any not in the page font, any combining
+// mark, control or format character, any script but Latin, Cyrillic and
+// Greek) get no bound: a line holding one is drawn with the whole page.
+constexpr char16_t kKnownUnits = 0x2500;
+
+// A row more on each side of a value line, for ink too faint to show.
+constexpr int kInkMargin = 1;
+
+// The box of every glyph in the font, from its 'head' table, as rows above
+// and below the baseline that the glyphs' pixels may cover: the box rounded
+// out, and a row more for hinting, which may move an outline by part of a
+// pixel. None when the font has no such table.
+std::optional<std::pair<int, int>> FontBoxRows(const QRawFont& raw) {
+    const QByteArray head = raw.fontTable("head");
+    if (head.size() < 54) return std::nullopt;
+    const auto u16 = [&head](int at) {
+        return static_cast<int>((static_cast<unsigned char>(head[at]) << 8) |
+                                static_cast<unsigned char>(head[at + 1]));
+    };
+    const auto s16 = [&u16](int at) {
+        const int value = u16(at);
+        return value >= 0x8000 ? value - 0x10000 : value;
+    };
+    const int unitsPerEm = u16(18);
+    if (unitsPerEm <= 0) return std::nullopt;
+    const double scale = raw.pixelSize() / unitsPerEm;
+    const int yMin = s16(38);
+    const int yMax = s16(42);
+    return std::pair{static_cast<int>(std::ceil(std::max(0, yMax) * scale)) + 1,
+                     static_cast<int>(std::ceil(std::max(0, -yMin) * scale)) + 1};
+}
+
+// The font that draws these scripts, before any font merged in for
+// characters it lacks; invalid when the scripts would not all use the same.
+QRawFont PrimaryFont(const QFont& font) {
+    QRawFont raw = QRawFont::fromFont(font);
+    for (const auto system : {QFontDatabase::Latin, QFontDatabase::Cyrillic, QFontDatabase::Greek}) {
+        const QRawFont other = QRawFont::fromFont(font, system);
+        if (!other.isValid() || other.familyName() != raw.familyName() ||
+            other.styleName() != raw.styleName()) {
+            return QRawFont();
+        }
+    }
+    return raw;
+}
+
+bool KeepsToFontBox(QChar c, const QRawFont& primary) {
+    switch (c.category()) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+    }
+    switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Latin:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Greek:
+            break;
+        default:
+            return false;
+    }
+    // Not in the page font means drawn from another one, with other bounds.
+    return primary.supportsCharacter(c);
+}
+
+// A font with what is known of where its glyphs put ink: a bound on the rows
+// above and below the baseline, and which characters keep to it.
+struct FontInk {
+    PageFont pageFont;
+    QRawFont primary;
+    bool hasBox = false;  // the font declares a box for all its glyphs
+    int above = 0;        // rows above the baseline that may hold ink
+    int below = 0;        // rows from the baseline down that may hold ink
+    std::vector<std::uint8_t> kinds;  // per UTF-16 unit below kKnownUnits: 0 unknown, 1 kept, 2 not
+
+    explicit FontInk(const PageFont& font) : pageFont(font), primary(PrimaryFont(font.font)) {}
+};
+
 // What every page shares, kept between pages on the application's thread:
-// the resolved fonts, the white page with its banner, and the laid-out
-// fixed texts. Fonts and laid-out text belong to the thread's font cache,
-// so other threads draw without it; it goes with the application object.
+// the resolved fonts, the banner band, each fixed line drawn once, and the
+// raster the last page was drawn in. A page is drawn in that raster by
+// restoring only the rows the last page changed and drawing only the lines
+// that carry values; the result is the page DrawPagePlainly gives, because
+// no two lines put ink in a common row unless their order is kept (see
+// Draw). Fonts and laid-out text belong to the thread's font cache, so
+// other threads draw without it; it goes with the application object.
 class PageCache {
 public:
     static PageCache* ForThisThread() {
@@ -112,75 +249,208 @@ public:
         return instance_;
     }
 
-    const PageFont& Font(int pointSize, bool bold) {
-        for (const auto& [key, pageFont] : fonts_) {
-            if (key.first == pointSize && key.second == bold) return pageFont;
+    // The page of `content` in the kept raster, valid until the next call.
+    const QImage& Draw(const ReportPageContent& content) {
+        if (page_.isNull()) page_ = QImage(kReportPageWidth, kReportPageHeight, kDrawingFormat);
+        if (bannerRows_.isNull() || !SamePicture(content.banner, bannerPicture_)) {
+            bannerRows_ = DrawBase(content.banner, kReportBannerHeight);
+            bannerPicture_ = content.banner;
+            drawnFast_ = false;
         }
-        fonts_.push_back({{pointSize, bold}, MakePageFont(pointSize, bold)});
-        return fonts_.back().second;
-    }
-
-    const QImage& Base(const RgbImage& banner) {
-        if (base_.isNull() || !SamePicture(banner, baseBanner_)) {
-            base_ = DrawBase(banner);
-            baseBanner_ = banner;
+        const std::vector<ReportLine> lines = ReportLines(content);
+        texts_.clear();
+        bands_.clear();
+        inkRows_.clear();
+        for (const ReportLine& line : lines) {
+            const Band* band = FixedBand(line);
+            bands_.push_back(band);
+            texts_.push_back(band != nullptr ? QString() : QString::fromStdString(line.text));
+            inkRows_.push_back(band != nullptr ? band->rows
+                                               : InkRows(line, texts_.back()));
         }
-        return base_;
-    }
-
-    // A raster kept for drawing pages that are only encoded, set to the base:
-    // no allocation and no fresh memory to fault in per page. Below the
-    // banner band the base is white, 0xffffffff in every word.
-    QImage& Work(const RgbImage& banner) {
-        const QImage& base = Base(banner);
-        if (work_.isNull()) work_ = QImage(base.size(), base.format());
-        const auto bandBytes = static_cast<std::size_t>(base.bytesPerLine()) * kReportBannerHeight;
-        std::memcpy(work_.bits(), base.constBits(), bandBytes);
-        std::memset(work_.bits() + bandBytes, 0xff,
-                    static_cast<std::size_t>(base.sizeInBytes()) - bandBytes);
-        return work_;
-    }
-
-    // The laid-out text when `text` is one of the page's fixed texts.
-    const QStaticText* FixedText(const std::string& text) {
-        if (fixedTexts_.empty()) {
-            for (const std::string& fixed : FixedReportTexts()) {
-                QStaticText staticText(QString::fromStdString(fixed));
-                staticText.setTextFormat(Qt::PlainText);
-                fixedTexts_.emplace(fixed, staticText);
-            }
+        if (!CanDrawFast()) {
+            DrawWhole(lines);
+            return page_;
         }
-        const auto found = fixedTexts_.find(text);
-        return found == fixedTexts_.end() ? nullptr : &found->second;
+        RestoreRows();
+        QPainter painter(&page_);
+        painter.setPen(Qt::black);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (bands_[i] != nullptr) continue;
+            DrawLine(painter, Font(lines[i].pointSize, lines[i].bold).pageFont, lines[i], texts_[i]);
+            dirty_.push_back(*inkRows_[i]);
+        }
+        return page_;
     }
 
 private:
-    static inline PageCache* instance_ = nullptr;
-    std::vector<std::pair<std::pair<int, bool>, PageFont>> fonts_;
-    QImage base_;
-    RgbImage baseBanner_;
-    QImage work_;
-    std::unordered_map<std::string, QStaticText> fixedTexts_;
-};
+    static constexpr std::optional<RowSpan> kAnyRow = std::nullopt;
 
-void DrawLines(QImage& page, const ReportPageContent& content, PageCache* cache) {
-    QPainter painter(&page);
-    painter.setPen(Qt::black);
-    for (const ReportLine& line : ReportLines(content)) {
-        const PageFont pageFont = cache != nullptr ? cache->Font(line.pointSize, line.bold)
-                                                   : MakePageFont(line.pointSize, line.bold);
-        painter.setFont(pageFont.font);
-        // `y` is the top of the text cell; the baseline lies one ascent below.
-        // Drawing at a point never wraps; the raster's edge cuts long lines.
-        const QStaticText* fixed = cache != nullptr ? cache->FixedText(line.text) : nullptr;
-        if (fixed != nullptr) {
-            painter.drawStaticText(QPoint(kReportTextLeft, line.y), *fixed);
-        } else {
-            painter.drawText(QPoint(kReportTextLeft, line.y + pageFont.ascent),
-                             QString::fromStdString(line.text));
+    FontInk& Font(int pointSize, bool bold) {
+        for (auto& [key, font] : fonts_) {
+            if (key.first == pointSize && key.second == bold) return *font;
         }
+        const PageFont pageFont = MakePageFont(pointSize, bold);
+        auto font = std::make_unique<FontInk>(pageFont);
+        if (const auto box = font->primary.isValid()
+                                 ? FontBoxRows(font->primary)
+                                 : std::nullopt) {
+            font->hasBox = true;
+            font->above = box->first;
+            font->below = box->second;
+        }
+        fonts_.emplace_back(std::make_pair(pointSize, bold), std::move(font));
+        return *fonts_.back().second;
     }
-}
+
+    // The rows a value line may put ink in; none known (nullopt) when a
+    // character may reach beyond the font's box.
+    std::optional<RowSpan> InkRows(const ReportLine& line, const QString& text) {
+        FontInk& font = Font(line.pointSize, line.bold);
+        if (font.kinds.empty()) font.kinds.assign(kKnownUnits, 0);
+        for (const QChar c : text) {
+            const char16_t unit = c.unicode();
+            if (unit >= kKnownUnits) return kAnyRow;
+            std::uint8_t& kind = font.kinds[unit];
+            if (kind == 0) kind = font.hasBox && KeepsToFontBox(c, font.primary) ? 1 : 2;
+            if (kind != 1) return kAnyRow;
+        }
+        const int baseline = line.y + font.pageFont.ascent;
+        return RowSpan{baseline - font.above - kInkMargin, baseline + font.below + kInkMargin};
+    }
+
+    // The fixed line drawn alone on a white page, kept as the rows it changed;
+    // nullptr for a line that carries values.
+    const Band* FixedBand(const ReportLine& line) {
+        if (fixed_.empty()) {
+            for (const std::string& text : FixedReportTexts()) fixed_.try_emplace(text);
+        }
+        const auto found = fixed_.find(line.text);
+        if (found == fixed_.end()) return nullptr;
+        for (const auto& [key, band] : found->second) {
+            if (key == line) return band.get();
+        }
+        QImage alone(kReportPageWidth, kReportPageHeight, kDrawingFormat);
+        alone.fill(Qt::white);
+        QPainter painter(&alone);
+        painter.setPen(Qt::black);
+        DrawLine(painter, Font(line.pointSize, line.bold).pageFont, line,
+                 QString::fromStdString(line.text));
+        painter.end();
+        auto band = std::make_unique<Band>();
+        band->rows = RowSpan{line.y, line.y};
+        for (int y = 0; y < alone.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(alone.constScanLine(y));
+            if (std::any_of(row, row + alone.width(), [](QRgb p) { return p != 0xffffffffu; })) {
+                if (band->rows.empty()) band->rows.top = y;
+                band->rows.end = y + 1;
+            }
+        }
+        if (!band->rows.empty()) {
+            band->pixels = alone.copy(0, band->rows.top, alone.width(),
+                                      band->rows.end - band->rows.top);
+        }
+        found->second.emplace_back(line, std::move(band));
+        return found->second.back().second.get();
+    }
+
+    // The fixed lines are copied in, as drawn over white, and the value lines
+    // drawn after them; that is the plain drawing's result when
+    // - no fixed line reaches the banner or another fixed line's rows,
+    // - every value line's rows are known, and miss the rows of each fixed
+    //   line drawn after it (one drawn before it is below it either way).
+    // A row apart everywhere, for ink too faint to show on white.
+    bool CanDrawFast() const {
+        for (std::size_t i = 0; i < bands_.size(); ++i) {
+            if (bands_[i] != nullptr) {
+                const RowSpan rows = bands_[i]->rows.Widened(1);
+                if (!rows.empty() && rows.top < kReportBannerHeight) return false;
+                for (std::size_t j = i + 1; j < bands_.size(); ++j) {
+                    if (bands_[j] != nullptr && rows.Meets(bands_[j]->rows)) return false;
+                }
+            } else {
+                if (!inkRows_[i]) return false;
+                for (std::size_t j = i + 1; j < bands_.size(); ++j) {
+                    if (bands_[j] != nullptr && inkRows_[i]->Meets(bands_[j]->rows.Widened(1))) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    // Brings the raster to the banner, white and this page's fixed lines,
+    // touching only rows that differ from that: those the last page's value
+    // lines may have inked and those whose fixed line changed.
+    void RestoreRows() {
+        nextOwners_.assign(kReportPageHeight, nullptr);
+        for (const Band* band : bands_) {
+            if (band == nullptr) continue;
+            for (int y = band->rows.top; y < band->rows.end; ++y) nextOwners_[y] = band;
+        }
+        restore_.assign(kReportPageHeight, !drawnFast_);
+        if (drawnFast_) {
+            for (const RowSpan& span : dirty_) {
+                for (int y = std::max(span.top, 0); y < std::min(span.end, kReportPageHeight); ++y) {
+                    restore_[y] = true;
+                }
+            }
+            for (int y = 0; y < kReportPageHeight; ++y) {
+                if (owners_[y] != nextOwners_[y]) restore_[y] = true;
+            }
+        }
+        const auto rowBytes = static_cast<std::size_t>(page_.bytesPerLine());
+        for (int y = 0; y < kReportPageHeight; ++y) {
+            if (!restore_[y]) continue;
+            uchar* row = page_.scanLine(y);
+            if (const Band* band = nextOwners_[y]) {
+                std::memcpy(row, band->pixels.constScanLine(y - band->rows.top), rowBytes);
+            } else if (y < kReportBannerHeight) {
+                std::memcpy(row, bannerRows_.constScanLine(y), rowBytes);
+            } else {
+                std::memset(row, 0xff, rowBytes);
+            }
+        }
+        owners_.swap(nextOwners_);
+        dirty_.clear();
+        drawnFast_ = true;
+    }
+
+    // Every line drawn in order over the banner and white.
+    void DrawWhole(const std::vector<ReportLine>& lines) {
+        const auto bannerBytes = static_cast<std::size_t>(bannerRows_.sizeInBytes());
+        std::memcpy(page_.bits(), bannerRows_.constBits(), bannerBytes);
+        std::memset(page_.bits() + bannerBytes, 0xff,
+                    static_cast<std::size_t>(page_.sizeInBytes()) - bannerBytes);
+        QPainter painter(&page_);
+        painter.setPen(Qt::black);
+        for (const ReportLine& line : lines) {
+            DrawLine(painter, Font(line.pointSize, line.bold).pageFont, line,
+                     QString::fromStdString(line.text));
+        }
+        drawnFast_ = false;
+    }
+
+    static inline PageCache* instance_ = nullptr;
+    std::vector<std::pair<std::pair<int, bool>, std::unique_ptr<FontInk>>> fonts_;
+    std::unordered_map<std::string, std::vector<std::pair<ReportLine, std::unique_ptr<Band>>>>
+        fixed_;
+    RgbImage bannerPicture_;
+    QImage bannerRows_;  // the top band, banner over white
+    QImage page_;
+    // What page_ holds when drawnFast_: each row's fixed line (or none) and
+    // the rows the value lines may have inked.
+    bool drawnFast_ = false;
+    std::vector<const Band*> owners_;
+    std::vector<RowSpan> dirty_;
+    // Per page, kept only to spare the allocations.
+    std::vector<const Band*> bands_;
+    std::vector<QString> texts_;
+    std::vector<std::optional<RowSpan>> inkRows_;
+    std::vector<const Band*> nextOwners_;
+    std::vector<bool> restore_;
+};
 
 // Format_RGB32 holds 0xffRRGGBB words: blue, green, red, unused in memory on
 // a little-endian machine.
@@ -195,9 +465,7 @@ std::vector<std::uint8_t> EncodeBgrx(const QImage& page) {
 
 QImage RenderReportPage(const ReportPageContent& content) {
     PageCache* const cache = PageCache::ForThisThread();
-    // A copy of the cached base: the painter detaches it before drawing.
-    QImage page = cache != nullptr ? cache->Base(content.banner) : DrawBase(content.banner);
-    DrawLines(page, content, cache);
+    const QImage page = cache != nullptr ? cache->Draw(content) : DrawPagePlainly(content);
     return page.convertToFormat(QImage::Format_RGB888);
 }
 
@@ -214,9 +482,7 @@ std::vector<std::uint8_t> RenderAndEncodeReport(const ReportPageContent& content
     PageCache* const cache = PageCache::ForThisThread();
     if (cache == nullptr || !kRgb32IsBgrx) return EncodeReportPage(RenderReportPage(content));
     // Drawn and encoded in the kept raster, with no RGB888 copy between.
-    QImage& page = cache->Work(content.banner);
-    DrawLines(page, content, cache);
-    return EncodeBgrx(page);
+    return EncodeBgrx(cache->Draw(content));
 }
 
 void WriteReport(const ReportPageContent& content, const std::string& fileName) {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <QFontInfo>
@@ -185,12 +187,75 @@ struct PageCase {
     void (*change)(ReportPageContent&);
 };
 
+ReportPageContent ContentOf(const PageCase& row) {
+    ReportPageContent content = StartContent();
+    content.banner = GradientPicture(959, 173);
+    row.change(content);
+    return content;
+}
+
+// Every variant of the fixed lines, values that stay within their line and
+// values whose glyphs may reach the lines around them.
+const PageCase kPageCases[] = {
+    {"StartValues", [](ReportPageContent&) {}},
+    {"ProductBearsLoad",
+     [](ReportPageContent& c) {
+         c.productLoadChecked = true;
+         c.humidityChecked = true;
+         c.compressionForceText = "не проводится";
+         c.stackMassText = "не проводится";
+         c.edgeCrushText = "не требуется";
+     }},
+    {"CutoutsHumidExperimental",
+     [](ReportPageContent& c) {
+         c.cutoutsChecked = true;
+         c.humidityChecked = true;
+         c.edgeCrushText = "экспериментально";
+         c.boardTypeText = "Пятислойный";
+     }},
+    {"OtherBannerAndDate",
+     [](ReportPageContent& c) {
+         c.banner = SolidPicture(959, 173, 200, 30, 40);
+         c.dateTimeText = "01.02.2024";
+     }},
+    {"NoBanner", [](ReportPageContent& c) { c.banner = RgbImage{}; }},
+    {"LongAndUnusualTexts",
+     [](ReportPageContent& c) {
+         c.lengthText = std::string(300, 'W');
+         c.widthText = "  1,5E2 ";
+         c.heightText = "Й̈ ё ffi AV";
+         c.boardTypeText.clear();
+     }},
+    {"AccentsAndSignsOfLatinGreekCyrillic",
+     [](ReportPageContent& c) {
+         c.grossMassText = "ÅÄÖ ßjgpqy µ±° № «ЁЙЩщ» Ωλ (1/2) [x] {y} |_|";
+         c.stackCountText = "Ѓ Ќ Ў ў ђ ј";
+         c.dateTimeText = "1/31/24 2:23:05 PM";
+     }},
+    {"EmptyValues",
+     [](ReportPageContent& c) {
+         c = ReportPageContent{};
+         c.banner = GradientPicture(959, 173);
+     }},
+    // Stacked marks below a value reach into the fixed line under it.
+    {"MarksBelowReachTheNextLine",
+     [](ReportPageContent& c) {
+         c.stackCountText = "8\u0316\u0317\u0318\u0319\u031C\u031D\u031E\u031F\u0320\u0323\u0324";
+         c.stackMassText = "5\u0316\u0317\u0318\u0319\u031C\u031D\u031E\u031F\u0320\u0323\u0324";
+     }},
+    {"OtherScriptsAndControls",
+     [](ReportPageContent& c) {
+         c.dateTimeText = "١٧/١٢/٢٠٢٦ ٠٩:١٥";
+         c.widthText = "箱 200";
+         c.heightText = "1\t2\n3";
+         c.gradeText = "T\u200B-24";
+     }},
+};
+
 class ReportPixels : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(ReportPixels, SameAsDrawingEveryLinePlainly) {
-    ReportPageContent content = StartContent();
-    content.banner = GradientPicture(959, 173);
-    GetParam().change(content);
+    const ReportPageContent content = ContentOf(GetParam());
     const QImage plain = RenderPlainly(content);
     // Twice: the first page fills the caches, the second draws from them.
     for (int round = 0; round < 2; ++round) {
@@ -214,39 +279,33 @@ TEST_P(ReportPixels, SameAsDrawingEveryLinePlainly) {
               std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, ReportPixels,
-    ::testing::Values(
-        PageCase{"StartValues", [](ReportPageContent&) {}},
-        PageCase{"ProductBearsLoad",
-                 [](ReportPageContent& c) {
-                     c.productLoadChecked = true;
-                     c.humidityChecked = true;
-                     c.compressionForceText = "не проводится";
-                     c.stackMassText = "не проводится";
-                     c.edgeCrushText = "не требуется";
-                 }},
-        PageCase{"CutoutsHumidExperimental",
-                 [](ReportPageContent& c) {
-                     c.cutoutsChecked = true;
-                     c.humidityChecked = true;
-                     c.edgeCrushText = "экспериментально";
-                     c.boardTypeText = "Пятислойный";
-                 }},
-        PageCase{"OtherBannerAndDate",
-                 [](ReportPageContent& c) {
-                     c.banner = SolidPicture(959, 173, 200, 30, 40);
-                     c.dateTimeText = "01.02.2024";
-                 }},
-        PageCase{"NoBanner", [](ReportPageContent& c) { c.banner = RgbImage{}; }},
-        PageCase{"LongAndUnusualTexts",
-                 [](ReportPageContent& c) {
-                     c.lengthText = std::string(300, 'W');
-                     c.widthText = "  1,5E2 ";
-                     c.heightText = "Й̈ ё ffi AV";
-                     c.boardTypeText.clear();
-                 }}),
-    RowName<PageCase>);
+INSTANTIATE_TEST_SUITE_P(Pages, ReportPixels, ::testing::ValuesIn(kPageCases), RowName<PageCase>);
+
+// A page is drawn over the one before it, redrawing only what differs: every
+// page must come out as drawn plainly whichever page came before.
+TEST(ReportPixelsInSequence, EveryPageAfterEveryOtherIsDrawnPlainly) {
+    std::vector<ReportPageContent> contents;
+    std::vector<QImage> plain;
+    for (const PageCase& row : kPageCases) {
+        contents.push_back(ContentOf(row));
+        plain.push_back(RenderPlainly(contents.back()));
+    }
+    for (std::size_t before = 0; before < contents.size(); ++before) {
+        for (std::size_t after = 0; after < contents.size(); ++after) {
+            RenderReportPage(contents[before]);
+            EXPECT_TRUE(RenderReportPage(contents[after]) == plain[after])
+                << kPageCases[after].name << " after " << kPageCases[before].name;
+        }
+    }
+}
+
+// Away from the application's thread nothing is kept, and the page is the same.
+TEST(ReportPixelsInSequence, OtherThreadDrawsTheSamePage) {
+    const ReportPageContent content = ContentOf(kPageCases[0]);
+    QImage page;
+    std::thread([&] { page = RenderReportPage(content); }).join();
+    EXPECT_TRUE(page == RenderPlainly(content));
+}
 
 TEST(ReportFile, WritesOnePageJpegPdf) {
     QTemporaryDir dir;
