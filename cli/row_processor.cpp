@@ -130,6 +130,8 @@ public:
     RowFormatter(const std::vector<std::string>& header, const ColumnMap& columns,
                  char delimiter, Encoding encoding, char32_t separator)
         : header_(header), columns_(columns), encoding_(encoding), separator_(separator),
+          plainResults_(separator != static_cast<unsigned char>(delimiter) && separator != U'"' &&
+                        separator != U'\r' && separator != U'\n'),
           writer_(scratch_, delimiter, encoding) {}
 
     void Process(RowSlot& slot) {
@@ -164,12 +166,14 @@ public:
             for (const std::string& field : slot.fields) writer_.Field(field);
         }
         const CalcResult& r = outcome.result;
-        writer_.Field(r.compressionForceText);
-        writer_.Field(r.stackMassText);
-        writer_.Field(r.edgeCrushText);
-        writer_.Field(r.burstText);
-        writer_.Field(r.tearText);
-        writer_.Field(r.gradeText);
+        for (const std::string* text : {&r.compressionForceText, &r.stackMassText, &r.edgeCrushText,
+                                        &r.burstText, &r.tearText, &r.gradeText}) {
+            if (plainResults_) {
+                writer_.PlainField(*text);
+            } else {
+                writer_.Field(*text);
+            }
+        }
         writer_.Field(outcome.error);
         writer_.EndRecordInto(slot.line);
     }
@@ -186,6 +190,9 @@ private:
     const ColumnMap& columns_;
     Encoding encoding_;
     char32_t separator_;
+    // The result texts are numbers with the separator, the grades and the
+    // status words: none needs quotes unless the separator does.
+    bool plainResults_;
     std::ostringstream scratch_;  // unused: lines go to the slots
     CsvWriter writer_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <streambuf>
 #include <string>
@@ -25,12 +27,19 @@ std::string_view EncodingName(Encoding encoding);
 // text still counts as well-formed: more bytes may follow.
 bool IsValidUtf8(std::string_view text, bool allowCutEnd = false);
 
-// The same for the short fields of a row: plain ASCII is answered inline.
+// The same for the short fields of a row: plain ASCII is answered inline,
+// its bytes gathered eight at a time without a branch on each.
 inline bool IsValidUtf8Field(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return IsValidUtf8(text);
+    const char* p = text.data();
+    std::size_t n = text.size();
+    std::uint64_t bits = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        bits |= word;
     }
-    return true;
+    for (; n > 0; ++p, --n) bits |= static_cast<unsigned char>(*p);
+    return (bits & 0x8080808080808080ULL) == 0 || IsValidUtf8(text);
 }
 
 // `text` with every control character (C0, DEL, C1) and every byte that is no
