@@ -1,5 +1,6 @@
 #include "cli/csv_reader.h"
 
+#include <cstring>
 #include <ios>
 #include <string>
 #include <string_view>
@@ -232,10 +233,57 @@ bool CsvReader::ReadHeader(std::vector<std::string>& fields) {
     return true;
 }
 
+// Most data lines are whole in the buffer and hold neither a quote nor a CR
+// before their end: such a line is split at its delimiters directly, with the
+// result ReadOne would give. Anything else is left to ReadOne (false).
+bool CsvReader::ReadPlainLine(std::vector<std::string>& fields, std::size_t width) {
+    if (skipLineFeed_ || pos_ >= end_) return false;
+    const char* const begin = buffer_.get() + pos_;
+    const auto* const lineFeed =
+        static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
+    if (lineFeed == nullptr) return false;
+    const char* end = lineFeed;
+    if (end > begin && end[-1] == '\r') --end;  // CRLF
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (std::memchr(begin, '"', length) != nullptr || std::memchr(begin, '\r', length) != nullptr) {
+        return false;
+    }
+
+    unterminated_ = false;
+    extraText_ = false;
+    hadQuote_ = false;
+    bytes_ = length;
+    recordLine_ = line_;
+    count_ = 0;
+    for (const char* field = begin;;) {
+        const auto* stop = static_cast<const char*>(
+            std::memchr(field, delimiter_, static_cast<std::size_t>(end - field)));
+        if (stop == nullptr) stop = end;
+        const auto size = static_cast<std::size_t>(stop - field);
+        if (count_ < width) {
+            if (count_ < fields.size()) {
+                fields[count_].assign(field, size);
+            } else {
+                fields.emplace_back(field, size);
+            }
+        } else if (!extraText_ && !IsBlank(std::string_view(field, size))) {
+            extraText_ = true;
+        }
+        ++count_;
+        if (stop == end) break;
+        field = stop + 1;
+    }
+    for (std::size_t i = count_; i < width && i < fields.size(); ++i) fields[i].clear();
+    if (fields.size() != width) fields.resize(width);
+    ++line_;
+    pos_ = static_cast<std::size_t>(lineFeed + 1 - buffer_.get());
+    return true;
+}
+
 bool CsvReader::ReadRecord(std::vector<std::string>& fields, std::size_t width) {
     try {
         for (;;) {
-            if (!ReadOne(fields, width, /*pad=*/true)) return false;
+            if (!ReadPlainLine(fields, width) && !ReadOne(fields, width, /*pad=*/true)) return false;
             if (!Blank(fields)) return true;
         }
     } catch (const std::ios_base::failure& failure) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,55 @@ TEST_P(CsvReadTest, ReadsHeaderAndRecords) {
         records.push_back(fields);
     }
     EXPECT_EQ(records, c.records);
+}
+
+// Hands out one byte at a time, as a slow pipe may: no line is ever whole in
+// the reader's buffer, so every record takes the byte-by-byte way.
+class OneByteAtATime : public std::streambuf {
+public:
+    explicit OneByteAtATime(std::string text) : text_(std::move(text)) {}
+
+protected:
+    int_type underflow() override {
+        if (next_ >= text_.size()) return traits_type::eof();
+        char* byte = text_.data() + next_++;
+        setg(byte, byte, byte + 1);
+        return traits_type::to_int_type(*byte);
+    }
+
+private:
+    std::string text_;
+    std::size_t next_ = 0;
+};
+
+struct RecordSeen {
+    std::vector<std::string> fields;
+    std::size_t line, count;
+    bool extraText, quote, unterminated;
+    bool operator==(const RecordSeen&) const = default;
+};
+
+std::vector<RecordSeen> ReadAll(std::istream& in, std::size_t width) {
+    CsvReader reader(in);
+    std::vector<std::string> fields;
+    std::vector<RecordSeen> seen;
+    if (!reader.ReadHeader(fields)) return seen;
+    while (reader.ReadRecord(fields, width)) {
+        seen.push_back({fields, reader.recordLine(), reader.fieldCount(), reader.extraText(),
+                        reader.recordHadQuote(), reader.recordUnterminated()});
+    }
+    return seen;
+}
+
+// Whole lines at hand are split at once; the result must not depend on it.
+TEST_P(CsvReadTest, SameRecordsWhenBytesArriveOneByOne) {
+    const ReadCase& c = GetParam();
+    for (const std::size_t width : {std::size_t{1}, c.header.size(), c.header.size() + 2}) {
+        std::istringstream whole(c.input);
+        OneByteAtATime slowBuffer(c.input);
+        std::istream slow(&slowBuffer);
+        EXPECT_EQ(ReadAll(whole, width), ReadAll(slow, width)) << "width " << width;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"QuoteInsideUnquotedFieldIsData", "a;b\n5\"x;2\n", ';', {"a", "b"},
                  {{"5\"x", "2"}}},
         ReadCase{"ShortRowPadded", "a;b;c\n1\n", ';', {"a", "b", "c"}, {{"1", "", ""}}},
-        ReadCase{"NoDelimiterInHeader", "single\nx\n", ';', {"single"}, {{"x"}}}),
+        ReadCase{"NoDelimiterInHeader", "single\nx\n", ';', {"single"}, {{"x"}}},
+        ReadCase{"ExtraFieldsBlankOrNot", "a;b\n1;2; \t;\n3;4;x\n", ';', {"a", "b"},
+                 {{"1", "2"}, {"3", "4"}}}),
     CaseName<ReadCase>);
 
 TEST(CsvReader, EmptyInputHasNoHeader) {
