@@ -235,34 +235,30 @@ bool CsvReader::ReadHeader(std::vector<std::string>& fields) {
 
 // Most data lines are whole in the buffer and hold neither a quote nor a CR
 // before their end: such a line is split at its delimiters directly, with the
-// result ReadOne would give. Anything else is left to ReadOne (false).
+// result ReadOne would give. Anything else is left to ReadOne (false), which
+// reads the line again from its start.
 bool CsvReader::ReadPlainLine(std::vector<std::string>& fields, std::size_t width) {
     if (skipLineFeed_ || pos_ >= end_) return false;
     const char* const begin = buffer_.get() + pos_;
-    const auto* const lineFeed =
-        static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
+    const auto* const lineFeed = static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
     if (lineFeed == nullptr) return false;
     const char* end = lineFeed;
     if (end > begin && end[-1] == '\r') --end;  // CRLF
-    const auto length = static_cast<std::size_t>(end - begin);
-    if (std::memchr(begin, '"', length) != nullptr || std::memchr(begin, '\r', length) != nullptr) {
-        return false;
-    }
 
-    unterminated_ = false;
-    extraText_ = false;
-    hadQuote_ = false;
-    bytes_ = length;
-    recordLine_ = line_;
     count_ = 0;
+    extraText_ = false;
     for (const char* field = begin;;) {
-        const auto* stop = static_cast<const char*>(
-            std::memchr(field, delimiter_, static_cast<std::size_t>(end - field)));
-        if (stop == nullptr) stop = end;
+        // The stops are the delimiter, the quote, CR and LF; only the
+        // delimiter and the line's end may come before the end here.
+        const char* stop = field;
+        while (stop != end && !stops_[static_cast<unsigned char>(*stop)]) ++stop;
+        if (stop != end && *stop != delimiter_) return false;
         const auto size = static_cast<std::size_t>(stop - field);
         if (count_ < width) {
             if (count_ < fields.size()) {
-                fields[count_].assign(field, size);
+                std::string& text = fields[count_];
+                text.clear();
+                text.append(field, size);
             } else {
                 fields.emplace_back(field, size);
             }
@@ -275,7 +271,10 @@ bool CsvReader::ReadPlainLine(std::vector<std::string>& fields, std::size_t widt
     }
     for (std::size_t i = count_; i < width && i < fields.size(); ++i) fields[i].clear();
     if (fields.size() != width) fields.resize(width);
-    ++line_;
+    unterminated_ = false;
+    hadQuote_ = false;
+    bytes_ = static_cast<std::size_t>(end - begin);
+    recordLine_ = line_++;
     pos_ = static_cast<std::size_t>(lineFeed + 1 - buffer_.get());
     return true;
 }
