@@ -92,12 +92,11 @@ double SteadyAllocationsPerRow(const std::function<void(const std::string&)>& ru
     return (static_cast<double>(twice) - static_cast<double>(once)) / kRows;
 }
 
-void ProcessTable(const std::string& table, int threads) {
+void ProcessTable(const std::string& table) {
     NullBuffer nullBuffer;
     std::ostream out(&nullBuffer);
     tarvex::cli::ProcessOptions options;
     options.decimalSeparator = U',';
-    options.threads = threads;
     std::istringstream in(table);
     const tarvex::cli::ProcessSummary summary = tarvex::cli::ProcessCsv(in, out, options);
     benchmark::DoNotOptimize(summary.rows);
@@ -118,18 +117,15 @@ void PassThrough(const std::string& table) {
     }
 }
 
-// state.range(0): calculating threads (1, or 2 sharing each batch); real time.
 void BM_ProcessRows(benchmark::State& state) {
-    const int threads = static_cast<int>(state.range(0));
-    const double steady =
-        SteadyAllocationsPerRow([threads](const std::string& table) { ProcessTable(table, threads); });
+    const double steady = SteadyAllocationsPerRow(ProcessTable);
     const std::string& table = GeneratedTable();
-    for (auto _ : state) ProcessTable(table, threads);
+    for (auto _ : state) ProcessTable(table);
     state.counters["allocs/row"] = steady;
     state.SetItemsProcessed(state.iterations() * kRows);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(table.size()));
 }
-BENCHMARK(BM_ProcessRows)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessRows)->Unit(benchmark::kMillisecond);
 
 // The CSV reading and writing alone, to show what the calculation costs.
 void BM_CsvPassThrough(benchmark::State& state) {

@@ -1,15 +1,9 @@
 #include "cli/row_processor.h"
 
-#include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <cstdint>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "cli/csv_reader.h"
@@ -111,8 +105,7 @@ void ResetResult(CalcResult& result) {
     result = kFresh;
 }
 
-// One data row on its way through: read by the main thread, calculated and
-// formatted by whichever thread takes it, written in input order.
+// One data row on its way through: read, calculated and formatted, written.
 struct RowSlot {
     std::vector<std::string> fields;
     std::size_t fieldCount = 0;
@@ -123,8 +116,7 @@ struct RowSlot {
     std::string line;  // the output line, encoded
 };
 
-// What a thread needs to calculate and format rows; each has its own (the
-// writer and its encoder are not shared).
+// Calculates rows and formats each into its output line.
 class RowFormatter {
 public:
     RowFormatter(const std::vector<std::string>& header, const ColumnMap& columns,
@@ -197,91 +189,14 @@ private:
     CsvWriter writer_;
 };
 
-// Rows are read and written in batches, small enough that two batches stay in
-// the cache; within a batch both threads take a few rows at a time, so that
-// neither waits long for the other's last rows.
+// Rows are read, calculated and written in batches: each step's code stays
+// warm for many rows, which measured a third quicker than taking every row
+// through all three steps at once.
 constexpr std::size_t kBatchRows = 256;
-constexpr std::size_t kChunkRows = 4;
-// A batch smaller than this (a pipe's rows trickling in) is left to the main
-// thread: waking the helper would cost more than it saves.
-constexpr std::size_t kParallelFromRows = 64;
 
 struct Batch {
     std::vector<RowSlot> rows;  // slots are reused from batch to batch
     std::size_t count = 0;
-    std::atomic<std::size_t> next{0};
-};
-
-void WorkOn(Batch& batch, RowFormatter& formatter) {
-    for (;;) {
-        std::size_t i = batch.next.fetch_add(kChunkRows, std::memory_order_relaxed);
-        if (i >= batch.count) return;
-        const std::size_t end = std::min(i + kChunkRows, batch.count);
-        for (; i < end; ++i) formatter.Process(batch.rows[i]);
-    }
-}
-
-// The second thread: calculates chunks of the batch it is given.
-class Helper {
-public:
-    template <typename... FormatterArgs>
-    explicit Helper(FormatterArgs&&... args)
-        : formatter_(std::forward<FormatterArgs>(args)...), thread_([this] { Run(); }) {}
-
-    ~Helper() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-
-    void Start(Batch& batch) {
-        {
-            std::lock_guard lock(mutex_);
-            batch_ = &batch;
-            ++given_;
-        }
-        wake_.notify_all();
-    }
-
-    // Returns once the helper has left the batch it was given last.
-    void Wait() {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return finished_ == given_; });
-    }
-
-private:
-    void Run() {
-        std::uint64_t seen = 0;
-        for (;;) {
-            Batch* batch;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || given_ != seen; });
-                if (given_ == seen) return;  // stopped
-                seen = given_;
-                batch = batch_;
-            }
-            WorkOn(*batch, formatter_);
-            {
-                std::lock_guard lock(mutex_);
-                finished_ = seen;
-            }
-            done_.notify_all();
-        }
-    }
-
-    RowFormatter formatter_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    Batch* batch_ = nullptr;
-    std::uint64_t given_ = 0;
-    std::uint64_t finished_ = 0;
-    bool stop_ = false;
-    std::thread thread_;  // last: starts once everything above is ready
 };
 
 }  // namespace
@@ -354,16 +269,14 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
     bool ended = false;
     std::exception_ptr readFailure;
 
-    // Reads rows into `batch` until it is full or the input ends. Unless
-    // `mayWait`, it also stops before a read that may wait for more input, so
-    // that rows already read are answered first; with `mayWait` only the first
-    // read may wait.
-    const auto fill = [&](Batch& batch, bool mayWait) {
+    // Reads rows into `batch` until it is full or the input ends. It also
+    // stops before a read that may wait for more input, so that rows already
+    // read are answered first; only a batch's first read may wait.
+    const auto fill = [&](Batch& batch) {
         batch.count = 0;
-        batch.next.store(0, std::memory_order_relaxed);
         try {
             while (batch.count < kBatchRows) {
-                if ((batch.count > 0 || !mayWait) && reader.inputDrained()) return;
+                if (batch.count > 0 && reader.inputDrained()) return;
                 if (batch.count == batch.rows.size()) batch.rows.emplace_back();
                 RowSlot& slot = batch.rows[batch.count];
                 if (!reader.ReadRecord(slot.fields, header.size())) {
@@ -387,25 +300,16 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
 
     RowFormatter formatter(header, columns, reader.delimiter(), encoding,
                            options.decimalSeparator);
-    const bool parallel = options.threads == 0 ? std::thread::hardware_concurrency() > 1
-                                               : options.threads > 1;
-    Batch batches[2];
-    std::optional<Helper> helper;  // after the batches: joined before they go
-
-    // Wakes the helper on a batch big enough to share.
-    const auto begin = [&](Batch& batch) {
-        if (!parallel || batch.count < kParallelFromRows) return false;
-        if (!helper) {
-            helper.emplace(header, columns, reader.delimiter(), encoding,
-                           options.decimalSeparator);
+    Batch batch;
+    while (!ended) {
+        // Hand over what is written before a read that may wait for input, so a
+        // pipe sees each result as soon as its row has arrived.
+        if (reader.inputDrained()) {
+            out.flush();
+            if (!out) throw OutputError("cannot write the output");
         }
-        helper->Start(batch);
-        return true;
-    };
-    // Calculates what the helper has not taken, then writes the batch in order.
-    const auto finish = [&](Batch& batch, bool shared) {
-        WorkOn(batch, formatter);
-        if (shared) helper->Wait();
+        fill(batch);
+        for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i]);
         for (std::size_t i = 0; i < batch.count; ++i) {
             const RowSlot& slot = batch.rows[i];
             out.write(slot.line.data(), static_cast<std::streamsize>(slot.line.size()));
@@ -416,27 +320,6 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
             if (options.onRow) options.onRow(slot.outcome);
         }
         if (!out) throw OutputError("cannot write the output");
-    };
-
-    // Hand over what is written before a read that may wait for input, so a
-    // pipe sees each result as soon as its row has arrived.
-    if (reader.inputDrained()) out.flush();
-    if (!out) throw OutputError("cannot write the output");
-    Batch* current = &batches[0];
-    Batch* ahead = &batches[1];
-    fill(*current, true);
-    while (current->count > 0) {
-        // The next rows are read while the helper calculates this batch.
-        const bool shared = begin(*current);
-        ahead->count = 0;
-        if (!ended) fill(*ahead, false);
-        finish(*current, shared);
-        if (ahead->count == 0 && !ended) {
-            out.flush();
-            if (!out) throw OutputError("cannot write the output");
-            fill(*ahead, true);
-        }
-        std::swap(current, ahead);
     }
     out.flush();
     if (readFailure) std::rethrow_exception(readFailure);

@@ -55,9 +55,6 @@ struct ProcessOptions {
     Encoding encoding = Encoding::Auto;
     // Where the notice of an input read as Windows-1251 goes; none when null.
     std::ostream* notices = nullptr;
-    // Threads that calculate rows: 0 picks two on a machine with two cores or
-    // more, else one. The output is the same whatever the number.
-    int threads = 0;
     // Called for every row after its line has been written.
     RowObserver onRow;
 };

@@ -1,6 +1,8 @@
 // The row processing of the command-line front, in-process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -232,8 +234,8 @@ TEST(ProcessCsv, WriteFailureIsReported) {
 namespace tarvex::cli {
 namespace {
 
-// Enough rows for several batches, so that the second thread takes part, with
-// every kind of row: good, failing, with extra fields, broken UTF-8, quoted.
+// Many rows of every kind: good, failing, with extra fields, broken UTF-8,
+// quoted, and rows of bare delimiters.
 std::string ManyRows() {
     std::string text = "name;length;width;height;mass;stack\n";
     for (int i = 0; i < 3000; ++i) {
@@ -251,20 +253,19 @@ std::string ManyRows() {
     return text;
 }
 
-struct ThreadRun {
+struct ObservedRun {
     std::string out;
     std::vector<std::size_t> rows;
     std::vector<std::string> errors;
     ProcessSummary summary;
 };
 
-ThreadRun ProcessWithThreads(const std::string& input, int threads) {
+ObservedRun ProcessObserved(const std::string& input) {
     std::istringstream in(input);
     std::ostringstream out;
-    ThreadRun run;
+    ObservedRun run;
     ProcessOptions options;
     options.decimalSeparator = U',';
-    options.threads = threads;
     options.onRow = [&run](const RowOutcome& outcome) {
         run.rows.push_back(outcome.rowNumber);
         run.errors.push_back(outcome.error);
@@ -274,33 +275,29 @@ ThreadRun ProcessWithThreads(const std::string& input, int threads) {
     return run;
 }
 
-TEST(ProcessCsv, TwoThreadsWriteTheSameBytesInTheSameOrder) {
-    const std::string input = ManyRows();
-    const ThreadRun one = ProcessWithThreads(input, 1);
-    const ThreadRun two = ProcessWithThreads(input, 2);
-    EXPECT_EQ(two.out, one.out);
-    EXPECT_EQ(two.rows, one.rows);
-    EXPECT_EQ(two.errors, one.errors);
-    EXPECT_EQ(two.summary.rows, one.summary.rows);
-    EXPECT_EQ(two.summary.failedRows, one.summary.failedRows);
-    EXPECT_EQ(two.summary.firstFailedLine, one.summary.firstFailedLine);
-    ASSERT_EQ(one.rows.size(), 3000u - 3000u / 7);  // the rows of bare delimiters are skipped
-    for (std::size_t i = 0; i < one.rows.size(); ++i) ASSERT_EQ(one.rows[i], i + 1);
-    EXPECT_EQ(one.summary.firstFailedLine, 3u);
+TEST(ProcessCsv, ManyRowsNumberedInOrderAndCounted) {
+    const ObservedRun run = ProcessObserved(ManyRows());
+    ASSERT_EQ(run.rows.size(), 3000u - 3000u / 7);  // the rows of bare delimiters are skipped
+    for (std::size_t i = 0; i < run.rows.size(); ++i) ASSERT_EQ(run.rows[i], i + 1);
+    EXPECT_EQ(run.summary.rows, run.rows.size());
+    EXPECT_EQ(run.summary.failedRows,
+              static_cast<std::size_t>(std::count_if(run.errors.begin(), run.errors.end(),
+                                                     [](const std::string& e) { return !e.empty(); })));
+    EXPECT_EQ(run.summary.firstFailedLine, 3u);
+    // One output line a row, after the header (no field holds a line break).
+    EXPECT_EQ(static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n')),
+              run.rows.size() + 1);
 }
 
 TEST(ProcessCsv, RowsBeforeAnUnreadableRowAreWrittenFirst) {
     const std::string input =
         ManyRows() + "\"" + std::string(CsvReader::kMaxRecordBytes + 1, 'x') + "\n";
-    for (const int threads : {1, 2}) {
-        std::istringstream in(input);
-        std::ostringstream out;
-        ProcessOptions options;
-        options.decimalSeparator = U',';
-        options.threads = threads;
-        EXPECT_THROW(ProcessCsv(in, out, options), CsvError);
-        EXPECT_EQ(out.str(), ProcessWithThreads(ManyRows(), 1).out) << threads;
-    }
+    std::istringstream in(input);
+    std::ostringstream out;
+    ProcessOptions options;
+    options.decimalSeparator = U',';
+    EXPECT_THROW(ProcessCsv(in, out, options), CsvError);
+    EXPECT_EQ(out.str(), ProcessObserved(ManyRows()).out);
 }
 
 }  // namespace
