@@ -114,6 +114,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string text = tarvex::FormatNumber(value, separator);
+    // A double's own overload, and the display rounding written from its
+    // count of tenths, give the texts of the general path.
+    if (static_cast<long double>(static_cast<double>(value)) == value || std::isnan(value)) {
+        const auto d = static_cast<double>(value);
+        tarvex::NumberTextBuffer buffer;
+        FUZZ_CHECK(tarvex::FormatNumber(d, separator, buffer) == text,
+                   "a double formats as the same extended value");
+        if (std::fabs(d) < 9.2e17) {
+            const std::string rounded(tarvex::FormatRoundedToTenth(d, separator, buffer));
+            FUZZ_CHECK(rounded == tarvex::FormatNumber(tarvex::RoundToTenth(d), separator),
+                       "the display rounding's text is that of the rounded value");
+        }
+    }
     if (std::isnan(value)) {
         FUZZ_CHECK(text == "NAN", "NaN is \"NAN\"");
         return 0;
