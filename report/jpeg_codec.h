@@ -40,6 +40,42 @@ enum class PixelLayout {
 std::vector<std::uint8_t> EncodeJpeg(const std::uint8_t* pixels, PixelLayout layout, int width,
                                      int height, std::size_t stride, int quality = 95);
 
+// A picture in the encoder's own colour form, converted as EncodeJpeg
+// converts its pixels: luma at full size and both chroma planes halved each
+// way (4:2:0), padded to whole 16-pixel blocks by repeating the last column
+// and row. The converted rows are kept, so a picture that changes in a few
+// rows is converted again only there. Encode gives the same file as
+// EncodeJpeg(pixels, PixelLayout::Bgrx, width, height, stride, quality).
+class YccPicture {
+public:
+    // Throws ReportError unless both sizes are positive and at most 65500
+    // (the format's limit).
+    YccPicture(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Converts again what rows [first, end) of the picture feed. `bgrx` holds
+    // the whole picture (height rows, `stride` bytes apart), since a chroma
+    // sample takes two rows.
+    void Update(const std::uint8_t* bgrx, std::size_t stride, int first, int end);
+
+    // Throws ReportError with libjpeg's message on failure.
+    std::vector<std::uint8_t> Encode(int quality = 95) const;
+
+private:
+    void ConvertPair(const std::uint8_t* top, const std::uint8_t* bottom, std::size_t pair);
+
+    int width_;
+    int height_;
+    std::size_t lumaStride_;    // the width rounded up to 16
+    std::size_t chromaStride_;  // half of that
+    int chromaRows_;            // half of the height rounded up to 16
+    std::vector<std::uint8_t> luma_;
+    std::vector<std::uint8_t> blue_;  // Cb
+    std::vector<std::uint8_t> red_;   // Cr
+};
+
 // Decodes a JPEG file in memory to 24-bit RGB. Throws ReportError for an
 // empty, corrupt, truncated, non-colour or oversized picture.
 RgbImage DecodeJpeg(std::span<const std::uint8_t> jpeg);

@@ -279,12 +279,39 @@ public:
             if (bands_[i] != nullptr) continue;
             DrawLine(painter, Font(lines[i].pointSize, lines[i].bold).pageFont, lines[i], texts_[i]);
             dirty_.push_back(*inkRows_[i]);
+            MarkUnconverted(*inkRows_[i]);
         }
         return page_;
     }
 
+    // The page of `content` as a JPEG file, the same bytes as encoding
+    // Draw(content)'s pixels: only the rows that changed since the last file
+    // are converted to the encoder's colour form again. Needs a
+    // little-endian machine, where the raster's words are BGRX bytes.
+    std::vector<std::uint8_t> Encode(const ReportPageContent& content) {
+        const QImage& page = Draw(content);
+        if (!ycc_) ycc_.emplace(page.width(), page.height());
+        const auto stride = static_cast<std::size_t>(page.bytesPerLine());
+        for (int y = 0; y < kReportPageHeight;) {
+            if (!unconverted_[y]) {
+                ++y;
+                continue;
+            }
+            const int first = y;
+            while (y < kReportPageHeight && unconverted_[y]) unconverted_[y++] = false;
+            ycc_->Update(page.constBits(), stride, first, y);
+        }
+        return ycc_->Encode(kReportJpegQuality);
+    }
+
 private:
     static constexpr std::optional<RowSpan> kAnyRow = std::nullopt;
+
+    void MarkUnconverted(const RowSpan& rows) {
+        for (int y = std::max(rows.top, 0); y < std::min(rows.end, kReportPageHeight); ++y) {
+            unconverted_[y] = true;
+        }
+    }
 
     FontInk& Font(int pointSize, bool bold) {
         for (auto& [key, font] : fonts_) {
@@ -403,6 +430,7 @@ private:
         const auto rowBytes = static_cast<std::size_t>(page_.bytesPerLine());
         for (int y = 0; y < kReportPageHeight; ++y) {
             if (!restore_[y]) continue;
+            unconverted_[y] = true;
             uchar* row = page_.scanLine(y);
             if (const Band* band = nextOwners_[y]) {
                 std::memcpy(row, band->pixels.constScanLine(y - band->rows.top), rowBytes);
@@ -430,6 +458,7 @@ private:
                      QString::fromStdString(line.text));
         }
         drawnFast_ = false;
+        unconverted_.assign(kReportPageHeight, true);
     }
 
     static inline PageCache* instance_ = nullptr;
@@ -444,6 +473,10 @@ private:
     bool drawnFast_ = false;
     std::vector<const Band*> owners_;
     std::vector<RowSpan> dirty_;
+    // The page in the encoder's colour form, and the rows of page_ changed
+    // since it was last brought up to date.
+    std::optional<YccPicture> ycc_;
+    std::vector<bool> unconverted_ = std::vector<bool>(kReportPageHeight, true);
     // Per page, kept only to spare the allocations.
     std::vector<const Band*> bands_;
     std::vector<QString> texts_;
@@ -481,8 +514,9 @@ std::vector<std::uint8_t> EncodeReportPage(const QImage& page) {
 std::vector<std::uint8_t> RenderAndEncodeReport(const ReportPageContent& content) {
     PageCache* const cache = PageCache::ForThisThread();
     if (cache == nullptr || !kRgb32IsBgrx) return EncodeReportPage(RenderReportPage(content));
-    // Drawn and encoded in the kept raster, with no RGB888 copy between.
-    return EncodeBgrx(cache->Draw(content));
+    // Drawn in the kept raster and encoded from its kept colour planes, with
+    // no RGB888 copy between.
+    return cache->Encode(content);
 }
 
 void WriteReport(const ReportPageContent& content, const std::string& fileName) {

@@ -25,16 +25,18 @@ QFont ReportFont(int pointSize, bool bold);
 
 // Draws the page on a 595 x 842 RGB888 raster: white, the banner stretched to
 // 595 x 78, every line of ReportLines in black. Needs a QGuiApplication.
-// On the application's thread, fonts, the white page with its banner and the
-// fixed texts are prepared once and kept (a few MB) until the application
-// object goes.
+// On the application's thread, the fonts, the banner band, the fixed lines
+// as drawn once and the last page with its colour planes for the encoder are
+// kept (about 4 MB) until the application object goes; a page is drawn
+// there with the same pixels as drawing every line on a fresh page.
 QImage RenderReportPage(const ReportPageContent& content);
 
 // The page as a quality-95 baseline JPEG file.
 std::vector<std::uint8_t> EncodeReportPage(const QImage& page);
 
 // The page as EncodeReportPage(RenderReportPage(content)) gives it, the same
-// bytes, drawn and encoded without the RGB888 copy between.
+// bytes, drawn and encoded without the RGB888 copy between, converting for
+// the encoder only the rows that changed since the last page.
 std::vector<std::uint8_t> RenderAndEncodeReport(const ReportPageContent& content);
 
 // Renders, encodes and writes the one-page PDF `fileName` (UTF-8 path).

@@ -1,8 +1,10 @@
 // EncodeJpeg and DecodeJpeg over libjpeg: the encoder's settings, round
 // trips, and refusals of damaged or unsuitable pictures.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -164,6 +166,68 @@ TEST(EncodeJpeg, BgrxRowsGiveTheSameFileAsRgbRows) {
               EncodeJpeg(rgb.data(), width, height, width * 3u));
     EXPECT_THROW(EncodeJpeg(bgrx.data(), PixelLayout::Bgrx, width, height, width * 4u - 1),
                  ReportError);
+}
+
+// Random BGRX pixels; every fifth one grey, as antialiased text is.
+std::vector<std::uint8_t> NoiseBgrx(int width, int height, std::size_t stride, std::uint32_t seed) {
+    std::vector<std::uint8_t> bgrx(stride * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = bgrx.data() + stride * static_cast<std::size_t>(y) + 4u * static_cast<std::size_t>(x);
+            for (int c = 0; c < 4; ++c) {
+                seed = seed * 1103515245u + 12345u;
+                p[c] = static_cast<std::uint8_t>(seed >> 24);
+            }
+            if (x % 5 == 0) p[0] = p[1] = p[2];
+        }
+    }
+    return bgrx;
+}
+
+struct PlaneCase {
+    const char* name;
+    int width;
+    int height;
+};
+
+class YccPictureFile : public ::testing::TestWithParam<PlaneCase> {};
+
+// The conversion is libjpeg's own, so the file is the same byte for byte,
+// also where only the changed rows were converted again.
+TEST_P(YccPictureFile, SameFileAsEncodingThePixels) {
+    const int width = GetParam().width;
+    const int height = GetParam().height;
+    const std::size_t stride = static_cast<std::size_t>(width) * 4 + 8;
+    std::vector<std::uint8_t> bgrx = NoiseBgrx(width, height, stride, 7);
+    YccPicture picture(width, height);
+    picture.Update(bgrx.data(), stride, 0, height);
+    EXPECT_TRUE(picture.Encode(95) == EncodeJpeg(bgrx.data(), PixelLayout::Bgrx, width, height, stride, 95));
+
+    // Rows changed at the top, in the middle (odd start, odd end) and at the bottom.
+    const std::vector<std::uint8_t> other = NoiseBgrx(width, height, stride, 99);
+    for (const auto& [first, end] : {std::pair{0, 1}, std::pair{height / 3 | 1, height / 2 | 1},
+                                     std::pair{height - 1, height}}) {
+        for (int y = first; y < std::min(end, height); ++y) {
+            std::copy_n(other.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(y)),
+                        stride, bgrx.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(y)));
+        }
+        picture.Update(bgrx.data(), stride, first, end);
+        EXPECT_TRUE(picture.Encode(80) == EncodeJpeg(bgrx.data(), PixelLayout::Bgrx, width, height, stride, 80))
+            << "rows " << first << " to " << end;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, YccPictureFile,
+                         ::testing::Values(PlaneCase{"OnePixel", 1, 1}, PlaneCase{"Odd37x23", 37, 23},
+                                           PlaneCase{"WholeBlocks32x48", 32, 48},
+                                           PlaneCase{"EvenRowsShortOfABand18x42", 18, 42},
+                                           PlaneCase{"ReportPage", 595, 842}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(YccPictureFile, RefusesSizesOutOfRange) {
+    EXPECT_THROW(YccPicture(0, 5), ReportError);
+    EXPECT_THROW(YccPicture(5, -1), ReportError);
+    EXPECT_THROW(YccPicture(65501, 1), ReportError);
 }
 
 TEST(EncodeJpeg, RefusesBadArgumentsWithAMessage) {

@@ -281,20 +281,26 @@ TEST_P(ReportPixels, SameAsDrawingEveryLinePlainly) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, ReportPixels, ::testing::ValuesIn(kPageCases), RowName<PageCase>);
 
-// A page is drawn over the one before it, redrawing only what differs: every
-// page must come out as drawn plainly whichever page came before.
+// A page is drawn over the one before it, redrawing only what differs, and
+// only the rows that changed are converted for the encoder again: every page
+// and file must come out as from plain drawing whichever page came before.
 TEST(ReportPixelsInSequence, EveryPageAfterEveryOtherIsDrawnPlainly) {
     std::vector<ReportPageContent> contents;
     std::vector<QImage> plain;
+    std::vector<std::vector<std::uint8_t>> jpeg;
     for (const PageCase& row : kPageCases) {
         contents.push_back(ContentOf(row));
         plain.push_back(RenderPlainly(contents.back()));
+        jpeg.push_back(EncodeReportPage(plain.back()));
     }
     for (std::size_t before = 0; before < contents.size(); ++before) {
         for (std::size_t after = 0; after < contents.size(); ++after) {
-            RenderReportPage(contents[before]);
-            EXPECT_TRUE(RenderReportPage(contents[after]) == plain[after])
-                << kPageCases[after].name << " after " << kPageCases[before].name;
+            const std::string order =
+                std::string(kPageCases[after].name) + " after " + kPageCases[before].name;
+            RenderAndEncodeReport(contents[before]);
+            EXPECT_TRUE(RenderReportPage(contents[after]) == plain[after]) << order;
+            RenderAndEncodeReport(contents[before]);
+            EXPECT_TRUE(RenderAndEncodeReport(contents[after]) == jpeg[after]) << order;
         }
     }
 }
