@@ -228,12 +228,13 @@ struct FontInk {
 
 // What every page shares, kept between pages on the application's thread:
 // the resolved fonts, the banner band, each fixed line drawn once, and the
-// raster the last page was drawn in. A page is drawn in that raster by
-// restoring only the rows the last page changed and drawing only the lines
-// that carry values; the result is the page DrawPagePlainly gives, because
-// no two lines put ink in a common row unless their order is kept (see
-// Draw). Fonts and laid-out text belong to the thread's font cache, so
-// other threads draw without it; it goes with the application object.
+// raster the last page was drawn in, with its colour planes for the encoder.
+// A page is drawn in that raster by restoring only the rows the last page
+// changed and drawing only the lines that carry values; the result is the
+// page DrawPagePlainly gives, because no two lines put ink in a common row
+// unless their order is kept (see CanDrawFast). Fonts belong to the
+// thread's font cache, so other threads draw without it; it goes with the
+// application object.
 class PageCache {
 public:
     static PageCache* ForThisThread() {
