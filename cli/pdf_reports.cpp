@@ -213,7 +213,7 @@ public:
             ReportPageContent content =
                 RowReportContent(outcome, *columns_, QDateTime::currentDateTime());
             content.banner = banner_;
-            const std::vector<std::uint8_t> jpeg = EncodeReportPage(RenderReportPage(content));
+            const std::vector<std::uint8_t> jpeg = RenderAndEncodeReport(content);
             WriteReportAt(folder_, fileName, shownFolder_ / fileName, jpeg);
         } catch (const std::exception& error) {
             failed_ = true;
