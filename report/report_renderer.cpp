@@ -139,8 +139,8 @@ struct Band {
 };
 
 // Characters beyond these (and any not in the page font, any combining
-// mark, control or format character, any script but Latin, Cyrillic and
-// Greek) get no bound: a line holding one is drawn with the whole page.
+// mark, control or format character, any script but Latin and Cyrillic)
+// get no bound: a line holding one is drawn with the whole page.
 constexpr char16_t kKnownUnits = 0x2500;
 
 // A row more on each side of a value line, for ink too faint to show.
@@ -174,7 +174,7 @@ std::optional<std::pair<int, int>> FontBoxRows(const QRawFont& raw) {
 // characters it lacks; invalid when the scripts would not all use the same.
 QRawFont PrimaryFont(const QFont& font) {
     QRawFont raw = QRawFont::fromFont(font);
-    for (const auto system : {QFontDatabase::Latin, QFontDatabase::Cyrillic, QFontDatabase::Greek}) {
+    for (const auto system : {QFontDatabase::Latin, QFontDatabase::Cyrillic}) {
         const QRawFont other = QRawFont::fromFont(font, system);
         if (!other.isValid() || other.familyName() != raw.familyName() ||
             other.styleName() != raw.styleName()) {
@@ -204,7 +204,6 @@ bool KeepsToFontBox(QChar c, const QRawFont& primary) {
         case QChar::Script_Common:
         case QChar::Script_Latin:
         case QChar::Script_Cyrillic:
-        case QChar::Script_Greek:
             break;
         default:
             return false;

@@ -226,9 +226,9 @@ const PageCase kPageCases[] = {
          c.heightText = "Й̈ ё ffi AV";
          c.boardTypeText.clear();
      }},
-    {"AccentsAndSignsOfLatinGreekCyrillic",
+    {"AccentsAndSignsOfLatinAndCyrillic",
      [](ReportPageContent& c) {
-         c.grossMassText = "ÅÄÖ ßjgpqy µ±° № «ЁЙЩщ» Ωλ (1/2) [x] {y} |_|";
+         c.grossMassText = "ÅÄÖ ßjgpqy µ±° № «ЁЙЩщ» (1/2) [x] {y} |_| – — …";
          c.stackCountText = "Ѓ Ќ Ў ў ђ ј";
          c.dateTimeText = "1/31/24 2:23:05 PM";
      }},
@@ -237,8 +237,8 @@ const PageCase kPageCases[] = {
          c = ReportPageContent{};
          c.banner = GradientPicture(959, 173);
      }},
-    // Stacked marks below a value reach into the fixed line under it.
-    {"MarksBelowReachTheNextLine",
+    // Marks under a value, which a font may stack into the fixed line below.
+    {"CombiningMarksUnderValues",
      [](ReportPageContent& c) {
          c.stackCountText = "8\u0316\u0317\u0318\u0319\u031C\u031D\u031E\u031F\u0320\u0323\u0324";
          c.stackMassText = "5\u0316\u0317\u0318\u0319\u031C\u031D\u031E\u031F\u0320\u0323\u0324";
@@ -249,6 +249,7 @@ const PageCase kPageCases[] = {
          c.widthText = "箱 200";
          c.heightText = "1\t2\n3";
          c.gradeText = "T\u200B-24";
+         c.boardTypeText = "Ωλ";
      }},
 };
 
