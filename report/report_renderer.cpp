@@ -385,7 +385,8 @@ private:
     // drawn after them; that is the plain drawing's result when
     // - no fixed line reaches the banner or another fixed line's rows,
     // - every value line's rows are known, and miss the rows of each fixed
-    //   line drawn after it (one drawn before it is below it either way).
+    //   line drawn after it (where one drawn before it meets it, the value
+    //   line is drawn over it either way).
     // A row apart everywhere, for ink too faint to show on white.
     bool CanDrawFast() const {
         for (std::size_t i = 0; i < bands_.size(); ++i) {
