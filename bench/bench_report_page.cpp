@@ -7,15 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "report/banner_picture.h"
 #include "report/jpeg_pdf_writer.h"
 #include "report/report_renderer.h"
 #include "tests/report/start_content.h"
@@ -33,22 +31,10 @@ void EnsureGuiApplication() {
     (void)app;
 }
 
-// The program's banner when the source tree is at hand, else a gradient of the same size.
+// The program's own banner, as the window hands it to the page.
 tarvex::RgbImage Banner() {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / ".." / "assets" / "banner.jpg";
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        const std::vector<std::uint8_t> jpeg((std::istreambuf_iterator<char>(in)),
-                                             std::istreambuf_iterator<char>());
-        return tarvex::DecodeJpeg(jpeg);
-    }
-    tarvex::RgbImage picture;
-    picture.width = 959;
-    picture.height = 173;
-    picture.pixels.resize(959u * 173u * 3u);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        picture.pixels[i] = static_cast<std::uint8_t>(i * 7 % 251);
-    }
+    tarvex::RgbImage picture = tarvex::LoadBannerPicture();
+    if (picture.isNull()) std::fprintf(stderr, "bench_report_page: the banner is missing\n");
     return picture;
 }
 
