@@ -98,11 +98,10 @@ struct Encoder {
     }
 };
 
-bool CompressPhase(Encoder& enc, const std::uint8_t* rgb, PixelLayout layout, int width,
-                   int height, std::size_t stride, int quality) {
-    if (setjmp(enc.err.jump)) {
-        return false;
-    }
+// The compressor writing to memory, with the defaults for pixels of
+// `layout` at `quality`. Called only inside a phase: a libjpeg error jumps
+// back to the caller's setjmp.
+void SetUpCompression(Encoder& enc, int width, int height, PixelLayout layout, int quality) {
     enc.created = true;
     jpeg_create_compress(&enc.cinfo);
     jpeg_mem_dest(&enc.cinfo, &enc.buffer, &enc.size);
@@ -114,6 +113,14 @@ bool CompressPhase(Encoder& enc, const std::uint8_t* rgb, PixelLayout layout, in
     enc.cinfo.in_color_space = layout == PixelLayout::Rgb ? JCS_RGB : JCS_EXT_BGRX;
     jpeg_set_defaults(&enc.cinfo);
     jpeg_set_quality(&enc.cinfo, quality, TRUE);
+}
+
+bool CompressPhase(Encoder& enc, const std::uint8_t* rgb, PixelLayout layout, int width,
+                   int height, std::size_t stride, int quality) {
+    if (setjmp(enc.err.jump)) {
+        return false;
+    }
+    SetUpCompression(enc, width, height, layout, quality);
 
     jpeg_start_compress(&enc.cinfo, TRUE);
     while (enc.cinfo.next_scanline < enc.cinfo.image_height) {
@@ -141,19 +148,9 @@ bool CompressRawPhase(Encoder& enc, const RawPlanes& planes, int width, int heig
     if (setjmp(enc.err.jump)) {
         return false;
     }
-    enc.created = true;
-    jpeg_create_compress(&enc.cinfo);
-    jpeg_mem_dest(&enc.cinfo, &enc.buffer, &enc.size);
-    enc.destinationSet = true;
-
-    enc.cinfo.image_width = static_cast<JDIMENSION>(width);
-    enc.cinfo.image_height = static_cast<JDIMENSION>(height);
-    // What the pixels would have been: the defaults (YCbCr, 2x2 luma
-    // sampling) and the headers follow from it, as for CompressPhase.
-    enc.cinfo.input_components = 3;
-    enc.cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&enc.cinfo);
-    jpeg_set_quality(&enc.cinfo, quality, TRUE);
+    // Set up for what the pixels would have been: the defaults (YCbCr, 2x2
+    // luma sampling) and the headers follow from it, as for CompressPhase.
+    SetUpCompression(enc, width, height, PixelLayout::Rgb, quality);
     enc.cinfo.raw_data_in = TRUE;
 
     jpeg_start_compress(&enc.cinfo, TRUE);
