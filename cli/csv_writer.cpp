@@ -38,11 +38,11 @@ void CsvWriter::EndRecord() {
     firstField_ = true;
 }
 
-void CsvWriter::EndRecordInto(std::string& line) {
+void CsvWriter::EndRecordAppendingTo(std::string& lines) {
     Reserve(1);
     line_[used_++] = '\n';
     const std::string_view encoded = encoder_.Encode(Line());
-    line.assign(encoded.data(), encoded.size());
+    lines.append(encoded.data(), encoded.size());
     used_ = 0;
     firstField_ = true;
 }

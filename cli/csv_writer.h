@@ -49,9 +49,9 @@ public:
     }
     // Ends the record and hands the line to the stream in one write.
     void EndRecord();
-    // Ends the record and puts the encoded line into `line` instead (its
-    // storage is reused), for a caller that writes lines later.
-    void EndRecordInto(std::string& line);
+    // Ends the record and appends the encoded line to `lines` instead, for a
+    // caller that writes many lines at once.
+    void EndRecordAppendingTo(std::string& lines);
 
     char delimiter() const { return delimiter_; }
 

@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -105,7 +104,7 @@ void ResetResult(CalcResult& result) {
     result = kFresh;
 }
 
-// One data row on its way through: read, calculated and formatted, written.
+// One data row on its way through: read, then calculated and formatted.
 struct RowSlot {
     std::vector<std::string> fields;
     std::size_t fieldCount = 0;
@@ -113,20 +112,19 @@ struct RowSlot {
     bool unterminated = false;
     bool hadQuote = false;
     RowOutcome outcome;
-    std::string line;  // the output line, encoded
 };
 
-// Calculates rows and formats each into its output line.
+// Calculates rows and appends each one's output line to the text of its batch.
 class RowFormatter {
 public:
-    RowFormatter(const std::vector<std::string>& header, const ColumnMap& columns,
-                 char delimiter, Encoding encoding, char32_t separator)
+    RowFormatter(std::ostream& out, const std::vector<std::string>& header,
+                 const ColumnMap& columns, char delimiter, Encoding encoding, char32_t separator)
         : header_(header), columns_(columns), encoding_(encoding), separator_(separator),
           plainResults_(separator != static_cast<unsigned char>(delimiter) && separator != U'"' &&
                         separator != U'\r' && separator != U'\n'),
-          writer_(scratch_, delimiter, encoding) {}
+          writer_(out, delimiter, encoding) {}
 
-    void Process(RowSlot& slot) {
+    void Process(RowSlot& slot, std::string& lines) {
         RowOutcome& outcome = slot.outcome;
         outcome.header = &header_;
         outcome.fields = &slot.fields;
@@ -167,7 +165,7 @@ public:
             }
         }
         writer_.Field(outcome.error);
-        writer_.EndRecordInto(slot.line);
+        writer_.EndRecordAppendingTo(lines);
     }
 
 private:
@@ -185,7 +183,6 @@ private:
     // The result texts are numbers with the separator, the grades and the
     // status words: none needs quotes unless the separator does.
     bool plainResults_;
-    std::ostringstream scratch_;  // unused: lines go to the slots
     CsvWriter writer_;
 };
 
@@ -197,6 +194,7 @@ constexpr std::size_t kBatchRows = 256;
 struct Batch {
     std::vector<RowSlot> rows;  // slots are reused from batch to batch
     std::size_t count = 0;
+    std::string lines;  // the rows' output lines, encoded, written at once
 };
 
 }  // namespace
@@ -298,7 +296,7 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
         }
     };
 
-    RowFormatter formatter(header, columns, reader.delimiter(), encoding,
+    RowFormatter formatter(out, header, columns, reader.delimiter(), encoding,
                            options.decimalSeparator);
     Batch batch;
     while (!ended) {
@@ -309,10 +307,11 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
             if (!out) throw OutputError("cannot write the output");
         }
         fill(batch);
-        for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i]);
+        batch.lines.clear();
+        for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i], batch.lines);
+        out.write(batch.lines.data(), static_cast<std::streamsize>(batch.lines.size()));
         for (std::size_t i = 0; i < batch.count; ++i) {
             const RowSlot& slot = batch.rows[i];
-            out.write(slot.line.data(), static_cast<std::streamsize>(slot.line.size()));
             ++summary.rows;
             if (!slot.outcome.error.empty() && summary.failedRows++ == 0) {
                 summary.firstFailedLine = slot.outcome.lineNumber;
