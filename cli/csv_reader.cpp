@@ -100,6 +100,7 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
     unterminated_ = false;
     extraText_ = false;
     hadQuote_ = false;
+    recordText_.reset();
     count_ = 0;
     bytes_ = 0;
     if (skipLineFeed_) {
@@ -273,6 +274,7 @@ bool CsvReader::ReadPlainLine(std::vector<std::string>& fields, std::size_t widt
     if (fields.size() != width) fields.resize(width);
     unterminated_ = false;
     hadQuote_ = false;
+    recordText_ = std::string_view(begin, static_cast<std::size_t>(end - begin));
     bytes_ = static_cast<std::size_t>(end - begin);
     recordLine_ = line_++;
     pos_ = static_cast<std::size_t>(lineFeed + 1 - buffer_.get());

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/text_encoding.h"
@@ -78,6 +80,10 @@ public:
     // The last record held a quote anywhere. Without one, no field holds the
     // delimiter, a quote or a line break, so none needs quotes when written.
     bool recordHadQuote() const { return hadQuote_; }
+    // The last record as it stood in the input when it was one line without
+    // a quote or CR (its fields joined by the delimiter, the line end left
+    // out); nothing otherwise. Valid until the next read.
+    std::optional<std::string_view> recordText() const { return recordText_; }
     // No further byte is buffered here or in the stream: reading on may block,
     // so a streaming caller should flush what it has written.
     bool inputDrained() const { return pos_ >= end_ && decoder_.drained(); }
@@ -113,6 +119,7 @@ private:
     bool unterminated_ = false;
     bool extraText_ = false;
     bool hadQuote_ = false;
+    std::optional<std::string_view> recordText_;
     std::size_t count_ = 0;
     std::size_t bytes_ = 0;
     std::size_t line_ = 1;

@@ -111,6 +111,11 @@ struct RowSlot {
     bool extraText = false;
     bool unterminated = false;
     bool hadQuote = false;
+    // The fields as they stood in the input, joined by the delimiter, when
+    // the row was one plain line of exactly the header's width: checked and
+    // written back in one piece.
+    bool hasText = false;
+    std::string text;
     RowOutcome outcome;
 };
 
@@ -130,7 +135,9 @@ public:
         outcome.fields = &slot.fields;
         // Fields read without any quote in their row need none when written.
         bool plain = !slot.hadQuote;
-        if (!RowIsWellFormed(slot.fields)) {
+        const bool wellFormed =
+            slot.hasText ? IsValidUtf8Field(slot.text) : RowIsWellFormed(slot.fields);
+        if (!wellFormed) {
             plain = false;
             // Shown, not passed on: the bytes that do not decode become \xNN.
             for (std::string& field : slot.fields) {
@@ -150,7 +157,9 @@ public:
                 outcome.error = EscapeForMessage(outcome.error);
             }
         }
-        if (plain) {
+        if (plain && slot.hasText) {
+            writer_.PlainField(slot.text);
+        } else if (plain) {
             for (const std::string& field : slot.fields) writer_.PlainField(field);
         } else {
             for (const std::string& field : slot.fields) writer_.Field(field);
@@ -285,6 +294,9 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
                 slot.extraText = reader.extraText();
                 slot.unterminated = reader.recordUnterminated();
                 slot.hadQuote = reader.recordHadQuote();
+                const std::optional<std::string_view> text = reader.recordText();
+                slot.hasText = text.has_value() && slot.fieldCount == header.size();
+                if (slot.hasText) slot.text.assign(*text);
                 slot.outcome.rowNumber = ++rowsRead;
                 slot.outcome.lineNumber = reader.recordLine();
                 ++batch.count;

@@ -1,7 +1,9 @@
 // CSV reading and writing of the command-line front.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <streambuf>
 #include <utility>
 #include <string>
@@ -134,6 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ExtraFieldsBlankOrNot", "a;b\n1;2; \t;\n3;4;x\n", ';', {"a", "b"},
                  {{"1", "2"}, {"3", "4"}}}),
     CaseName<ReadCase>);
+
+TEST(CsvReader, RecordTextIsThePlainLineAsItStood) {
+    std::istringstream in("a;b;c\r\n1;;3\r\n\"q\";2;3\n4;5\n6;7;8;9\n");
+    CsvReader reader(in);
+    std::vector<std::string> fields;
+    ASSERT_TRUE(reader.ReadHeader(fields));
+    const std::vector<std::optional<std::string>> expected = {"1;;3", std::nullopt, "4;5",
+                                                              "6;7;8;9"};
+    for (const auto& text : expected) {
+        ASSERT_TRUE(reader.ReadRecord(fields, 3));
+        const std::optional<std::string_view> seen = reader.recordText();
+        EXPECT_EQ(seen.has_value(), text.has_value());
+        if (seen && text) EXPECT_EQ(*seen, *text);
+    }
+}
 
 TEST(CsvReader, EmptyInputHasNoHeader) {
     for (const char* text : {"", "\n\n", "\xEF\xBB\xBF"}) {
