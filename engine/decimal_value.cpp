@@ -62,11 +62,7 @@ std::optional<long double> DecimalDigitsToExtended(std::string_view digits, long
         // An exact integer and an exact power of ten: one extended rounding.
         std::uint64_t integer = 0;
         for (const char digit : digits) integer = integer * 10u + static_cast<std::uint64_t>(digit - '0');
-        const auto value = static_cast<long double>(integer);
-        const long double magnitude =
-            exponent >= 0 ? value * kPowersOfTen[static_cast<std::size_t>(exponent)]
-                          : value / kPowersOfTen[static_cast<std::size_t>(-exponent)];
-        return Signed(magnitude, negative);
+        return Signed(ScaleByPowerOfTen(integer, static_cast<long>(exponent)), negative);
     }
 
     // "<digits>e<exponent>", NUL-terminated.

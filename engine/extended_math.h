@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 namespace tarvex {
 
@@ -45,5 +47,13 @@ inline constexpr std::array<long double, kMaxExactPowerOfTen + 1> kPowersOfTen =
     }
     return powers;
 }();
+
+// integer * 10^exponent for |exponent| <= kMaxExactPowerOfTen: both exact,
+// so the one multiplication or division rounds once, to the nearest value.
+inline long double ScaleByPowerOfTen(std::uint64_t integer, long exponent) {
+    const auto whole = static_cast<long double>(integer);
+    return exponent >= 0 ? whole * kPowersOfTen[static_cast<std::size_t>(exponent)]
+                         : whole / kPowersOfTen[static_cast<std::size_t>(-exponent)];
+}
 
 }  // namespace tarvex

@@ -108,10 +108,7 @@ std::optional<double> TryParseNumber(std::string_view text, char32_t decimalSepa
         decimalExponent <= kMaxExactPowerOfTen) {
         // An exact integer and an exact power of ten: one extended rounding,
         // the value DecimalDigitsToExtended gives, and far inside the double range.
-        const auto whole = static_cast<long double>(integer);
-        const long double magnitude =
-            decimalExponent >= 0 ? whole * kPowersOfTen[static_cast<std::size_t>(decimalExponent)]
-                                 : whole / kPowersOfTen[static_cast<std::size_t>(-decimalExponent)];
+        const long double magnitude = ScaleByPowerOfTen(integer, decimalExponent);
         return static_cast<double>(negative ? -magnitude : magnitude);
     }
 
