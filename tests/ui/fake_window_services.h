@@ -26,6 +26,7 @@ public:
     // Scripted answers.
     std::optional<QString> saveFileName;  // nullopt: the user cancels
     std::optional<QString> clipboard;     // nullopt: no text on the clipboard
+    bool openFileSucceeds = true;         // false: the desktop starts no viewer
     QDateTime fixedNow{QDate(2024, 1, 31), QTime(14, 23, 5)};
 
     // Called inside showError, while the error box would be up: lets a test
@@ -60,7 +61,10 @@ public:
         return saveFileName;
     }
 
-    void openFile(const QString& path) override { openedFiles.append(path); }
+    bool openFile(const QString& path) override {
+        openedFiles.append(path);
+        return openFileSucceeds;
+    }
 
     std::optional<QString> clipboardText() override {
         ++clipboardReads;
