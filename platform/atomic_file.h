@@ -64,7 +64,7 @@ private:
 // untouched, with no temporary file left. An existing `name` must be a
 // writable regular file, or a link, which is replaced itself and never
 // followed. Throws FileError.
-void ReplaceFile(const Folder& folder, std::string_view name,
+void ReplaceFileAtomically(const Folder& folder, std::string_view name,
                  std::initializer_list<std::span<const std::uint8_t>> parts);
 
 }  // namespace tarvex::platform

@@ -140,7 +140,7 @@ std::filesystem::path FollowLink(const std::filesystem::path& path) {
     return path;
 }
 
-void ReplaceFile(const Folder& folder, std::string_view name,
+void ReplaceFileAtomically(const Folder& folder, std::string_view name,
                  std::initializer_list<std::span<const std::uint8_t>> parts) {
     const std::string target(name);
     CheckExisting(FolderFd(folder), target);

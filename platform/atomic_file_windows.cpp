@@ -172,7 +172,7 @@ std::filesystem::path FollowLink(const std::filesystem::path& path) {
     return resolved.empty() ? path : std::filesystem::path(resolved);
 }
 
-void ReplaceFile(const Folder& folder, std::string_view name,
+void ReplaceFileAtomically(const Folder& folder, std::string_view name,
                  std::initializer_list<std::span<const std::uint8_t>> parts) {
     const std::wstring target = Child(folder, name);
     CheckExisting(target);

@@ -164,7 +164,7 @@ void WriteJpegPdfIn(const platform::Folder& folder, std::string_view name,
     CheckArguments(jpeg, width, height);
     const PdfFrame frame = FrameAround(jpeg.size(), width, height);
     try {
-        platform::ReplaceFile(folder, name,
+        platform::ReplaceFileAtomically(folder, name,
                               {std::span(reinterpret_cast<const std::uint8_t*>(frame.head.data()),
                                          frame.head.size()),
                                jpeg,
