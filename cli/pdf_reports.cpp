@@ -17,6 +17,7 @@
 #include "cli/run_cli.h"
 #include "cli/text_encoding.h"
 #include "platform/atomic_file.h"
+#include "platform/utf8_path.h"
 #include "report/banner_picture.h"
 #include "report/jpeg_pdf_writer.h"
 #include "report/report_error.h"

@@ -12,6 +12,7 @@
 #include "cli/columns.h"
 #include "cli/csv_reader.h"
 #include "cli/row_processor.h"
+#include "platform/utf8_path.h"
 
 namespace tarvex::cli {
 
@@ -255,7 +256,7 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
     std::ifstream file;
     if (!fromStandardInput) {
         errno = 0;
-        file.open(arguments.file, std::ios::binary);
+        file.open(platform::PathFromUtf8(arguments.file), std::ios::binary);
         if (!file.is_open()) {
             const int code = errno;
             return fail("cannot open " + inputName + ": " +

@@ -25,10 +25,6 @@ private:
     bool whileWriting_;
 };
 
-// Paths carry UTF-8 in this program, on every system.
-std::filesystem::path PathFromUtf8(std::string_view utf8);
-std::string Utf8FromPath(const std::filesystem::path& path);
-
 // The file `path` names: a symbolic link (on Windows any reparse point) is
 // followed; a path that is no link, or a dangling one, comes back as it is.
 std::filesystem::path FollowLink(const std::filesystem::path& path);

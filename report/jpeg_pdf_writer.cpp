@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/utf8_path.h"
 #include "report/report_error.h"
 
 namespace tarvex {

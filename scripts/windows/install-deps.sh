@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the Windows cross-build and its checks under wine.
+#   --tests        only what make test-windows needs (no Qt, no installer)
 #   --sources DIR  also fetches Debian's sources of Qt and libjpeg-turbo into DIR
 # Quick when nothing is missing: only absent packages reach apt-get.
 set -euo pipefail
@@ -14,14 +15,22 @@ PACKAGES=(
   wine64 xvfb xauth xdotool x11-utils imagemagick
   # the host side of Qt's cross-build (moc, uic, rcc) and GoogleTest's sources
   cmake ninja-build qt6-base-dev qt6-base-dev-tools libgtest-dev libgmock-dev
+  # shipped with the programs: Qt's Russian texts, the fonts of the reports
+  qt6-translations-l10n fonts-liberation2
   # the Linux build whose output the Windows build is compared with
-  g++ pkg-config dpkg-dev
+  g++ pkg-config dpkg-dev libjpeg62-turbo-dev libpng-dev libgl-dev
+)
+
+TEST_PACKAGES=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev wine64 cmake ninja-build libgtest-dev
 )
 
 sources_dir=
-if [[ "${1:-}" == --sources ]]; then
-  sources_dir=$2
-fi
+case "${1:-}" in
+  --sources) sources_dir=$2 ;;
+  --tests) PACKAGES=("${TEST_PACKAGES[@]}") ;;
+esac
 
 SUDO=()
 if [[ $(id -u) -ne 0 ]]; then

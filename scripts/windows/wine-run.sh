@@ -13,11 +13,15 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No offer to install Mono or Gecko: nothing here needs them.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
-runtime=()
-for dir in /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib; do
-  [[ -d $dir ]] && runtime+=("Z:${dir//\//\\}")
-done
-export WINEPATH="$(IFS=';'; echo "${runtime[*]}")${WINEPATH:+;$WINEPATH}"
+# TARVEX_WINE_RUNTIME=none leaves the runtime out, so that an installed
+# program shows whether it brings its own.
+if [[ ${TARVEX_WINE_RUNTIME:-} != none ]]; then
+  runtime=()
+  for dir in /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib; do
+    [[ -d $dir ]] && runtime+=("Z:${dir//\//\\}")
+  done
+  export WINEPATH="$(IFS=';'; echo "${runtime[*]}")${WINEPATH:+;$WINEPATH}"
+fi
 
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   mkdir -p "$WINEPREFIX"

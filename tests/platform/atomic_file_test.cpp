@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/utf8_path.h"
 
 namespace tarvex::platform {
 namespace {
