@@ -18,7 +18,7 @@ namespace tarvex::cli {
 
 namespace {
 
-enum class Option { Help, Version, Separator, ReportDir, Encoding, Strict };
+enum class Option { Help, Version, Separator, ReportDir, Encoding, Strict, Margins };
 
 struct OptionSpec {
     std::string_view name;  // the long name, without "--"
@@ -33,6 +33,7 @@ constexpr OptionSpec kOptions[] = {
     {"report-dir", Option::ReportDir, true},
     {"encoding", Option::Encoding, true},
     {"strict", Option::Strict, false},
+    {"margins", Option::Margins, false},
 };
 
 // The option a long name stands for: the name itself or, as the usual
@@ -84,6 +85,9 @@ void Apply(Arguments& result, Option option, const std::string& value) {
             break;
         case Option::Strict:
             result.strict = true;
+            break;
+        case Option::Margins:
+            result.margins = true;
             break;
         case Option::Separator:
             result.decimalSeparator = ParseSeparatorValue(value);
@@ -188,6 +192,10 @@ std::string_view UsageText() {
            "                         row calculated without error, as DIR/NAME.pdf (NAME\n"
            "                         from the name column, else row-N); DIR is created\n"
            "                         when missing\n"
+           "  --margins              append max_stack and max_mass: the largest stack\n"
+           "                         count (0 to 100) and gross mass (to 0.01 kg) at which\n"
+           "                         the named grade still meets every requirement; empty\n"
+           "                         when no grade is named or the row has an error\n"
            "  --strict               exit with status 3 when any row has an error\n"
            "  -h, --help             show this text and exit\n"
            "      --version          show the version and exit\n"
@@ -241,6 +249,7 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
     ProcessOptions options;
     options.encoding = arguments.encoding;
     options.notices = &standardError;
+    options.margins = arguments.margins;
     if (arguments.decimalSeparator) {
         options.decimalSeparator = *arguments.decimalSeparator;
     } else {

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/case_name.h"
@@ -116,8 +118,10 @@ TEST(TarvexCalc, ReadsStandardInputAndDefaultsToTheLocaleSeparator) {
     EXPECT_NE(r.out.find(";617.4;"), std::string::npos);
 }
 
+// With the encoding named, or a byte order mark, nothing is left to guess.
+// (Under --encoding=auto the guess reads 64 KiB or to the end first.)
 TEST(TarvexCalc, AnswersEachRowBeforeTheInputEnds) {
-    ChildProcess p(kProgram, {"--decimal-separator=,"});
+    ChildProcess p(kProgram, {"--decimal-separator=,", "--encoding=utf-8"});
     const std::string head = "length;width;height;mass\n300;200;100;3\n";
     ASSERT_TRUE(p.Write(head));
     // Standard input stays open: the row's line must come anyway.
@@ -141,6 +145,18 @@ TEST(TarvexCalc, ReadsAFileWithACyrillicName) {
     fs::remove_all(folder);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, ReadFile(kSourceDir + "/tests/cli/data/boxes_expected.csv"));
+}
+
+// The pipe: the Windows-1251 row comes 0.3 s after the ASCII header.
+TEST(TarvexCalc, GuessesTheEncodingFromTheBytesAloneOnAPipe) {
+    ChildProcess p(kProgram, {"--decimal-separator=,"});
+    ASSERT_TRUE(p.Write("name;length;width;height;mass\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Result r = p.Finish("\xF2\xF0\xE5\xF5;300;200;100;3\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "tarvex-calc: reading the input as Windows-1251\n");
+    EXPECT_EQ(r.out, "name;length;width;height;mass;force;stack_mass;edge_crush;burst;tear;grade;error\n"
+                     "\xF2\xF0\xE5\xF5;300;200;100;3;617,4;50,6;2,2;1,1;8;\xD2-24;\n");
 }
 
 }  // namespace
