@@ -65,6 +65,10 @@ if [[ ! -f $PREFIX/.qtbase-done ]]; then
       -DFEATURE_androiddeployqt=OFF -DFEATURE_windeployqt=OFF \
       -DFEATURE_sql_sqlite=OFF -DFEATURE_sql_odbc=OFF
   fi
+  # Qt 6.4.2's windows platform guards its software-OpenGL check by dynamicgl
+  # alone, a feature that stays on when OpenGL is off; the check needs OpenGL.
+  window_source=$(ls -d "$SRC"/qt6-base-*/)src/plugins/platforms/windows/qwindowswindow.cpp
+  sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' "$window_source"
   cmake --build "$DEPS/build-qt" -j "$JOBS"
   cmake --install "$DEPS/build-qt" >/dev/null
   touch "$PREFIX/.qtbase-done"
