@@ -61,7 +61,7 @@ if [[ ! -f $PREFIX/.qtbase-done ]]; then
       -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
       -DFEATURE_system_pcre2=OFF -DFEATURE_system_jpeg=OFF \
       -DFEATURE_jpeg=OFF -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF \
-      -DFEATURE_tabletevent=OFF -DFEATURE_direct2d1_1=OFF -DFEATURE_direct2d=OFF \
+      -DFEATURE_tabletevent=OFF -DFEATURE_direct2d1_1=OFF \
       -DFEATURE_androiddeployqt=OFF -DFEATURE_windeployqt=OFF \
       -DFEATURE_sql_sqlite=OFF -DFEATURE_sql_odbc=OFF
   fi
