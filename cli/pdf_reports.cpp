@@ -22,9 +22,10 @@
 
 #include "cli/run_cli.h"
 #include "cli/text_encoding.h"
-#include "report/banner_picture.h"
+#include "assets/asset_resources.h"
 #include "report/jpeg_pdf_writer.h"
 #include "report/report_error.h"
+#include "report/report_date.h"
 #include "report/report_renderer.h"
 
 namespace tarvex::cli {
@@ -213,7 +214,7 @@ public:
             ReportPageContent content =
                 RowReportContent(outcome, *columns_, QDateTime::currentDateTime());
             content.banner = banner_;
-            const std::vector<std::uint8_t> jpeg = RenderAndEncodeReport(content);
+            const std::vector<std::uint8_t> jpeg = EncodeReportPage(DrawReportPage(content));
             WriteReportAt(folder_, fileName, shownFolder_ / fileName, jpeg);
         } catch (const std::exception& error) {
             failed_ = true;
@@ -234,7 +235,7 @@ private:
     std::filesystem::path shownFolder_;
     std::ostream& err_;
     std::unique_ptr<QGuiApplication> app_;
-    RgbImage banner_;
+    QImage banner_;
     ReportNames names_;
     const std::vector<std::string>* header_ = nullptr;
     std::optional<ColumnMap> columns_;

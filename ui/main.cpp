@@ -4,9 +4,9 @@
 
 #include "app_info.h"
 
+#include "assets/asset_resources.h"
 #include "ui/command_line.h"
 #include "ui/main_window.h"
-#include "ui/picture_loading.h"
 #include "ui/qt_window_services.h"
 #include "ui/splash_screen.h"
 
@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
     QtWindowServices services;
     services.showSplash(tarvex::ui::LoadSplashPicture());
 
-    QApplication::setWindowIcon(tarvex::ui::LoadProgramIcon());
+    QApplication::setWindowIcon(tarvex::LoadProgramIcon());
 
     // The toolkit's own texts (the file dialog, the edits' menu, the buttons
     // of message boxes) in Russian, like the rest of the program, whatever

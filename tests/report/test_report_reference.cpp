@@ -18,7 +18,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "report/banner_picture.h"
+#include "assets/asset_resources.h"
 #include "report/report_renderer.h"
 #include "tests/engine/row_names.h"
 #include "tests/report/start_content.h"
@@ -46,20 +46,22 @@ private:
 [[maybe_unused]] ::testing::Environment* const kGui =
     ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
-RgbImage Picture(int width, int height, std::uint8_t (*value)(std::size_t)) {
-    RgbImage picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = value(i);
+// A banner of width x height RGB pixels whose bytes, row after row, are value(0), value(1), ...
+QImage Picture(int width, int height, std::uint8_t (*value)(std::size_t)) {
+    QImage picture(width, height, QImage::Format_RGB888);
+    const auto rowBytes = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        uchar* row = picture.scanLine(y);
+        for (std::size_t i = 0; i < rowBytes; ++i) row[i] = value(rowBytes * static_cast<std::size_t>(y) + i);
+    }
     return picture;
 }
 
-RgbImage Gradient() {
+QImage Gradient() {
     return Picture(959, 173, [](std::size_t i) { return static_cast<std::uint8_t>(i * 7 % 251); });
 }
 
-RgbImage Red() {
+QImage Red() {
     return Picture(959, 173, [](std::size_t i) {
         static constexpr std::uint8_t kRgb[3] = {200, 30, 40};
         return kRgb[i % 3];
@@ -188,7 +190,7 @@ class ReportReference : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(ReportReference, PixelsAndFileAsReferenced) {
     const ReportPageContent content = ContentOf(GetParam());
-    const std::string pixels = PixelDigest(RenderReportPage(content));
+    const std::string pixels = PixelDigest(DrawReportPage(content));
     const std::string file = FileDigest(content);
     const auto found = References().find(GetParam().name);
     ASSERT_NE(found, References().end())
