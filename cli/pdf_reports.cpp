@@ -300,8 +300,7 @@ ReportPageContent RowReportContent(const RowOutcome& outcome, const ColumnMap& c
     content.cutoutsChecked = outcome.input.hasCutouts;
     content.productLoadChecked = outcome.input.productBearsLoad;
     content.humidityChecked = outcome.input.humidStorage;
-    content.boardTypeText =
-        outcome.input.boardType == BoardType::FiveLayer ? "Пятислойный" : "Трехслойный";
+    content.boardTypeText = BoardTypeName(outcome.input.boardType);
     const CalcResult& result = outcome.result;
     content.compressionForceText = result.compressionForceText;
     content.stackMassText = result.stackMassText;

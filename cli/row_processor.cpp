@@ -9,6 +9,7 @@
 #include "cli/csv_writer.h"
 #include "cli/decimal_separator.h"
 #include "engine/calculate.h"
+#include "engine/grade_assessment.h"
 
 namespace tarvex::cli {
 
@@ -25,36 +26,26 @@ std::string InvalidValueMessage(std::string_view text, Column column, std::strin
     return message;
 }
 
-// The values of the non-dimension fields, the default where a field is not
-// acceptable.
-struct OptionValues {
-    int stack = kDefaultStack;
-    int board = 0;
-    bool cutouts = false;
-    bool productLoad = false;
-    bool humid = false;
-};
-
-// Reads the non-dimension fields once into `values`; returns the message of
-// the first that is not acceptable, in the order of the columns, or nothing.
+// Reads the non-dimension fields once into `input`; returns the message of the first that is not
+// acceptable, in the order of the columns, or nothing.
 std::string ReadOptionFields(const std::vector<std::string>& fields, const ColumnMap& columns,
-                             OptionValues& values) {
+                             BoxInput& input) {
     std::string error;
     const std::string_view stack = columns.Text(fields, Column::Stack);
     if (const std::optional<int> value = ParseStack(stack)) {
-        values.stack = *value;
+        input.stackCount = *value;
     } else {
         error = InvalidValueMessage(stack, Column::Stack, "a whole number from 0 to 100");
     }
     const std::string_view board = columns.Text(fields, Column::Board);
-    if (const std::optional<int> value = ParseBoard(board)) {
-        values.board = *value;
+    if (const std::optional<BoardType> value = ParseBoard(board)) {
+        input.boardType = *value;
     } else if (error.empty()) {
-        error = InvalidValueMessage(board, Column::Board, "0, 1, Трехслойный or Пятислойный");
+        error = InvalidValueMessage(board, Column::Board, BoardValuesText());
     }
-    for (const auto& [flag, value] : {std::pair{Column::Cutouts, &values.cutouts},
-                                      std::pair{Column::ProductLoad, &values.productLoad},
-                                      std::pair{Column::Humid, &values.humid}}) {
+    for (const auto& [flag, value] : {std::pair{Column::Cutouts, &input.hasCutouts},
+                                      std::pair{Column::ProductLoad, &input.productBearsLoad},
+                                      std::pair{Column::Humid, &input.humidStorage}}) {
         const std::string_view text = columns.Text(fields, flag);
         if (const std::optional<bool> parsed = ParseFlag(text)) {
             *value = *parsed;
@@ -123,8 +114,10 @@ struct RowSlot {
 class RowFormatter {
 public:
     RowFormatter(std::ostream& out, const std::vector<std::string>& header,
-                 const ColumnMap& columns, char delimiter, Encoding encoding, char32_t separator)
+                 const ColumnMap& columns, char delimiter, Encoding encoding, char32_t separator,
+                 bool margins)
         : header_(header), columns_(columns), encoding_(encoding), separator_(separator),
+          margins_(margins),
           plainResults_(separator != static_cast<unsigned char>(delimiter) && separator != U'"' &&
                         separator != U'\r' && separator != U'\n'),
           writer_(out, delimiter, encoding) {}
@@ -165,19 +158,34 @@ public:
             for (const std::string& field : slot.fields) writer_.Field(field);
         }
         const CalcResult& r = outcome.result;
-        for (const std::string* text : {&r.compressionForceText, &r.stackMassText, &r.edgeCrushText,
-                                        &r.burstText, &r.tearText, &r.gradeText}) {
+        for (std::string CalcResult::*text : kResultTexts) {
             if (plainResults_) {
-                writer_.PlainField(*text);
+                writer_.PlainField(r.*text);
             } else {
-                writer_.Field(*text);
+                writer_.Field(r.*text);
             }
         }
         writer_.Field(outcome.error);
+        if (margins_) WriteMargins(outcome);
         writer_.EndRecordAppendingTo(lines);
     }
 
 private:
+    // Empty unless the row names a grade.
+    void WriteMargins(const RowOutcome& outcome) {
+        if (!outcome.error.empty() || outcome.result.gradeIndex == 0) {
+            writer_.Field({});
+            writer_.Field({});
+            return;
+        }
+        const GradeAssessment reported =
+            AssessGrade(outcome.input, outcome.result, outcome.result.gradeIndex);
+        // The reported grade reaches everything at the row's own stack count,
+        // so both limits exist.
+        writer_.Field(reported.maxStackCount ? std::to_string(*reported.maxStackCount) : "");
+        writer_.Field(MassLimitText(reported.maxMass, separator_));
+    }
+
     static void SetError(RowOutcome& outcome, std::string message) {
         outcome.inputRead = false;
         outcome.input = BoxInput{};
@@ -189,6 +197,7 @@ private:
     const ColumnMap& columns_;
     Encoding encoding_;
     char32_t separator_;
+    bool margins_;
     // The result texts are numbers with the separator, the grades and the
     // status words: none needs quotes unless the separator does.
     bool plainResults_;
@@ -217,15 +226,15 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
 
     // The dimension texts go first, in the order the window reads its edits;
     // the other columns are checked after them.
-    OptionValues options;
-    const std::string optionError = ReadOptionFields(fields, columns, options);
+    BoxInput input;
+    const std::string optionError = ReadOptionFields(fields, columns, input);
     // A bad number text is common in a table: it is reported without an
     // exception, its message written whole (a NUL in the quoted text stays).
-    BoxInput input;
-    if (!ReadBoxInput(columns.Text(fields, Column::Length), columns.Text(fields, Column::Width),
-                      columns.Text(fields, Column::Height), columns.Text(fields, Column::Mass),
-                      options.stack, options.board, options.cutouts, options.productLoad,
-                      options.humid, decimalSeparator, input, outcome.error)) {
+    if (!ReadBoxNumbers({.length = columns.Text(fields, Column::Length),
+                         .width = columns.Text(fields, Column::Width),
+                         .height = columns.Text(fields, Column::Height),
+                         .grossMass = columns.Text(fields, Column::Mass)},
+                        decimalSeparator, input, outcome.error)) {
         return;
     }
     if (!optionError.empty()) {
@@ -268,6 +277,9 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
         }
         for (const std::string& name : header) writer.Field(name);
         for (const char* name : kResultColumns) writer.Field(name);
+        if (options.margins) {
+            for (const char* name : kMarginColumns) writer.Field(name);
+        }
         writer.EndRecord();
     }
 
@@ -309,7 +321,7 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
     };
 
     RowFormatter formatter(out, header, columns, reader.delimiter(), encoding,
-                           options.decimalSeparator);
+                           options.decimalSeparator, options.margins);
     Batch batch;
     while (!ended) {
         // Hand over what is written before a read that may wait for input, so a

@@ -26,6 +26,10 @@ inline constexpr const char* kResultColumns[] = {
     "force", "stack_mass", "edge_crush", "burst", "tear", "grade", "error",
 };
 
+// With --margins, after those: the largest stack count and gross mass at
+// which the reported grade still reaches every requirement.
+inline constexpr const char* kMarginColumns[] = {"max_stack", "max_mass"};
+
 // One data row after its calculation.
 struct RowOutcome {
     std::size_t rowNumber = 0;   // data rows counted from 1
@@ -57,6 +61,8 @@ struct ProcessOptions {
     std::ostream* notices = nullptr;
     // Called for every row after its line has been written.
     RowObserver onRow;
+    // Appends the columns of kMarginColumns.
+    bool margins = false;
 };
 
 struct ProcessSummary {

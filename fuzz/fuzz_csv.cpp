@@ -18,6 +18,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/row_processor.h"
@@ -50,11 +51,11 @@ public:
     explicit Recorder(Run& run) : run_(run) {}
     void Report(const RowOutcome& outcome) override {
         if (run_.rows.empty() && outcome.header) run_.header = *outcome.header;
-        const tarvex::CalcResult& r = outcome.result;
-        run_.rows.push_back({*outcome.fields,
-                             {r.compressionForceText, r.stackMassText, r.edgeCrushText,
-                              r.burstText, r.tearText, r.gradeText},
-                             outcome.error});
+        Row row{*outcome.fields, {}, outcome.error};
+        for (std::string tarvex::CalcResult::*text : tarvex::kResultTexts) {
+            row.results.push_back(outcome.result.*text);
+        }
+        run_.rows.push_back(std::move(row));
     }
     bool failed() const override { return false; }
 
