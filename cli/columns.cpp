@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "cli/ascii_text.h"
+
 namespace tarvex::cli {
 
 namespace {
@@ -13,22 +15,7 @@ constexpr std::array<std::string_view, kColumnCount> kNames = {
 constexpr int kRequiredCount = 4;  // length, width, height, mass lead the list
 
 // Only U+0020, as the number entry skips only that.
-std::string_view TrimSpaces(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
-// ASCII only: the column names are ASCII, and the locale must not play a part.
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (x != b[i]) return false;
-    }
-    return true;
-}
+std::string_view TrimSpaces(std::string_view text) { return TrimAscii(text, " "); }
 
 // The board names begin with a Cyrillic capital of the block U+0410..U+042F,
 // two bytes in UTF-8; its small letter lies 32 code points above it.

@@ -59,6 +59,20 @@ bool CsvReader::Fill() {
     return end_ > 0;
 }
 
+bool CsvReader::StartsWith(std::string_view text) {
+    while (end_ - pos_ < text.size()) {
+        // Keep what is at hand and read on behind it.
+        const std::size_t kept = end_ - pos_;
+        std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+        pos_ = 0;
+        const std::size_t n = decoder_.Read(buffer_.get() + kept, kBufferBytes - kept);
+        end_ = kept + n;
+        buffer_[end_] = '\n';
+        if (n == 0) break;
+    }
+    return std::string_view(buffer_.get() + pos_, end_ - pos_).starts_with(text);
+}
+
 void CsvReader::FailTooLong() const {
     throw CsvError("the row that begins on line " + std::to_string(recordLine_) +
                    " is longer than 1 MiB; is a quote left open?");
@@ -103,11 +117,7 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
     recordText_.reset();
     count_ = 0;
     bytes_ = 0;
-    if (skipLineFeed_) {
-        if (!Available()) return false;
-        skipLineFeed_ = false;
-        if (buffer_[pos_] == '\n') ++pos_;
-    }
+    SkipPendingLineFeed();
     if (!Available()) return false;
     recordLine_ = line_;
 
@@ -201,6 +211,13 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
     }
 }
 
+void CsvReader::SkipPendingLineFeed() {
+    if (skipLineFeed_ && Available()) {
+        skipLineFeed_ = false;
+        if (buffer_[pos_] == '\n') ++pos_;
+    }
+}
+
 bool CsvReader::Blank(const std::vector<std::string>& fields) const {
     if (unterminated_ || extraText_) return false;
     for (const std::string& field : fields) {
@@ -213,15 +230,18 @@ bool CsvReader::ReadHeader(std::vector<std::string>& fields) {
     try {
         decoder_.Start();
         for (;;) {
+            // A mark where the header line begins goes before the line is
+            // split, so that a quote after it still opens a quoted field.
+            SkipPendingLineFeed();
+            if (StartsWith(kByteOrderMark)) {
+                pos_ += kByteOrderMark.size();
+                lateMark_ = true;
+            }
             if (!ReadOne(fields, kMaxColumns, /*pad=*/false)) return false;
             if (count_ > kMaxColumns) {
                 throw CsvError("the header has " + std::to_string(count_) +
                                " columns; at most " + std::to_string(kMaxColumns) +
                                " are allowed");
-            }
-            if (!fields.empty() && fields[0].starts_with(kByteOrderMark)) {
-                fields[0].erase(0, kByteOrderMark.size());
-                lateMark_ = true;
             }
             if (!Blank(fields)) break;
             // An empty line before the header decides nothing.

@@ -39,7 +39,8 @@ public:
 // - LF, CRLF and a lone CR each end a record; inside quotes they are data.
 // - A record whose fields are all empty or blank (spaces, tabs) is skipped, as
 //   spreadsheets write ";;;;" for an empty formatted row. A byte order mark
-//   (U+FEFF) at the start of the header line is dropped and remembered.
+//   (U+FEFF) at the start of the header line, also after empty lines, is
+//   dropped before the line is split, and remembered.
 class CsvReader {
 public:
     // A record longer than this is refused: it almost always means a quote that
@@ -93,6 +94,9 @@ private:
 
     bool Available() { return pos_ < end_ || Fill(); }
     bool Fill();
+    // Whether the unread input begins with `text`; reads on as far as needed.
+    bool StartsWith(std::string_view text);
+    void SkipPendingLineFeed();
     bool ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad);
     bool ReadPlainLine(std::vector<std::string>& fields, std::size_t width);
     inline std::string* StartField(std::vector<std::string>& fields, std::size_t width);

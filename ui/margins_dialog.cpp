@@ -135,10 +135,11 @@ MarginsDialog::MarginsDialog(const tarvex::BoxInput& input, const tarvex::CalcRe
     }
     table_->resizeColumnsToContents();
     table_->resizeRowsToContents();
-    int width = 2 * table_->frameWidth();
-    for (int c = 0; c < kColumnCount; ++c) width += table_->columnWidth(c);
-    int height = 2 * table_->frameWidth() + table_->horizontalHeader()->height();
-    for (int r = 0; r < table_->rowCount(); ++r) height += table_->rowHeight(r);
+    // The whole table at once, without scroll bars. The header is not laid out
+    // before the dialog is shown, so its hint gives its height.
+    const int width = 2 * table_->frameWidth() + table_->horizontalHeader()->length();
+    const int height = 2 * table_->frameWidth() + table_->horizontalHeader()->sizeHint().height() +
+                       table_->verticalHeader()->length();
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setFixedSize(width, height);

@@ -140,6 +140,20 @@ private slots:
                  kTitles + "\r\n" + kStartRows.join(QStringLiteral("\r\n")) + "\r\n");
     }
 
+    void everyRowIsInSight() {
+        chooseMargins([](MarginsDialog& dialog) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTableWidget* table = dialog.table();
+            const QRect last = table->visualItemRect(table->item(table->rowCount() - 1, 0));
+            QVERIFY(last.bottom() < table->viewport()->height());
+            const int lastColumn = table->columnCount() - 1;
+            QVERIFY(table->visualItemRect(table->item(0, lastColumn)).right() <
+                    table->viewport()->width());
+            dialog.close();
+        });
+    }
+
     void closeButtonClosesTheDialog() {
         int result = -1;
         chooseMargins([&](MarginsDialog& dialog) {
