@@ -22,7 +22,7 @@ void RegisterAssetResources() {
 
 QImage LoadBannerPicture() {
     RegisterAssetResources();
-    const QImage banner(QStringLiteral(":/assets/banner.jpg"));
+    const QImage banner(QStringLiteral(":/assets/banner.png"));
     if (banner.isNull()) qWarning("tarvex: the banner picture cannot be read");
     return banner;
 }

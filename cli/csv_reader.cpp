@@ -52,7 +52,10 @@ void CsvReader::ChooseDelimiter(char c) {
 
 bool CsvReader::Fill() {
     pos_ = 0;
+    const std::size_t undecodable = decoder_.undecodableBytes();
     end_ = decoder_.Read(buffer_.get(), kBufferBytes);
+    bufferUndecodable_ = decoder_.undecodableBytes() != undecodable;
+    recordMayBeUndecodable_ = recordMayBeUndecodable_ || bufferUndecodable_;
     // A line feed past the data stops every scan below, so they need no
     // bounds check of their own.
     buffer_[end_] = '\n';
@@ -65,7 +68,9 @@ bool CsvReader::StartsWith(std::string_view text) {
         const std::size_t kept = end_ - pos_;
         std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
         pos_ = 0;
+        const std::size_t undecodable = decoder_.undecodableBytes();
         const std::size_t n = decoder_.Read(buffer_.get() + kept, kBufferBytes - kept);
+        bufferUndecodable_ = bufferUndecodable_ || decoder_.undecodableBytes() != undecodable;
         end_ = kept + n;
         buffer_[end_] = '\n';
         if (n == 0) break;
@@ -113,16 +118,16 @@ void CsvReader::CountDelimiter() {
 bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad) {
     unterminated_ = false;
     extraText_ = false;
-    hadQuote_ = false;
-    recordText_.reset();
     count_ = 0;
     bytes_ = 0;
     SkipPendingLineFeed();
     if (!Available()) return false;
     recordLine_ = line_;
+    recordMayBeUndecodable_ = bufferUndecodable_;
 
     const auto finish = [&] {
         const std::size_t stored = count_ < width ? count_ : width;
+        NoteUndecodable(fields, stored);
         if (pad) {
             for (std::size_t i = stored; i < fields.size() && i < width; ++i) fields[i].clear();
             if (fields.size() != width) fields.resize(width);
@@ -137,7 +142,6 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
         // At the first byte of a field.
         if (Available() && buffer_[pos_] == '"') {
             ++pos_;
-            hadQuote_ = true;
             for (;;) {
                 if (!Available()) {
                     unterminated_ = true;
@@ -184,7 +188,6 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
             ++pos_;
             if (c == '"') {
                 // Inside unquoted text a quote is an ordinary character.
-                hadQuote_ = true;
                 Put(field, &c, 1);
                 continue;
             }
@@ -209,6 +212,12 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
         }
         field = StartField(fields, width);
     }
+}
+
+void CsvReader::NoteUndecodable(const std::vector<std::string>& fields, std::size_t stored) {
+    undecodable_ = false;
+    if (!recordMayBeUndecodable_) return;  // the usual case: nothing read near it failed to decode
+    for (std::size_t i = 0; i < stored && !undecodable_; ++i) undecodable_ = !IsValidUtf8(fields[i]);
 }
 
 void CsvReader::SkipPendingLineFeed() {
@@ -292,9 +301,9 @@ bool CsvReader::ReadPlainLine(std::vector<std::string>& fields, std::size_t widt
     }
     for (std::size_t i = count_; i < width && i < fields.size(); ++i) fields[i].clear();
     if (fields.size() != width) fields.resize(width);
+    recordMayBeUndecodable_ = bufferUndecodable_;
+    NoteUndecodable(fields, count_ < width ? count_ : width);
     unterminated_ = false;
-    hadQuote_ = false;
-    recordText_ = std::string_view(begin, static_cast<std::size_t>(end - begin));
     bytes_ = static_cast<std::size_t>(end - begin);
     recordLine_ = line_++;
     pos_ = static_cast<std::size_t>(lineFeed + 1 - buffer_.get());

@@ -56,13 +56,6 @@ std::string ReadOptionFields(const std::vector<std::string>& fields, const Colum
     return error;
 }
 
-bool RowIsWellFormed(const std::vector<std::string>& fields) {
-    for (const std::string& field : fields) {
-        if (!IsValidUtf8Field(field)) return false;
-    }
-    return true;
-}
-
 std::string InvalidRowMessage(Encoding encoding) {
     if (encoding == Encoding::Utf8) return "the row is not valid UTF-8; try --encoding=windows-1251";
     return "the row is not valid " + std::string(EncodingName(encoding));
@@ -101,45 +94,32 @@ struct RowSlot {
     std::size_t fieldCount = 0;
     bool extraText = false;
     bool unterminated = false;
-    bool hadQuote = false;
-    // The fields as they stood in the input, joined by the delimiter, when
-    // the row was one plain line of exactly the header's width: checked and
-    // written back in one piece.
-    bool hasText = false;
-    std::string text;
+    bool undecodable = false;
     RowOutcome outcome;
 };
 
-// Calculates rows and appends each one's output line to the text of its batch.
+// Calculates rows and writes each one's output line.
 class RowFormatter {
 public:
-    RowFormatter(std::ostream& out, const std::vector<std::string>& header,
-                 const ColumnMap& columns, char delimiter, Encoding encoding, char32_t separator,
-                 bool margins)
+    RowFormatter(CsvWriter& writer, const std::vector<std::string>& header,
+                 const ColumnMap& columns, Encoding encoding, char32_t separator, bool margins)
         : header_(header), columns_(columns), encoding_(encoding), separator_(separator),
-          margins_(margins),
-          plainResults_(separator != static_cast<unsigned char>(delimiter) && separator != U'"' &&
-                        separator != U'\r' && separator != U'\n'),
-          writer_(out, delimiter, encoding) {}
+          margins_(margins), writer_(writer) {}
 
-    void Process(RowSlot& slot, std::string& lines) {
+    void Process(RowSlot& slot) {
         RowOutcome& outcome = slot.outcome;
         outcome.header = &header_;
         outcome.fields = &slot.fields;
-        // Fields read without any quote in their row need none when written.
-        bool plain = !slot.hadQuote;
-        const bool wellFormed =
-            slot.hasText ? IsValidUtf8Field(slot.text) : RowIsWellFormed(slot.fields);
-        if (!wellFormed) {
-            plain = false;
+        if (slot.undecodable) {
             // Shown, not passed on: the bytes that do not decode become \xNN.
             for (std::string& field : slot.fields) {
                 if (!IsValidUtf8(field)) field = EscapeInvalidBytes(field);
             }
             SetError(outcome, InvalidRowMessage(encoding_));
         } else if (slot.extraText) {
-            // Extra fields that are all empty are the trailing delimiters some
-            // programs write; anything else in them would shift the result columns.
+            // Extra fields that are all empty or blank are the trailing
+            // delimiters some programs write; anything else in them would
+            // shift the result columns.
             SetError(outcome, "the row has " + std::to_string(slot.fieldCount) +
                                   " fields but the header has " + std::to_string(header_.size()));
         } else if (slot.unterminated) {
@@ -150,24 +130,12 @@ public:
                 outcome.error = EscapeForMessage(outcome.error);
             }
         }
-        if (plain && slot.hasText) {
-            writer_.PlainField(slot.text);
-        } else if (plain) {
-            for (const std::string& field : slot.fields) writer_.PlainField(field);
-        } else {
-            for (const std::string& field : slot.fields) writer_.Field(field);
-        }
+        for (const std::string& field : slot.fields) writer_.Field(field);
         const CalcResult& r = outcome.result;
-        for (std::string CalcResult::*text : kResultTexts) {
-            if (plainResults_) {
-                writer_.PlainField(r.*text);
-            } else {
-                writer_.Field(r.*text);
-            }
-        }
+        for (std::string CalcResult::*text : kResultTexts) writer_.Field(r.*text);
         writer_.Field(outcome.error);
         if (margins_) WriteMargins(outcome);
-        writer_.EndRecordAppendingTo(lines);
+        writer_.EndRecord();
     }
 
 private:
@@ -198,10 +166,7 @@ private:
     Encoding encoding_;
     char32_t separator_;
     bool margins_;
-    // The result texts are numbers with the separator, the grades and the
-    // status words: none needs quotes unless the separator does.
-    bool plainResults_;
-    CsvWriter writer_;
+    CsvWriter& writer_;
 };
 
 // Rows are read, calculated and written in batches: each step's code stays
@@ -212,7 +177,6 @@ constexpr std::size_t kBatchRows = 256;
 struct Batch {
     std::vector<RowSlot> rows;  // slots are reused from batch to batch
     std::size_t count = 0;
-    std::string lines;  // the rows' output lines, encoded, written at once
 };
 
 }  // namespace
@@ -267,21 +231,19 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
     }
     const ColumnMap columns = ColumnMap::FromHeader(header);
 
-    {
-        CsvWriter writer(out, reader.delimiter(), encoding);
-        // Keep the mark when the input had it: spreadsheets need it to tell the
-        // encoding. UTF-16 always gets one, as it cannot be read without.
-        if (reader.hadByteOrderMark() || encoding == Encoding::Utf16Le ||
-            encoding == Encoding::Utf16Be) {
-            writer.ByteOrderMark();
-        }
-        for (const std::string& name : header) writer.Field(name);
-        for (const char* name : kResultColumns) writer.Field(name);
-        if (options.margins) {
-            for (const char* name : kMarginColumns) writer.Field(name);
-        }
-        writer.EndRecord();
+    CsvWriter writer(out, reader.delimiter(), encoding);
+    // Keep the mark when the input had it: spreadsheets need it to tell the
+    // encoding. UTF-16 always gets one, as it cannot be read without.
+    if (reader.hadByteOrderMark() || encoding == Encoding::Utf16Le ||
+        encoding == Encoding::Utf16Be) {
+        writer.ByteOrderMark();
     }
+    for (const std::string& name : header) writer.Field(name);
+    for (const char* name : kResultColumns) writer.Field(name);
+    if (options.margins) {
+        for (const char* name : kMarginColumns) writer.Field(name);
+    }
+    writer.EndRecord();
 
     ProcessSummary summary;
     std::size_t rowsRead = 0;
@@ -305,10 +267,7 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
                 slot.fieldCount = reader.fieldCount();
                 slot.extraText = reader.extraText();
                 slot.unterminated = reader.recordUnterminated();
-                slot.hadQuote = reader.recordHadQuote();
-                const std::optional<std::string_view> text = reader.recordText();
-                slot.hasText = text.has_value() && slot.fieldCount == header.size();
-                if (slot.hasText) slot.text.assign(*text);
+                slot.undecodable = reader.recordUndecodable();
                 slot.outcome.rowNumber = ++rowsRead;
                 slot.outcome.lineNumber = reader.recordLine();
                 ++batch.count;
@@ -320,20 +279,15 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
         }
     };
 
-    RowFormatter formatter(out, header, columns, reader.delimiter(), encoding,
-                           options.decimalSeparator, options.margins);
+    RowFormatter formatter(writer, header, columns, encoding, options.decimalSeparator,
+                           options.margins);
     Batch batch;
     while (!ended) {
         // Hand over what is written before a read that may wait for input, so a
         // pipe sees each result as soon as its row has arrived.
-        if (reader.inputDrained()) {
-            out.flush();
-            if (!out) throw OutputError("cannot write the output");
-        }
+        if (reader.inputDrained() && !writer.Flush()) throw OutputError("cannot write the output");
         fill(batch);
-        batch.lines.clear();
-        for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i], batch.lines);
-        out.write(batch.lines.data(), static_cast<std::streamsize>(batch.lines.size()));
+        for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i]);
         for (std::size_t i = 0; i < batch.count; ++i) {
             const RowSlot& slot = batch.rows[i];
             ++summary.rows;
@@ -344,9 +298,9 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
         }
         if (!out) throw OutputError("cannot write the output");
     }
-    out.flush();
+    const bool written = writer.Flush();
     if (readFailure) std::rethrow_exception(readFailure);
-    if (!out) throw OutputError("cannot write the output");
+    if (!written) throw OutputError("cannot write the output");
     return summary;
 }
 

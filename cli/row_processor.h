@@ -59,7 +59,7 @@ struct ProcessOptions {
     Encoding encoding = Encoding::Auto;
     // Where the notice of an input read as Windows-1251 goes; none when null.
     std::ostream* notices = nullptr;
-    // Called for every row after its line has been written.
+    // Called for every row after its output line has been made.
     RowObserver onRow;
     // Appends the columns of kMarginColumns.
     bool margins = false;

@@ -364,7 +364,7 @@ std::size_t InputDecoder::DecodeUtf8(char* out, std::size_t capacity) {
             waitingForMore_ = true;
             break;
         }
-        produced += PutUndecodable(b[rawPos_++], out + produced);
+        produced += Undecodable(b[rawPos_++], out + produced);
     }
     return produced;
 }
@@ -379,7 +379,7 @@ std::size_t InputDecoder::DecodeWindows1251(char* out, std::size_t capacity) {
         } else if (const char16_t c = kWindows1251High[byte - 0x80]; c != 0) {
             produced += EncodeUtf8(c, out + produced);
         } else {
-            produced += PutUndecodable(byte, out + produced);
+            produced += Undecodable(byte, out + produced);
         }
     }
     return produced;
@@ -400,7 +400,7 @@ std::size_t InputDecoder::DecodeUtf16(char* out, std::size_t capacity) {
                 waitingForMore_ = true;
                 break;
             }
-            produced += PutUndecodable(b[rawPos_++], out + produced);  // half a code unit at the end
+            produced += Undecodable(b[rawPos_++], out + produced);  // half a code unit at the end
             continue;
         }
         const char32_t unit = unitAt(rawPos_);
@@ -422,11 +422,16 @@ std::size_t InputDecoder::DecodeUtf16(char* out, std::size_t capacity) {
             }
         }
         // A surrogate without its partner: both its bytes do not decode.
-        produced += PutUndecodable(b[rawPos_], out + produced);
-        produced += PutUndecodable(b[rawPos_ + 1], out + produced);
+        produced += Undecodable(b[rawPos_], out + produced);
+        produced += Undecodable(b[rawPos_ + 1], out + produced);
         rawPos_ += 2;
     }
     return produced;
+}
+
+std::size_t InputDecoder::Undecodable(unsigned char byte, char* out) {
+    ++undecodableBytes_;
+    return PutUndecodable(byte, out);
 }
 
 bool InputDecoder::drained() const {

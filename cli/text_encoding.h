@@ -29,21 +29,6 @@ std::string_view EncodingName(Encoding encoding);
 // text still counts as well-formed: more bytes may follow.
 bool IsValidUtf8(std::string_view text, bool allowCutEnd = false);
 
-// The same for the short fields of a row: plain ASCII is answered inline,
-// its bytes gathered eight at a time without a branch on each.
-inline bool IsValidUtf8Field(std::string_view text) {
-    const char* p = text.data();
-    std::size_t n = text.size();
-    std::uint64_t bits = 0;
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        bits |= word;
-    }
-    for (; n > 0; ++p, --n) bits |= static_cast<unsigned char>(*p);
-    return (bits & 0x8080808080808080ULL) == 0 || IsValidUtf8(text);
-}
-
 // `text` with every control character (C0, DEL, C1) and every byte that is no
 // part of well-formed UTF-8 written as \xNN, so that a message can neither
 // drive a terminal nor carry bytes its reader cannot show. Other characters,
@@ -101,6 +86,9 @@ public:
     // further read may wait.
     bool drained() const;
 
+    // How many input bytes so far did not decode.
+    std::size_t undecodableBytes() const { return undecodableBytes_; }
+
 private:
     std::size_t ReadSource(char* out, std::size_t capacity);
     bool FillRaw(std::size_t atLeast);
@@ -108,6 +96,7 @@ private:
     std::size_t DecodeUtf8(char* out, std::size_t capacity);
     std::size_t DecodeWindows1251(char* out, std::size_t capacity);
     std::size_t DecodeUtf16(char* out, std::size_t capacity);
+    std::size_t Undecodable(unsigned char byte, char* out);
 
     std::streambuf* source_;
     Encoding encoding_;
@@ -118,6 +107,7 @@ private:
     std::vector<char> raw_;        // bytes read ahead, not yet decoded
     std::size_t rawPos_ = 0;
     std::size_t rawEnd_ = 0;
+    std::size_t undecodableBytes_ = 0;
 };
 
 // Encodes the output lines from UTF-8 into the input's encoding.
