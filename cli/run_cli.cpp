@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fstream>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -264,6 +265,12 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
     const std::string inputName = fromStandardInput ? "standard input" : "'" + arguments.file + "'";
     std::ifstream file;
     if (!fromStandardInput) {
+        // A folder opens on POSIX systems and fails at the first read, while
+        // Windows refuses to open it: the same message on both.
+        std::error_code ignored;
+        if (std::filesystem::is_directory(platform::PathFromUtf8(arguments.file), ignored)) {
+            return fail("cannot read " + inputName + ": " + std::generic_category().message(EISDIR));
+        }
         errno = 0;
         file.open(platform::PathFromUtf8(arguments.file), std::ios::binary);
         if (!file.is_open()) {

@@ -22,7 +22,9 @@ ctest --preset windows-tests -j "$JOBS" -R "^($(IFS='|'; echo "${PROGRAMS[*]}"))
   --verbose >"$log" 2>&1 || status=$?
 grep -E '^[0-9]+/[0-9]+ Test|tests passed|tests failed out of' "$log"
 # GoogleTest's own count over all programs, so the figure is of cases, not programs.
-awk '
+# Only the lines of the verbose run ("N: ..."), not their repetition for a
+# failed program.
+awk '!/^[0-9]+: / { next }
      /\[==========\] [0-9]+ tests? from/ { sub(/.*\[==========\] /, ""); ran += $1 }
      /\[  PASSED  \] [0-9]+ test/ { sub(/.*\[  PASSED  \] /, ""); passed += $1 }
      /\[  FAILED  \] [0-9]+ test/ { sub(/.*\[  FAILED  \] /, ""); failed += $1 }
