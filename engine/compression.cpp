@@ -64,16 +64,13 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
     force = force * static_cast<long double>(stackCountBelow);
     result.compressionForce = ExtendedToDouble(force);
 
-    // 2. Displayed to a tenth. The texts are written through a buffer and
-    // assigned, so a record reused row after row keeps its text buffers.
-    NumberTextBuffer buffer;
-    result.compressionForceText.assign(
-        FormatRoundedToTenth(result.compressionForce, decimalSeparator, buffer));
+    // 2. Displayed to a tenth.
+    result.compressionForceText = FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator);
 
     // 3.-4. Stacking mass from the stored double P.
     const long double stackMass = kStackMassFactor * static_cast<long double>(result.compressionForce);
     result.stackMass = ExtendedToDouble(stackMass);
-    result.stackMassText.assign(FormatRoundedToTenth(result.stackMass, decimalSeparator, buffer));
+    result.stackMassText = FormatNumber(RoundToTenth(result.stackMass), decimalSeparator);
 
     // 5. Proportion value G = L*W / ((L + W)*2) / 10 + L/W + W/H. The quotients
     // are checked before they are formed, in the order they are evaluated.
@@ -102,7 +99,7 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
     if (result.compressionForce > EctForceLimit) {
         result.edgeCrushText = kExperimentalText;
     } else {
-        result.edgeCrushText.assign(FormatNumber(result.edgeCrush, decimalSeparator, buffer));
+        result.edgeCrushText = FormatNumber(result.edgeCrush, decimalSeparator);
     }
 }
 

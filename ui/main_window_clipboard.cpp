@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -23,7 +24,7 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 // The rest of `text` from the 1-based position where the next number may
 // begin: from `stop` (or the start when the whole text was one number) on
 // to the first digit, but never past the last character.
-QString NextNumberPart(const QString& text, long stop) {
+QString NextNumberPart(const QString& text, std::int64_t stop) {
     const qsizetype length = text.size();
     qsizetype p = stop == 0 ? 1 : static_cast<qsizetype>(stop);
     while (p < length && !IsDigit(text.at(p - 1))) ++p;
