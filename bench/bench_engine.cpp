@@ -49,7 +49,7 @@ void BM_ParseNumberDigitsExactly(benchmark::State& state) {
         {"314159265358979323846", -20}, {"1", 300}};
     const auto& [text, exponent] = digits[static_cast<std::size_t>(state.range(0))];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tarvex::detail::ExactDecimalToExtended(text, exponent, false));
+        benchmark::DoNotOptimize(tarvex::detail::ExactDecimalToExtended(text, {}, exponent, false));
     }
     state.SetLabel(ParseTexts()[static_cast<std::size_t>(state.range(0))]);
 }

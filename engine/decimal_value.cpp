@@ -22,9 +22,6 @@ constexpr int kExtendedMaxExponent = 16384;  // every finite value is below 2^16
 constexpr int kExtendedLowestUnit = -16445;  // weight of the last bit of the smallest denormal
 constexpr std::int64_t kSignificandBits = 64;
 
-// Up to this many digits the mantissa is an exact integer (10^19 < 2^64).
-constexpr std::size_t kMaxExactDigits = 19;
-
 // Every midpoint between two neighbouring extended values (denormals included)
 // has fewer than 11,520 significant decimal digits, so digits after the first
 // 11,600 only matter through whether any of them is non-zero: they are
@@ -75,66 +72,50 @@ std::optional<long double> RoundToExtended(const BigUnsigned& x, std::int64_t bi
 
 }  // namespace
 
-std::optional<long double> DecimalDigitsToExtended(std::string_view wholeDigits,
-                                                   std::string_view fractionDigits,
-                                                   std::int64_t exponent, bool negative) {
-    const std::size_t count = wholeDigits.size() + fractionDigits.size();
+std::optional<long double> detail::ExactDecimalToExtended(std::string_view wholeDigits,
+                                                          std::string_view fractionDigits,
+                                                          std::int64_t exponent, bool negative) {
+    std::string allDigits;
+    allDigits.reserve(wholeDigits.size() + fractionDigits.size());
+    allDigits.append(wholeDigits).append(fractionDigits);
+    std::string_view digits = allDigits;
     const std::int64_t decimalExponent = exponent - static_cast<std::int64_t>(fractionDigits.size());
-    // Fast path, for almost every number typed: an exact integer and an exact
-    // power of ten need one extended operation, which rounds once, to the same
-    // nearest value as the exact path, and takes no big integers.
-    if (count <= kMaxExactDigits && decimalExponent >= -kMaxExactPowerOfTen &&
-        decimalExponent <= kMaxExactPowerOfTen) {
-        std::uint64_t integer = 0;
-        for (const std::string_view part : {wholeDigits, fractionDigits}) {
-            for (const char digit : part) integer = integer * 10u + static_cast<std::uint64_t>(digit - '0');
-        }
-        return Signed(ScaleByPowerOfTen(integer, static_cast<int>(decimalExponent)), negative);
-    }
-    std::string digits;
-    digits.reserve(count);
-    digits.append(wholeDigits).append(fractionDigits);
-    return detail::ExactDecimalToExtended(digits, decimalExponent, negative);
-}
 
-std::optional<long double> detail::ExactDecimalToExtended(std::string_view digits,
-                                                          std::int64_t decimalExponent,
-                                                          bool negative) {
     // Leading zeros carry nothing; trailing zeros move into the exponent.
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string_view::npos) return Signed(0.0L, negative);
     digits.remove_prefix(first);
     const std::size_t last = digits.find_last_not_of('0');
-    std::int64_t exponent = decimalExponent + static_cast<std::int64_t>(digits.size() - 1 - last);
+    std::int64_t scale = decimalExponent + static_cast<std::int64_t>(digits.size() - 1 - last);
     digits = digits.substr(0, last + 1);
 
     const auto count = static_cast<std::int64_t>(digits.size());
-    // The value lies in [10^(count-1+exponent), 10^(count+exponent)).
+    // The value lies in [10^(count-1+scale), 10^(count+scale)).
     // 10^4933 is above the largest extended value; below 10^-4952 the value
     // is less than half the smallest denormal (about 3.6e-4951) and rounds to
     // zero. Deciding these here keeps the big integers small.
-    if (count - 1 + exponent >= 4933) return std::nullopt;
-    if (count + exponent <= -4952) return Signed(0.0L, negative);
+    if (count - 1 + scale >= 4933) return std::nullopt;
+    if (count + scale <= -4952) return Signed(0.0L, negative);
 
     BigUnsigned integer;
     if (digits.size() > kMaxSignificantDigits) {
         std::string kept(digits.substr(0, kMaxSignificantDigits));
         kept += '1';  // sticky digit: the dropped tail is non-zero (trailing zeros were cut)
-        exponent += static_cast<std::int64_t>(digits.size() - kMaxSignificantDigits) - 1;
+        scale += static_cast<std::int64_t>(digits.size() - kMaxSignificantDigits) - 1;
         integer = BigUnsigned::FromDecimal(kept);
     } else {
         integer = BigUnsigned::FromDecimal(digits);
     }
 
-    if (exponent >= 0) {
-        integer.MultiplyByPowerOfTen(static_cast<std::uint64_t>(exponent));
+    if (scale >= 0) {
+        integer.MultiplyByPowerOfTen(static_cast<std::uint64_t>(scale));
         return RoundToExtended(integer, 0, false, negative);
     }
 
-    // Quotient integer / 10^-exponent with at least 66 significant bits, by
+    // Quotient integer / 10^-scale with at least 66 significant bits, by
     // shift and subtract, and a sticky bit for the remainder.
     BigUnsigned divisor(1);
-    divisor.MultiplyByPowerOfTen(static_cast<std::uint64_t>(-exponent));
+    divisor.MultiplyByPowerOfTen(static_cast<std::uint64_t>(-scale));
     const std::int64_t shift = static_cast<std::int64_t>(divisor.BitLength()) -
                                static_cast<std::int64_t>(integer.BitLength()) + 66;
     if (shift >= 0) {

@@ -79,12 +79,19 @@ Digits SignificantDigits(long double magnitude) {
 // digits of S, which always take the fixed form.
 bool IsNearestToTenths(long double value, std::int64_t& tenths) {
     if (!(std::fabs(value) < 1e14L)) return false;
+    const auto asDouble = static_cast<double>(value);
+    if (static_cast<long double>(asDouble) == value) {
+        // A double (a table cell, a stored result) is nearest to tenths / 10
+        // in extended only if it is so among doubles: the double check alone.
+        // Adding 2^52 rounds ten times it to a whole number, halves to even.
+        const double scaled = asDouble * 10.0;
+        const double whole = scaled < 0 ? (scaled - 0x1p52) + 0x1p52 : (scaled + 0x1p52) - 0x1p52;
+        tenths = static_cast<std::int64_t>(whole);
+        return static_cast<double>(tenths) / 10.0 == asDouble;
+    }
     // Below 10^15 in magnitude, so the whole number is exact as a double.
     tenths = static_cast<std::int64_t>(static_cast<double>(RoundHalfEven(value * 10.0L)));
-    if (static_cast<long double>(tenths) / 10.0L == value) return true;
-    const auto asDouble = static_cast<double>(value);
-    return static_cast<long double>(asDouble) == value &&
-           static_cast<double>(tenths) / 10.0 == asDouble;
+    return static_cast<long double>(tenths) / 10.0L == value;
 }
 
 std::string TenthsText(std::int64_t tenths, char32_t decimalSeparator) {

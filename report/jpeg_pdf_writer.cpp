@@ -34,7 +34,7 @@ void AppendDecimal(std::string& out, std::uint64_t value, int minDigits = 1) {
     const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     const auto count = static_cast<int>(end - digits);
     if (count < minDigits) out.append(static_cast<std::size_t>(minDigits - count), '0');
-    out.append(digits, end);
+    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void WriteAll(OutputStream& stream, const std::uint8_t* data, std::size_t size) {

@@ -499,7 +499,7 @@ TEST(DecimalDigitsToExtended, FastPathGivesTheExactValue) {
         for (const bool negative : {false, true}) {
             const auto fast = DecimalDigitsToExtended(digits.substr(0, point), digits.substr(point),
                                                       exponent + static_cast<int>(digits.size() - point), negative);
-            const auto exact = detail::ExactDecimalToExtended(digits, exponent, negative);
+            const auto exact = detail::ExactDecimalToExtended(digits, {}, exponent, negative);
             ASSERT_TRUE(fast && exact) << digits << "e" << exponent;
             ASSERT_TRUE(SameExtended(*fast, *exact)) << digits << "e" << exponent;
         }

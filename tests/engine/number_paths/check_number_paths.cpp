@@ -98,7 +98,7 @@ std::optional<long double> EngineValue(Tally& exactPath, const std::string& digi
     const std::optional<long double> value = tarvex::DecimalDigitsToExtended(
         whole, fraction, exponent + static_cast<long>(fraction.size()), negative);
     ++exactPath.cases;
-    if (!Same(value, tarvex::detail::ExactDecimalToExtended(digits, exponent, negative))) {
+    if (!Same(value, tarvex::detail::ExactDecimalToExtended(digits, {}, exponent, negative))) {
         exactPath.Difference(Describe(digits, exponent));
     }
     return value;
