@@ -115,6 +115,7 @@ void PassThrough(const std::string& table) {
         for (const std::string& field : fields) writer.Field(field);
         writer.EndRecord();
     }
+    writer.Flush();
 }
 
 void BM_ProcessRows(benchmark::State& state) {

@@ -20,8 +20,8 @@ using tarvex::CalcResult;
 
 void BM_CalculateStartValues(benchmark::State& state) {
     for (auto _ : state) {
-        const BoxInput input = tarvex::ReadBoxInput("300", "200", "100", "3", 8, 0, false, false,
-                                                    false, U',');
+        BoxInput input{.stackCount = 8};
+        tarvex::ReadBoxNumbers({"300", "200", "100", "3"}, U',', input);
         CalcResult result;
         tarvex::Calculate(input, U',', result);
         benchmark::DoNotOptimize(result);

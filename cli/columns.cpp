@@ -1,6 +1,9 @@
 #include "cli/columns.h"
 
 #include <array>
+#include <string>
+
+#include "cli/ascii_text.h"
 
 namespace tarvex::cli {
 
@@ -12,21 +15,19 @@ constexpr std::array<std::string_view, kColumnCount> kNames = {
 constexpr int kRequiredCount = 4;  // length, width, height, mass lead the list
 
 // Only U+0020, as the number entry skips only that.
-std::string_view TrimSpaces(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
+std::string_view TrimSpaces(std::string_view text) { return TrimAscii(text, " "); }
 
-// ASCII only: the column names are ASCII, and the locale must not play a part.
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (x != b[i]) return false;
-    }
-    return true;
+// The board names begin with a Cyrillic capital of the block U+0410..U+042F,
+// two bytes in UTF-8; its small letter lies 32 code points above it.
+std::string LowerFirstLetter(std::string_view name) {
+    char32_t letter = ((static_cast<char32_t>(name[0]) & 0x1F) << 6) |
+                      (static_cast<char32_t>(name[1]) & 0x3F);
+    letter += 0x20;
+    std::string lowered;
+    lowered += static_cast<char>(0xC0 | (letter >> 6));
+    lowered += static_cast<char>(0x80 | (letter & 0x3F));
+    lowered += name.substr(2);
+    return lowered;
 }
 
 }  // namespace
@@ -85,11 +86,25 @@ std::optional<int> ParseStack(std::string_view text) {
     return value;
 }
 
-std::optional<int> ParseBoard(std::string_view text) {
+std::optional<BoardType> ParseBoard(std::string_view text) {
     text = TrimSpaces(text);
-    if (text.empty() || text == "0" || text == "Трехслойный" || text == "трехслойный") return 0;
-    if (text == "1" || text == "Пятислойный" || text == "пятислойный") return 1;
+    if (text.empty()) return BoardType::ThreeLayer;
+    // Made once, so that no row allocates.
+    static const std::array<std::string, 2> kLoweredNames = {
+        LowerFirstLetter(BoardTypeName(BoardType::ThreeLayer)),
+        LowerFirstLetter(BoardTypeName(BoardType::FiveLayer))};
+    for (const BoardType type : {BoardType::ThreeLayer, BoardType::FiveLayer}) {
+        const auto value = static_cast<std::size_t>(type);
+        // The value, the name, or the name with its first letter small.
+        if (text.size() == 1 && static_cast<std::size_t>(text[0] - '0') == value) return type;
+        if (text == BoardTypeName(type) || text == kLoweredNames[value]) return type;
+    }
     return std::nullopt;
+}
+
+std::string BoardValuesText() {
+    return "0, 1, " + std::string(BoardTypeName(BoardType::ThreeLayer)) + " or " +
+           std::string(BoardTypeName(BoardType::FiveLayer));
 }
 
 std::optional<bool> ParseFlag(std::string_view text) {

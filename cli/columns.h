@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/calc_types.h"
+
 namespace tarvex::cli {
 
 // The header lacks a required column or names a known one twice.
@@ -58,7 +60,9 @@ private:
 inline constexpr int kDefaultStack = 8;
 inline constexpr int kMaxStack = 100;
 std::optional<int> ParseStack(std::string_view text);  // 0 to 100
-std::optional<int> ParseBoard(std::string_view text);  // 0, 1 or the radio texts
+std::optional<BoardType> ParseBoard(std::string_view text);  // 0, 1 or the board names
+// The accepted board values, as the message of a bad one lists them.
+std::string BoardValuesText();
 std::optional<bool> ParseFlag(std::string_view text);  // 0 or 1
 
 }  // namespace tarvex::cli

@@ -52,11 +52,30 @@ void CsvReader::ChooseDelimiter(char c) {
 
 bool CsvReader::Fill() {
     pos_ = 0;
+    const std::size_t undecodable = decoder_.undecodableBytes();
     end_ = decoder_.Read(buffer_.get(), kBufferBytes);
+    bufferUndecodable_ = decoder_.undecodableBytes() != undecodable;
+    recordMayBeUndecodable_ = recordMayBeUndecodable_ || bufferUndecodable_;
     // A line feed past the data stops every scan below, so they need no
     // bounds check of their own.
     buffer_[end_] = '\n';
     return end_ > 0;
+}
+
+bool CsvReader::StartsWith(std::string_view text) {
+    while (end_ - pos_ < text.size()) {
+        // Keep what is at hand and read on behind it.
+        const std::size_t kept = end_ - pos_;
+        std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+        pos_ = 0;
+        const std::size_t undecodable = decoder_.undecodableBytes();
+        const std::size_t n = decoder_.Read(buffer_.get() + kept, kBufferBytes - kept);
+        bufferUndecodable_ = bufferUndecodable_ || decoder_.undecodableBytes() != undecodable;
+        end_ = kept + n;
+        buffer_[end_] = '\n';
+        if (n == 0) break;
+    }
+    return std::string_view(buffer_.get() + pos_, end_ - pos_).starts_with(text);
 }
 
 void CsvReader::FailTooLong() const {
@@ -99,20 +118,16 @@ void CsvReader::CountDelimiter() {
 bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad) {
     unterminated_ = false;
     extraText_ = false;
-    hadQuote_ = false;
-    recordText_.reset();
     count_ = 0;
     bytes_ = 0;
-    if (skipLineFeed_) {
-        if (!Available()) return false;
-        skipLineFeed_ = false;
-        if (buffer_[pos_] == '\n') ++pos_;
-    }
+    SkipPendingLineFeed();
     if (!Available()) return false;
     recordLine_ = line_;
+    recordMayBeUndecodable_ = bufferUndecodable_;
 
     const auto finish = [&] {
         const std::size_t stored = count_ < width ? count_ : width;
+        NoteUndecodable(fields, stored);
         if (pad) {
             for (std::size_t i = stored; i < fields.size() && i < width; ++i) fields[i].clear();
             if (fields.size() != width) fields.resize(width);
@@ -127,7 +142,6 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
         // At the first byte of a field.
         if (Available() && buffer_[pos_] == '"') {
             ++pos_;
-            hadQuote_ = true;
             for (;;) {
                 if (!Available()) {
                     unterminated_ = true;
@@ -174,7 +188,6 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
             ++pos_;
             if (c == '"') {
                 // Inside unquoted text a quote is an ordinary character.
-                hadQuote_ = true;
                 Put(field, &c, 1);
                 continue;
             }
@@ -201,6 +214,19 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
     }
 }
 
+void CsvReader::NoteUndecodable(const std::vector<std::string>& fields, std::size_t stored) {
+    undecodable_ = false;
+    if (!recordMayBeUndecodable_) return;  // the usual case: nothing read near it failed to decode
+    for (std::size_t i = 0; i < stored && !undecodable_; ++i) undecodable_ = !IsValidUtf8(fields[i]);
+}
+
+void CsvReader::SkipPendingLineFeed() {
+    if (skipLineFeed_ && Available()) {
+        skipLineFeed_ = false;
+        if (buffer_[pos_] == '\n') ++pos_;
+    }
+}
+
 bool CsvReader::Blank(const std::vector<std::string>& fields) const {
     if (unterminated_ || extraText_) return false;
     for (const std::string& field : fields) {
@@ -213,15 +239,18 @@ bool CsvReader::ReadHeader(std::vector<std::string>& fields) {
     try {
         decoder_.Start();
         for (;;) {
+            // A mark where the header line begins goes before the line is
+            // split, so that a quote after it still opens a quoted field.
+            SkipPendingLineFeed();
+            if (StartsWith(kByteOrderMark)) {
+                pos_ += kByteOrderMark.size();
+                lateMark_ = true;
+            }
             if (!ReadOne(fields, kMaxColumns, /*pad=*/false)) return false;
             if (count_ > kMaxColumns) {
                 throw CsvError("the header has " + std::to_string(count_) +
                                " columns; at most " + std::to_string(kMaxColumns) +
                                " are allowed");
-            }
-            if (!fields.empty() && fields[0].starts_with(kByteOrderMark)) {
-                fields[0].erase(0, kByteOrderMark.size());
-                lateMark_ = true;
             }
             if (!Blank(fields)) break;
             // An empty line before the header decides nothing.
@@ -272,9 +301,9 @@ bool CsvReader::ReadPlainLine(std::vector<std::string>& fields, std::size_t widt
     }
     for (std::size_t i = count_; i < width && i < fields.size(); ++i) fields[i].clear();
     if (fields.size() != width) fields.resize(width);
+    recordMayBeUndecodable_ = bufferUndecodable_;
+    NoteUndecodable(fields, count_ < width ? count_ : width);
     unterminated_ = false;
-    hadQuote_ = false;
-    recordText_ = std::string_view(begin, static_cast<std::size_t>(end - begin));
     bytes_ = static_cast<std::size_t>(end - begin);
     recordLine_ = line_++;
     pos_ = static_cast<std::size_t>(lineFeed + 1 - buffer_.get());

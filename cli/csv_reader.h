@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <istream>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,7 +38,8 @@ public:
 // - LF, CRLF and a lone CR each end a record; inside quotes they are data.
 // - A record whose fields are all empty or blank (spaces, tabs) is skipped, as
 //   spreadsheets write ";;;;" for an empty formatted row. A byte order mark
-//   (U+FEFF) at the start of the header line is dropped and remembered.
+//   (U+FEFF) at the start of the header line, also after empty lines, is
+//   dropped before the line is split, and remembered.
 class CsvReader {
 public:
     // A record longer than this is refused: it almost always means a quote that
@@ -77,13 +77,9 @@ public:
     std::size_t fieldCount() const { return count_; }
     // A field past the width held something other than spaces and tabs.
     bool extraText() const { return extraText_; }
-    // The last record held a quote anywhere. Without one, no field holds the
-    // delimiter, a quote or a line break, so none needs quotes when written.
-    bool recordHadQuote() const { return hadQuote_; }
-    // The last record as it stood in the input when it was one line without
-    // a quote or CR (its fields joined by the delimiter, the line end left
-    // out); nothing otherwise. Valid until the next read.
-    std::optional<std::string_view> recordText() const { return recordText_; }
+    // A field of the last record (within the width) holds input bytes that did
+    // not decode; EscapeInvalidBytes shows them.
+    bool recordUndecodable() const { return undecodable_; }
     // No further byte is buffered here or in the stream: reading on may block,
     // so a streaming caller should flush what it has written.
     bool inputDrained() const { return pos_ >= end_ && decoder_.drained(); }
@@ -93,6 +89,12 @@ private:
 
     bool Available() { return pos_ < end_ || Fill(); }
     bool Fill();
+    // Whether the unread input begins with `text`; reads on as far as needed.
+    bool StartsWith(std::string_view text);
+    void SkipPendingLineFeed();
+    // Finds whether the first `stored` fields hold undecodable bytes, looking
+    // only when a buffer the record came through had some.
+    void NoteUndecodable(const std::vector<std::string>& fields, std::size_t stored);
     bool ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad);
     bool ReadPlainLine(std::vector<std::string>& fields, std::size_t width);
     inline std::string* StartField(std::vector<std::string>& fields, std::size_t width);
@@ -110,7 +112,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     // Bytes that end unquoted text: the delimiter candidates until the header
-    // decides, then the delimiter; CR, LF and the quote (to be noted) always.
+    // decides, then the delimiter; CR, LF and the quote always.
     bool stops_[256] = {};
     char delimiter_ = ';';
     bool delimiterChosen_ = false;
@@ -118,8 +120,9 @@ private:
     bool skipLineFeed_ = false;  // the last record ended with a CR: a LF after it is the same line end
     bool unterminated_ = false;
     bool extraText_ = false;
-    bool hadQuote_ = false;
-    std::optional<std::string_view> recordText_;
+    bool undecodable_ = false;
+    bool bufferUndecodable_ = false;      // the buffer's bytes hold some that did not decode
+    bool recordMayBeUndecodable_ = false;  // the record came through such a buffer
     std::size_t count_ = 0;
     std::size_t bytes_ = 0;
     std::size_t line_ = 1;

@@ -11,7 +11,9 @@ namespace tarvex::cli {
 
 // Writes RFC 4180 records, one line each, ended by "\n". A field is quoted
 // only when it must be: when it holds the delimiter, a quote, CR or LF. Fields
-// are UTF-8; each line is encoded into `encoding` as it is handed over.
+// are UTF-8; each line is encoded into `encoding` as it ends. The lines gather
+// in one buffer and reach the stream in large writes: once 64 KiB have
+// gathered, and at Flush.
 class CsvWriter {
 public:
     CsvWriter(std::ostream& out, char delimiter, Encoding encoding = Encoding::Utf8);
@@ -21,57 +23,47 @@ public:
     // Inline: a row's many short fields would otherwise spend as much on the
     // calls as on their bytes.
     void Field(std::string_view text) {
-        // Room for the worst case: a delimiter, two quotes, every character
-        // doubled, and the line end.
-        Reserve(2 * text.size() + 4);
-        char* out = line_.data() + used_;
-        if (!firstField_) *out++ = delimiter_;
-        firstField_ = false;
-        // Copied as it is checked; a field that needs quotes is written again.
-        char* const start = out;
-        for (const char c : text) {
-            if (needsQuotes_[static_cast<unsigned char>(c)]) [[unlikely]] {
-                Quoted(text, start);
-                return;
-            }
-            *out++ = c;
+        // Room for the worst case: two quotes, every character doubled, and
+        // the delimiter.
+        Reserve(2 * text.size() + 3);
+        char* const out = buffer_.data() + used_;
+        // One look-up a byte, without a branch on each: most fields need no quotes.
+        unsigned char special = 0;
+        for (const char c : text) special |= needsQuotes_[static_cast<unsigned char>(c)];
+        if (special != 0) [[unlikely]] {
+            Quoted(text, out);
+        } else {
+            std::memcpy(out, text.data(), text.size());
+            used_ += text.size();
         }
-        used_ = static_cast<std::size_t>(out - line_.data());
+        buffer_[used_++] = delimiter_;  // the last one of a line becomes its LF
     }
-    // A field known to hold no delimiter, quote, CR or LF: copied unchecked.
-    void PlainField(std::string_view text) {
-        Reserve(text.size() + 2);
-        char* out = line_.data() + used_;
-        if (!firstField_) *out++ = delimiter_;
-        firstField_ = false;
-        std::memcpy(out, text.data(), text.size());
-        used_ = static_cast<std::size_t>(out + text.size() - line_.data());
-    }
-    // Ends the record and hands the line to the stream in one write.
+    // Ends the record.
     void EndRecord();
-    // Ends the record and appends the encoded line to `lines` instead, for a
-    // caller that writes many lines at once.
-    void EndRecordAppendingTo(std::string& lines);
+    // Hands every ended line to the stream and flushes it, so that a pipe
+    // sees them now. False when the stream has failed.
+    bool Flush();
 
     char delimiter() const { return delimiter_; }
 
 private:
     void Reserve(std::size_t more) {
-        if (line_.size() - used_ < more) [[unlikely]] Grow(more);
+        if (buffer_.size() - used_ < more) [[unlikely]] Grow(more);
     }
     void Grow(std::size_t more);
-    // Writes `text` quoted at `out`, its doubled quotes included.
+    // Writes `text` quoted at `out`, its doubled quotes included, and moves
+    // the end past it.
     void Quoted(std::string_view text, char* out);
-    std::string_view Line() const { return std::string_view(line_.data(), used_); }
+    void HandOver();
 
     std::ostream& out_;
     char delimiter_;
-    bool firstField_ = true;
-    bool needsQuotes_[256] = {};
-    // The line being built: `used_` bytes of a buffer that only grows, so a
-    // steady run allocates nothing.
-    std::string line_;
+    unsigned char needsQuotes_[256] = {};
+    // The ended lines, encoded, then the line being built: `used_` bytes of a
+    // buffer that only grows, so a steady run allocates nothing.
+    std::string buffer_;
     std::size_t used_ = 0;
+    std::size_t lineStart_ = 0;
     OutputEncoder encoder_;
 };
 

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include "cli/ascii_text.h"
 #include "cli/run_cli.h"
 #include "cli/text_encoding.h"
 #include "report/banner_picture.h"
@@ -39,22 +40,6 @@ bool IsKept(char32_t c) {
 }
 
 std::string RowStem(std::size_t rowNumber) { return "row-" + std::to_string(rowNumber); }
-
-bool AsciiEqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 // Qt's own notes (a missing runtime folder and the like) are no business of
 // the command line; only its critical messages reach standard error.
@@ -280,7 +265,8 @@ std::string ReportNames::Claim(const std::string& stem) {
 
 std::ptrdiff_t NameColumn(const std::vector<std::string>& header) {
     for (std::size_t i = 0; i < header.size(); ++i) {
-        if (AsciiEqualsIgnoringCase(TrimSpaces(header[i]), "name")) {
+        // Spaces or tabs around the name, as a hand-edited header may have.
+        if (EqualsIgnoringAsciiCase(TrimAscii(header[i], " \t"), "name")) {
             return static_cast<std::ptrdiff_t>(i);
         }
     }
@@ -299,8 +285,7 @@ ReportPageContent RowReportContent(const RowOutcome& outcome, const ColumnMap& c
     content.cutoutsChecked = outcome.input.hasCutouts;
     content.productLoadChecked = outcome.input.productBearsLoad;
     content.humidityChecked = outcome.input.humidStorage;
-    content.boardTypeText =
-        outcome.input.boardType == BoardType::FiveLayer ? "Пятислойный" : "Трехслойный";
+    content.boardTypeText = BoardTypeName(outcome.input.boardType);
     const CalcResult& result = outcome.result;
     content.compressionForceText = result.compressionForceText;
     content.stackMassText = result.stackMassText;

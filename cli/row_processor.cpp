@@ -9,6 +9,7 @@
 #include "cli/csv_writer.h"
 #include "cli/decimal_separator.h"
 #include "engine/calculate.h"
+#include "engine/grade_assessment.h"
 
 namespace tarvex::cli {
 
@@ -25,36 +26,26 @@ std::string InvalidValueMessage(std::string_view text, Column column, std::strin
     return message;
 }
 
-// The values of the non-dimension fields, the default where a field is not
-// acceptable.
-struct OptionValues {
-    int stack = kDefaultStack;
-    int board = 0;
-    bool cutouts = false;
-    bool productLoad = false;
-    bool humid = false;
-};
-
-// Reads the non-dimension fields once into `values`; returns the message of
-// the first that is not acceptable, in the order of the columns, or nothing.
+// Reads the non-dimension fields once into `input`; returns the message of the first that is not
+// acceptable, in the order of the columns, or nothing.
 std::string ReadOptionFields(const std::vector<std::string>& fields, const ColumnMap& columns,
-                             OptionValues& values) {
+                             BoxInput& input) {
     std::string error;
     const std::string_view stack = columns.Text(fields, Column::Stack);
     if (const std::optional<int> value = ParseStack(stack)) {
-        values.stack = *value;
+        input.stackCount = *value;
     } else {
         error = InvalidValueMessage(stack, Column::Stack, "a whole number from 0 to 100");
     }
     const std::string_view board = columns.Text(fields, Column::Board);
-    if (const std::optional<int> value = ParseBoard(board)) {
-        values.board = *value;
+    if (const std::optional<BoardType> value = ParseBoard(board)) {
+        input.boardType = *value;
     } else if (error.empty()) {
-        error = InvalidValueMessage(board, Column::Board, "0, 1, Трехслойный or Пятислойный");
+        error = InvalidValueMessage(board, Column::Board, BoardValuesText());
     }
-    for (const auto& [flag, value] : {std::pair{Column::Cutouts, &values.cutouts},
-                                      std::pair{Column::ProductLoad, &values.productLoad},
-                                      std::pair{Column::Humid, &values.humid}}) {
+    for (const auto& [flag, value] : {std::pair{Column::Cutouts, &input.hasCutouts},
+                                      std::pair{Column::ProductLoad, &input.productBearsLoad},
+                                      std::pair{Column::Humid, &input.humidStorage}}) {
         const std::string_view text = columns.Text(fields, flag);
         if (const std::optional<bool> parsed = ParseFlag(text)) {
             *value = *parsed;
@@ -63,13 +54,6 @@ std::string ReadOptionFields(const std::vector<std::string>& fields, const Colum
         }
     }
     return error;
-}
-
-bool RowIsWellFormed(const std::vector<std::string>& fields) {
-    for (const std::string& field : fields) {
-        if (!IsValidUtf8Field(field)) return false;
-    }
-    return true;
 }
 
 std::string InvalidRowMessage(Encoding encoding) {
@@ -110,43 +94,32 @@ struct RowSlot {
     std::size_t fieldCount = 0;
     bool extraText = false;
     bool unterminated = false;
-    bool hadQuote = false;
-    // The fields as they stood in the input, joined by the delimiter, when
-    // the row was one plain line of exactly the header's width: checked and
-    // written back in one piece.
-    bool hasText = false;
-    std::string text;
+    bool undecodable = false;
     RowOutcome outcome;
 };
 
-// Calculates rows and appends each one's output line to the text of its batch.
+// Calculates rows and writes each one's output line.
 class RowFormatter {
 public:
-    RowFormatter(std::ostream& out, const std::vector<std::string>& header,
-                 const ColumnMap& columns, char delimiter, Encoding encoding, char32_t separator)
+    RowFormatter(CsvWriter& writer, const std::vector<std::string>& header,
+                 const ColumnMap& columns, Encoding encoding, char32_t separator, bool margins)
         : header_(header), columns_(columns), encoding_(encoding), separator_(separator),
-          plainResults_(separator != static_cast<unsigned char>(delimiter) && separator != U'"' &&
-                        separator != U'\r' && separator != U'\n'),
-          writer_(out, delimiter, encoding) {}
+          margins_(margins), writer_(writer) {}
 
-    void Process(RowSlot& slot, std::string& lines) {
+    void Process(RowSlot& slot) {
         RowOutcome& outcome = slot.outcome;
         outcome.header = &header_;
         outcome.fields = &slot.fields;
-        // Fields read without any quote in their row need none when written.
-        bool plain = !slot.hadQuote;
-        const bool wellFormed =
-            slot.hasText ? IsValidUtf8Field(slot.text) : RowIsWellFormed(slot.fields);
-        if (!wellFormed) {
-            plain = false;
+        if (slot.undecodable) {
             // Shown, not passed on: the bytes that do not decode become \xNN.
             for (std::string& field : slot.fields) {
                 if (!IsValidUtf8(field)) field = EscapeInvalidBytes(field);
             }
             SetError(outcome, InvalidRowMessage(encoding_));
         } else if (slot.extraText) {
-            // Extra fields that are all empty are the trailing delimiters some
-            // programs write; anything else in them would shift the result columns.
+            // Extra fields that are all empty or blank are the trailing
+            // delimiters some programs write; anything else in them would
+            // shift the result columns.
             SetError(outcome, "the row has " + std::to_string(slot.fieldCount) +
                                   " fields but the header has " + std::to_string(header_.size()));
         } else if (slot.unterminated) {
@@ -157,27 +130,30 @@ public:
                 outcome.error = EscapeForMessage(outcome.error);
             }
         }
-        if (plain && slot.hasText) {
-            writer_.PlainField(slot.text);
-        } else if (plain) {
-            for (const std::string& field : slot.fields) writer_.PlainField(field);
-        } else {
-            for (const std::string& field : slot.fields) writer_.Field(field);
-        }
+        for (const std::string& field : slot.fields) writer_.Field(field);
         const CalcResult& r = outcome.result;
-        for (const std::string* text : {&r.compressionForceText, &r.stackMassText, &r.edgeCrushText,
-                                        &r.burstText, &r.tearText, &r.gradeText}) {
-            if (plainResults_) {
-                writer_.PlainField(*text);
-            } else {
-                writer_.Field(*text);
-            }
-        }
+        for (std::string CalcResult::*text : kResultTexts) writer_.Field(r.*text);
         writer_.Field(outcome.error);
-        writer_.EndRecordAppendingTo(lines);
+        if (margins_) WriteMargins(outcome);
+        writer_.EndRecord();
     }
 
 private:
+    // Empty unless the row names a grade.
+    void WriteMargins(const RowOutcome& outcome) {
+        if (!outcome.error.empty() || outcome.result.gradeIndex == 0) {
+            writer_.Field({});
+            writer_.Field({});
+            return;
+        }
+        const GradeAssessment reported =
+            AssessGrade(outcome.input, outcome.result, outcome.result.gradeIndex);
+        // The reported grade reaches everything at the row's own stack count,
+        // so both limits exist.
+        writer_.Field(reported.maxStackCount ? std::to_string(*reported.maxStackCount) : "");
+        writer_.Field(MassLimitText(reported.maxMass, separator_));
+    }
+
     static void SetError(RowOutcome& outcome, std::string message) {
         outcome.inputRead = false;
         outcome.input = BoxInput{};
@@ -189,10 +165,8 @@ private:
     const ColumnMap& columns_;
     Encoding encoding_;
     char32_t separator_;
-    // The result texts are numbers with the separator, the grades and the
-    // status words: none needs quotes unless the separator does.
-    bool plainResults_;
-    CsvWriter writer_;
+    bool margins_;
+    CsvWriter& writer_;
 };
 
 // Rows are read, calculated and written in batches: each step's code stays
@@ -203,7 +177,6 @@ constexpr std::size_t kBatchRows = 256;
 struct Batch {
     std::vector<RowSlot> rows;  // slots are reused from batch to batch
     std::size_t count = 0;
-    std::string lines;  // the rows' output lines, encoded, written at once
 };
 
 }  // namespace
@@ -217,15 +190,15 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
 
     // The dimension texts go first, in the order the window reads its edits;
     // the other columns are checked after them.
-    OptionValues options;
-    const std::string optionError = ReadOptionFields(fields, columns, options);
+    BoxInput input;
+    const std::string optionError = ReadOptionFields(fields, columns, input);
     // A bad number text is common in a table: it is reported without an
     // exception, its message written whole (a NUL in the quoted text stays).
-    BoxInput input;
-    if (!ReadBoxInput(columns.Text(fields, Column::Length), columns.Text(fields, Column::Width),
-                      columns.Text(fields, Column::Height), columns.Text(fields, Column::Mass),
-                      options.stack, options.board, options.cutouts, options.productLoad,
-                      options.humid, decimalSeparator, input, outcome.error)) {
+    if (!ReadBoxNumbers({.length = columns.Text(fields, Column::Length),
+                         .width = columns.Text(fields, Column::Width),
+                         .height = columns.Text(fields, Column::Height),
+                         .grossMass = columns.Text(fields, Column::Mass)},
+                        decimalSeparator, input, outcome.error)) {
         return;
     }
     if (!optionError.empty()) {
@@ -258,18 +231,19 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
     }
     const ColumnMap columns = ColumnMap::FromHeader(header);
 
-    {
-        CsvWriter writer(out, reader.delimiter(), encoding);
-        // Keep the mark when the input had it: spreadsheets need it to tell the
-        // encoding. UTF-16 always gets one, as it cannot be read without.
-        if (reader.hadByteOrderMark() || encoding == Encoding::Utf16Le ||
-            encoding == Encoding::Utf16Be) {
-            writer.ByteOrderMark();
-        }
-        for (const std::string& name : header) writer.Field(name);
-        for (const char* name : kResultColumns) writer.Field(name);
-        writer.EndRecord();
+    CsvWriter writer(out, reader.delimiter(), encoding);
+    // Keep the mark when the input had it: spreadsheets need it to tell the
+    // encoding. UTF-16 always gets one, as it cannot be read without.
+    if (reader.hadByteOrderMark() || encoding == Encoding::Utf16Le ||
+        encoding == Encoding::Utf16Be) {
+        writer.ByteOrderMark();
     }
+    for (const std::string& name : header) writer.Field(name);
+    for (const char* name : kResultColumns) writer.Field(name);
+    if (options.margins) {
+        for (const char* name : kMarginColumns) writer.Field(name);
+    }
+    writer.EndRecord();
 
     ProcessSummary summary;
     std::size_t rowsRead = 0;
@@ -293,10 +267,7 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
                 slot.fieldCount = reader.fieldCount();
                 slot.extraText = reader.extraText();
                 slot.unterminated = reader.recordUnterminated();
-                slot.hadQuote = reader.recordHadQuote();
-                const std::optional<std::string_view> text = reader.recordText();
-                slot.hasText = text.has_value() && slot.fieldCount == header.size();
-                if (slot.hasText) slot.text.assign(*text);
+                slot.undecodable = reader.recordUndecodable();
                 slot.outcome.rowNumber = ++rowsRead;
                 slot.outcome.lineNumber = reader.recordLine();
                 ++batch.count;
@@ -308,20 +279,15 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
         }
     };
 
-    RowFormatter formatter(out, header, columns, reader.delimiter(), encoding,
-                           options.decimalSeparator);
+    RowFormatter formatter(writer, header, columns, encoding, options.decimalSeparator,
+                           options.margins);
     Batch batch;
     while (!ended) {
         // Hand over what is written before a read that may wait for input, so a
         // pipe sees each result as soon as its row has arrived.
-        if (reader.inputDrained()) {
-            out.flush();
-            if (!out) throw OutputError("cannot write the output");
-        }
+        if (reader.inputDrained() && !writer.Flush()) throw OutputError("cannot write the output");
         fill(batch);
-        batch.lines.clear();
-        for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i], batch.lines);
-        out.write(batch.lines.data(), static_cast<std::streamsize>(batch.lines.size()));
+        for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i]);
         for (std::size_t i = 0; i < batch.count; ++i) {
             const RowSlot& slot = batch.rows[i];
             ++summary.rows;
@@ -332,9 +298,9 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
         }
         if (!out) throw OutputError("cannot write the output");
     }
-    out.flush();
+    const bool written = writer.Flush();
     if (readFailure) std::rethrow_exception(readFailure);
-    if (!out) throw OutputError("cannot write the output");
+    if (!written) throw OutputError("cannot write the output");
     return summary;
 }
 

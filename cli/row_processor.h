@@ -26,6 +26,10 @@ inline constexpr const char* kResultColumns[] = {
     "force", "stack_mass", "edge_crush", "burst", "tear", "grade", "error",
 };
 
+// With --margins, after those: the largest stack count and gross mass at
+// which the reported grade still reaches every requirement.
+inline constexpr const char* kMarginColumns[] = {"max_stack", "max_mass"};
+
 // One data row after its calculation.
 struct RowOutcome {
     std::size_t rowNumber = 0;   // data rows counted from 1
@@ -55,8 +59,10 @@ struct ProcessOptions {
     Encoding encoding = Encoding::Auto;
     // Where the notice of an input read as Windows-1251 goes; none when null.
     std::ostream* notices = nullptr;
-    // Called for every row after its line has been written.
+    // Called for every row after its output line has been made.
     RowObserver onRow;
+    // Appends the columns of kMarginColumns.
+    bool margins = false;
 };
 
 struct ProcessSummary {

@@ -26,6 +26,7 @@ enum : int {
     kOptReportDir,
     kOptEncoding,
     kOptStrict,
+    kOptMargins,
 };
 
 const option kOptions[] = {
@@ -35,6 +36,7 @@ const option kOptions[] = {
     {"report-dir", required_argument, nullptr, kOptReportDir},
     {"encoding", required_argument, nullptr, kOptEncoding},
     {"strict", no_argument, nullptr, kOptStrict},
+    {"margins", no_argument, nullptr, kOptMargins},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -99,6 +101,9 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
                 break;
             case kOptStrict:
                 result.strict = true;
+                break;
+            case kOptMargins:
+                result.margins = true;
                 break;
             case kOptSeparator:
                 result.decimalSeparator = ParseSeparatorValue(value);
@@ -173,6 +178,10 @@ std::string_view UsageText() {
            "                         row calculated without error, as DIR/NAME.pdf (NAME\n"
            "                         from the name column, else row-N); DIR is created\n"
            "                         when missing\n"
+           "  --margins              append max_stack and max_mass: the largest stack\n"
+           "                         count (0 to 100) and gross mass (to 0.01 kg) at which\n"
+           "                         the named grade still meets every requirement; empty\n"
+           "                         when no grade is named or the row has an error\n"
            "  --strict               exit with status 3 when any row has an error\n"
            "  -h, --help             show this text and exit\n"
            "      --version          show the version and exit\n"
@@ -226,6 +235,7 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
     ProcessOptions options;
     options.encoding = arguments.encoding;
     options.notices = &standardError;
+    options.margins = arguments.margins;
     if (arguments.decimalSeparator) {
         options.decimalSeparator = *arguments.decimalSeparator;
     } else {

@@ -30,6 +30,7 @@ struct Arguments {
     bool help = false;
     bool version = false;
     bool strict = false;  // rows with errors make exit status 3
+    bool margins = false;  // --margins: max_stack and max_mass after error
     Encoding encoding = Encoding::Auto;
     std::optional<char32_t> decimalSeparator;
     std::string file;  // empty or "-": standard input

@@ -12,7 +12,9 @@
 namespace tarvex::cli {
 
 // The encodings a table is read in and written back in. Inside, every text is
-// UTF-8; the conversions at the edges go through iconv.
+// UTF-8. The conversions at the edges are our own, the same on every system:
+// Windows-1251 is a fixed table, and an input byte that does not decode must be
+// shown later exactly as the input held it.
 enum class Encoding { Auto, Utf8, Windows1251, Utf16Le, Utf16Be };
 
 // "auto", "utf-8", "windows-1251", "utf-16" (letter case ignored; "utf8" and
@@ -27,21 +29,6 @@ std::string_view EncodingName(Encoding encoding);
 // text still counts as well-formed: more bytes may follow.
 bool IsValidUtf8(std::string_view text, bool allowCutEnd = false);
 
-// The same for the short fields of a row: plain ASCII is answered inline,
-// its bytes gathered eight at a time without a branch on each.
-inline bool IsValidUtf8Field(std::string_view text) {
-    const char* p = text.data();
-    std::size_t n = text.size();
-    std::uint64_t bits = 0;
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        bits |= word;
-    }
-    for (; n > 0; ++p, --n) bits |= static_cast<unsigned char>(*p);
-    return (bits & 0x8080808080808080ULL) == 0 || IsValidUtf8(text);
-}
-
 // `text` with every control character (C0, DEL, C1) and every byte that is no
 // part of well-formed UTF-8 written as \xNN, so that a message can neither
 // drive a terminal nor carry bytes its reader cannot show. Other characters,
@@ -51,8 +38,8 @@ std::string EscapeForMessage(std::string_view text);
 // Whether EscapeForMessage would change `text`.
 bool NeedsEscape(std::string_view text);
 
-// `text` with only the bytes that are no part of well-formed UTF-8 written as
-// \xNN: what is kept of a field that arrived broken.
+// What is kept of a decoded text that arrived broken: each input byte that did
+// not decode (see InputDecoder) written as \xNN of that byte, the rest as it is.
 std::string EscapeInvalidBytes(std::string_view text);
 
 // Whether `c` can be written in `encoding` (every character can, except in
@@ -62,24 +49,28 @@ bool CanEncode(char32_t c, Encoding encoding);
 // Decodes the input at its edge: decides the encoding, drops a byte order mark
 // and hands out UTF-8.
 //
-// A byte sequence that is invalid in the encoding reaches the reader as bytes
-// that are never well-formed UTF-8, so the row that holds it is found by
-// IsValidUtf8 and none of them can pass for a delimiter, quote or line end.
+// An input byte that does not decode is handed on as the UTF-8 form of the
+// surrogate U+DC00 + byte (ED, B0 + byte / 64, 80 + byte % 64): well-formed
+// UTF-8 never holds it, so the row that holds it is found by IsValidUtf8, none
+// of it can pass for a delimiter, quote or line end, and EscapeInvalidBytes
+// shows the input's own byte. The input is decoded before it is split, so no
+// character is ever made of bytes from both sides of a quote.
 class InputDecoder {
 public:
     // How much of the input `Auto` looks at.
     static constexpr std::size_t kSniffBytes = 64 * 1024;
 
     InputDecoder(std::streambuf* source, Encoding requested);
-    ~InputDecoder();
     InputDecoder(const InputDecoder&) = delete;
     InputDecoder& operator=(const InputDecoder&) = delete;
 
     // Decides the encoding. A UTF-8 byte order mark means UTF-8, a UTF-16 one
-    // (either order) UTF-16; otherwise `Auto` reads the first 64 KiB (no
-    // further than has arrived once the first line is complete, so a pipe is
-    // not kept waiting) and takes UTF-8 when they are well-formed UTF-8, else
-    // Windows-1251. May throw std::ios_base::failure from the stream.
+    // (either order) UTF-16; otherwise `Auto` takes UTF-8 when the first
+    // 64 KiB (and the whole first line, when it runs on beyond them) are
+    // well-formed UTF-8, else Windows-1251. It reads all of those bytes, or to
+    // the end of the input, before it decides, so that the guess depends on
+    // the bytes alone and not on how a pipe delivers them. May throw
+    // std::ios_base::failure from the stream.
     void Start();
 
     Encoding encoding() const { return encoding_; }
@@ -95,30 +86,34 @@ public:
     // further read may wait.
     bool drained() const;
 
+    // How many input bytes so far did not decode.
+    std::size_t undecodableBytes() const { return undecodableBytes_; }
+
 private:
     std::size_t ReadSource(char* out, std::size_t capacity);
     bool FillRaw(std::size_t atLeast);
-    void OpenConverter();
+    std::size_t Decode(char* out, std::size_t capacity);
+    std::size_t DecodeUtf8(char* out, std::size_t capacity);
+    std::size_t DecodeWindows1251(char* out, std::size_t capacity);
+    std::size_t DecodeUtf16(char* out, std::size_t capacity);
+    std::size_t Undecodable(unsigned char byte, char* out);
 
     std::streambuf* source_;
     Encoding encoding_;
     bool hadByteOrderMark_ = false;
     bool guessed_ = false;
     bool sourceEnded_ = false;
-    bool waitingForMore_ = false;  // raw_ ends in a cut sequence
+    bool waitingForMore_ = false;  // raw_ holds only the start of a character
     std::vector<char> raw_;        // bytes read ahead, not yet decoded
     std::size_t rawPos_ = 0;
     std::size_t rawEnd_ = 0;
-    void* converter_ = nullptr;  // iconv_t, for the encodings other than UTF-8
+    std::size_t undecodableBytes_ = 0;
 };
 
 // Encodes the output lines from UTF-8 into the input's encoding.
 class OutputEncoder {
 public:
     explicit OutputEncoder(Encoding encoding);
-    ~OutputEncoder();
-    OutputEncoder(const OutputEncoder&) = delete;
-    OutputEncoder& operator=(const OutputEncoder&) = delete;
 
     Encoding encoding() const { return encoding_; }
     // The byte order mark of the encoding ("" for Windows-1251).
@@ -130,7 +125,6 @@ public:
 
 private:
     Encoding encoding_;
-    void* converter_ = nullptr;
     std::string buffer_;
 };
 

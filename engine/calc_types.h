@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tarvex {
 
@@ -11,6 +14,13 @@ enum class LoadScenario : int { Cutouts = 0, Normal = 1, ProductBearsLoad = 2 };
 
 // The value is the radio item index of the board-type choice.
 enum class BoardType : int { ThreeLayer = 0, FiveLayer = 1 };
+
+// The board types as the user sees them named, indexed by their value.
+inline constexpr std::array<std::string_view, 2> kBoardTypeNames = {"Трехслойный", "Пятислойный"};
+
+constexpr std::string_view BoardTypeName(BoardType type) {
+    return kBoardTypeNames[static_cast<std::size_t>(type)];
+}
 
 struct BoxInput {
     double length = 0;     // mm
@@ -49,6 +59,12 @@ struct CalcResult {
     std::string tearText;
     std::string gradeText;
 };
+
+// The six result texts, in the order the window's result labels show them
+// (compression force, stacking mass, edge crush, burst, tear, grade).
+inline constexpr std::array<std::string CalcResult::*, 6> kResultTexts = {
+    &CalcResult::compressionForceText, &CalcResult::stackMassText, &CalcResult::edgeCrushText,
+    &CalcResult::burstText,            &CalcResult::tearText,      &CalcResult::gradeText};
 
 // The engine's one error. message() is the exact message the user sees, whole:
 // it quotes the user's text, which may hold a NUL that would cut what().

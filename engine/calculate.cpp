@@ -1,8 +1,8 @@
 #include "engine/calculate.h"
 
-#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/number_text.h"
 
@@ -18,48 +18,34 @@ constexpr double kDryK0 = 1.0;
 
 }  // namespace
 
-bool ReadBoxInput(std::string_view lengthText, std::string_view widthText,
-                  std::string_view heightText, std::string_view grossMassText, int spinnerPosition,
-                  int radioItemIndex, bool hasCutouts, bool productBearsLoad, bool humidStorage,
-                  char32_t decimalSeparator, BoxInput& input, std::string& error) {
+bool ReadBoxNumbers(const BoxTexts& texts, char32_t decimalSeparator, BoxInput& input,
+                    std::string& error) {
     // One at a time, in this order: the first bad text is the one reported.
-    const std::string_view texts[] = {lengthText, widthText, heightText, grossMassText};
-    double* const values[] = {&input.length, &input.width, &input.height, &input.grossMass};
-    for (std::size_t i = 0; i < 4; ++i) {
-        const std::optional<double> value = TryParseNumber(texts[i], decimalSeparator, error);
-        if (!value) return false;
-        *values[i] = *value;
+    const std::pair<std::string_view, double*> numbers[] = {{texts.length, &input.length},
+                                                            {texts.width, &input.width},
+                                                            {texts.height, &input.height},
+                                                            {texts.grossMass, &input.grossMass}};
+    for (const auto& [text, value] : numbers) {
+        const std::optional<double> parsed = TryParseNumber(text, decimalSeparator, error);
+        if (!parsed) return false;
+        *value = *parsed;
     }
-    input.stackCount = spinnerPosition;
-    input.boardType = static_cast<BoardType>(radioItemIndex);
-    input.hasCutouts = hasCutouts;
-    input.productBearsLoad = productBearsLoad;
-    input.humidStorage = humidStorage;
     return true;
 }
 
-BoxInput ReadBoxInput(std::string_view lengthText, std::string_view widthText,
-                      std::string_view heightText, std::string_view grossMassText,
-                      int spinnerPosition, int radioItemIndex, bool hasCutouts,
-                      bool productBearsLoad, bool humidStorage, char32_t decimalSeparator) {
-    BoxInput input;
+void ReadBoxNumbers(const BoxTexts& texts, char32_t decimalSeparator, BoxInput& input) {
     std::string error;
-    if (!ReadBoxInput(lengthText, widthText, heightText, grossMassText, spinnerPosition,
-                      radioItemIndex, hasCutouts, productBearsLoad, humidStorage, decimalSeparator,
-                      input, error)) {
-        throw CalcError(error);
-    }
-    return input;
+    if (!ReadBoxNumbers(texts, decimalSeparator, input, error)) throw CalcError(error);
 }
 
-LoadScenario SelectScenario(bool productBearsLoad, bool hasCutouts) {
-    if (productBearsLoad) return LoadScenario::ProductBearsLoad;
-    if (hasCutouts) return LoadScenario::Cutouts;
+LoadScenario SelectScenario(const BoxInput& input) {
+    if (input.productBearsLoad) return LoadScenario::ProductBearsLoad;
+    if (input.hasCutouts) return LoadScenario::Cutouts;
     return LoadScenario::Normal;
 }
 
 void Calculate(const BoxInput& input, char32_t decimalSeparator, CalcResult& result) {
-    result.scenario = SelectScenario(input.productBearsLoad, input.hasCutouts);
+    result.scenario = SelectScenario(input);
     switch (result.scenario) {
         case LoadScenario::Cutouts:
             result.k = kCutoutsK;

@@ -7,22 +7,27 @@
 
 namespace tarvex {
 
-// Converts the four texts in the order length, width, height, gross mass; the
-// first that fails raises its CalcError. The other values are taken as given.
-BoxInput ReadBoxInput(std::string_view lengthText, std::string_view widthText,
-                      std::string_view heightText, std::string_view grossMassText,
-                      int spinnerPosition, int radioItemIndex, bool hasCutouts,
-                      bool productBearsLoad, bool humidStorage, char32_t decimalSeparator);
+// The four number texts of a box, as typed.
+struct BoxTexts {
+    std::string_view length;
+    std::string_view width;
+    std::string_view height;
+    std::string_view grossMass;
+};
+
+// Reads the four texts into the length, width, height and gross mass of
+// `input`, in that order; the first that fails raises its CalcError. The
+// caller fills the other fields by name.
+void ReadBoxNumbers(const BoxTexts& texts, char32_t decimalSeparator, BoxInput& input);
 
 // The same without an exception, for a table where bad texts are common:
 // false with the message CalcError would carry written into `error` (its
-// buffer reused); `input` is then left unspecified.
-bool ReadBoxInput(std::string_view lengthText, std::string_view widthText,
-                  std::string_view heightText, std::string_view grossMassText, int spinnerPosition,
-                  int radioItemIndex, bool hasCutouts, bool productBearsLoad, bool humidStorage,
-                  char32_t decimalSeparator, BoxInput& input, std::string& error);
+// buffer reused); the numbers of `input` are then left unspecified.
+bool ReadBoxNumbers(const BoxTexts& texts, char32_t decimalSeparator, BoxInput& input,
+                    std::string& error);
 
-LoadScenario SelectScenario(bool productBearsLoad, bool hasCutouts);
+// The product bearing the load outweighs the cut-outs.
+LoadScenario SelectScenario(const BoxInput& input);
 
 // Fills `result` (supplied fresh) stage by stage; on CalcError the fields
 // filled before the failing step stay filled.

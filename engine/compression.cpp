@@ -38,6 +38,21 @@ int EctRowForForce(double force) {
     return rounded > kEctForceRows ? kEctForceRows : rounded;
 }
 
+double CompressionForce(double k, double k0, double grossMass, std::int32_t stackCount) {
+    // P = 9.8 * K * K0 * m * (n - 1), left to right in extended. n - 1 is a
+    // signed 32-bit integer; it is formed through unsigned arithmetic so that
+    // INT32_MIN wraps to INT32_MAX as 32-bit two's complement would, without
+    // signed-overflow undefined behaviour.
+    const auto stackCountBelow =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(stackCount) - 1u);
+    long double force = kGravityFactor;
+    force = force * k;
+    force = force * k0;
+    force = force * grossMass;
+    force = force * static_cast<long double>(stackCountBelow);
+    return ExtendedToDouble(force);
+}
+
 void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSeparator,
                                     CalcResult& result) {
     if (result.scenario == LoadScenario::ProductBearsLoad) {
@@ -51,18 +66,8 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
         return;
     }
 
-    // 1. P = 9.8 * K * K0 * m * (n - 1), left to right in extended. n - 1 is a
-    // signed 32-bit integer; it is formed through unsigned arithmetic so that
-    // INT32_MIN wraps to INT32_MAX as 32-bit two's complement would, without
-    // signed-overflow undefined behaviour.
-    const auto stackCountBelow = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(input.stackCount) - 1u);
-    long double force = kGravityFactor;
-    force = force * result.k;
-    force = force * result.k0;
-    force = force * input.grossMass;
-    force = force * static_cast<long double>(stackCountBelow);
-    result.compressionForce = ExtendedToDouble(force);
+    // 1. P, stored as a double.
+    result.compressionForce = CompressionForce(result.k, result.k0, input.grossMass, input.stackCount);
 
     // 2. Displayed to a tenth.
     result.compressionForceText = FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 namespace tarvex {
 
@@ -16,6 +17,11 @@ extern const EctTableData EctTable;
 // The label of the last force row, N: a larger force lies beyond the table
 // and its requirement is to be found by experiment.
 inline constexpr double EctForceLimit = 5000.0;
+
+// The compression force P that picks the row, N: 9.8 * K * K0 * m * (n - 1)
+// in extended, rounded to double. Throws CalcError "Floating point overflow"
+// when it has no finite nearest double.
+double CompressionForce(double k, double k0, double grossMass, std::int32_t stackCount);
 
 // Table position: the row whose force label is nearest to P + 250 (halves to
 // the even row, 18 taken as 17), and the column whose proportion label is

@@ -18,15 +18,32 @@ void ReportExperimental(CalcResult& result) {
 
 }  // namespace
 
+BoardRequirements RequirementsOf(const CalcResult& result) {
+    BoardRequirements requirements;
+    requirements.burst = result.burst;
+    requirements.tear = result.tear;
+    requirements.compareEdgeCrush = result.scenario != LoadScenario::ProductBearsLoad;
+    requirements.beyondForceLimit =
+        requirements.compareEdgeCrush && result.compressionForce > EctForceLimit;
+    requirements.edgeCrush = result.edgeCrush;
+    return requirements;
+}
+
+bool GradeReaches(const GradeRow& grade, const BoardRequirements& requirements) {
+    return grade.sprd >= requirements.burst && grade.sprr >= requirements.tear &&
+           (!requirements.compareEdgeCrush ||
+            (!requirements.beyondForceLimit && grade.stk >= requirements.edgeCrush));
+}
+
 void SelectGrade(const BoxInput& input, CalcResult& result) {
     const int weakest =
         input.boardType == BoardType::FiveLayer ? kFirstFiveLayerGrade : kFirstThreeLayerGrade;
     const int strongest = weakest + kGradesPerFamily - 1;
-    const bool compareEdgeCrush = result.scenario != LoadScenario::ProductBearsLoad;
+    const BoardRequirements requirements = RequirementsOf(result);
 
     // Beyond the edge crush table no grade can be named (the force as
     // computed, not its display).
-    if (compareEdgeCrush && result.compressionForce > EctForceLimit) {
+    if (requirements.compareEdgeCrush && requirements.beyondForceLimit) {
         ReportExperimental(result);
         return;
     }
@@ -35,12 +52,9 @@ void SelectGrade(const BoxInput& input, CalcResult& result) {
     // does not exceed it.
     const auto exceeds = [&](const GradeRow& row) {
         return row.sprd > result.burst && row.sprr > result.tear &&
-               (!compareEdgeCrush || row.stk > result.edgeCrush);
+               (!requirements.compareEdgeCrush || row.stk > result.edgeCrush);
     };
-    const auto reaches = [&](const GradeRow& row) {
-        return row.sprd >= result.burst && row.sprr >= result.tear &&
-               (!compareEdgeCrush || row.stk >= result.edgeCrush);
-    };
+    const auto reaches = [&](const GradeRow& row) { return GradeReaches(row, requirements); };
 
     // From the strongest grade down, while the grade exceeds every requirement.
     int stop = strongest;

@@ -8,9 +8,12 @@
 // columns, carrying the row's fields unchanged; the summary line counts the
 // rows and their errors; an error quotes its field whole; and NUL is an
 // ordinary byte (the same input with every NUL replaced by another control
-// byte has the same structure).
+// byte has the same structure); and the input fed through a pipe in random
+// pieces gives every output byte, message and exit status of the input fed
+// whole.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -18,6 +21,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/row_processor.h"
@@ -25,6 +29,7 @@
 #include "cli/run_cli.h"
 #include "cli/text_encoding.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/cli/piecewise_input.h"
 
 namespace {
 
@@ -50,11 +55,11 @@ public:
     explicit Recorder(Run& run) : run_(run) {}
     void Report(const RowOutcome& outcome) override {
         if (run_.rows.empty() && outcome.header) run_.header = *outcome.header;
-        const tarvex::CalcResult& r = outcome.result;
-        run_.rows.push_back({*outcome.fields,
-                             {r.compressionForceText, r.stackMassText, r.edgeCrushText,
-                              r.burstText, r.tearText, r.gradeText},
-                             outcome.error});
+        Row row{*outcome.fields, {}, outcome.error};
+        for (std::string tarvex::CalcResult::*text : tarvex::kResultTexts) {
+            row.results.push_back(outcome.result.*text);
+        }
+        run_.rows.push_back(std::move(row));
     }
     bool failed() const override { return false; }
 
@@ -62,12 +67,16 @@ private:
     Run& run_;
 };
 
-Run RunFront(const std::vector<std::string>& arguments, char32_t localeSeparator, std::string input) {
+// `pieceSeed` 0 hands the input over whole; any other seed, in random pieces.
+Run RunFront(const std::vector<std::string>& arguments, char32_t localeSeparator, std::string input,
+             std::uint32_t pieceSeed = 0) {
     Run run;
     std::vector<std::string_view> args(arguments.begin(), arguments.end());
     // The rows reach the recorder through the report seam; no file is written.
     args.push_back("--report-dir=unused");
-    std::istringstream in(std::move(input));
+    std::stringbuf whole(input, std::ios::in);
+    tarvex::cli::PiecewiseInput pieces(input, pieceSeed, pieceSeed % 2 == 0 ? 3 : 100);
+    std::istream in(pieceSeed == 0 ? static_cast<std::streambuf*>(&whole) : &pieces);
     std::ostringstream out;
     std::ostringstream err;
     const tarvex::cli::RowReporterFactory recorder =
@@ -274,6 +283,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Run run = RunFront(arguments, localeSeparator, input);
     CheckRun(run, strict, windows1251);
+
+    // The same bytes through a pipe, however it splits them.
+    const std::uint32_t seed = static_cast<std::uint32_t>(std::hash<std::string>{}(input)) | 1U;
+    for (const std::uint32_t pieceSeed : {seed, seed + 1}) {
+        const Run piecewise = RunFront(arguments, localeSeparator, input, pieceSeed);
+        FUZZ_CHECK(piecewise.status == run.status, "in pieces: the same exit status");
+        FUZZ_CHECK(piecewise.output == run.output, "in pieces: the same output bytes");
+        FUZZ_CHECK(piecewise.errors == run.errors, "in pieces: the same messages");
+    }
 
     // NUL is an ordinary byte, except inside the code units of UTF-16.
     const bool maybeUtf16 = utf16 || (!windows1251 && (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")));

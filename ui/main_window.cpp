@@ -2,7 +2,10 @@
 // humidity box, the one error display, and the window's own events.
 #include "ui/main_window.h"
 
+#include <cstddef>
 #include <exception>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -54,6 +57,8 @@ void MainWindow::connectHandlers() {
     connect(reportButton_, &QPushButton::clicked, this, [this] { runHandler([this] { saveReport(); }); });
     connect(pasteBoxSizeAction_, &QAction::triggered, this,
             [this] { runHandler([this] { pasteBoxSize(); }); });
+    connect(marginsAction_, &QAction::triggered, this,
+            [this] { runHandler([this] { showMargins(); }); });
     // Connected only now that the boxes are set up, so that no handler ran
     // while the window was built. The humidity box has no handler of its own.
     connect(cutoutsBox_, &QCheckBox::clicked, this, [this] { applyHumidityRule(); });
@@ -68,26 +73,40 @@ void MainWindow::readDecimalSeparator() {
 }
 
 bool MainWindow::calculate() {
+    tarvex::BoxInput input;
+    tarvex::CalcResult result;
+    return calculate(input, result);
+}
+
+bool MainWindow::calculate(tarvex::BoxInput& input, tarvex::CalcResult& result) {
     try {
         const QByteArray length = lengthEdit_->text().toUtf8();
         const QByteArray width = widthEdit_->text().toUtf8();
         const QByteArray height = heightEdit_->text().toUtf8();
         const QByteArray grossMass = grossMassEdit_->text().toUtf8();
-        const tarvex::BoxInput input = tarvex::ReadBoxInput(
-            View(length), View(width), View(height), View(grossMass), stackSpinner_->position(),
-            boardTypeGroup_->itemIndex(), cutoutsBox_->isChecked(), productLoadBox_->isChecked(),
-            humidityBox_->isChecked(), decimalSeparator_);
+        input = tarvex::BoxInput{
+            .stackCount = stackSpinner_->position(),
+            // The item index is the board type's value.
+            .boardType = static_cast<tarvex::BoardType>(boardTypeGroup_->itemIndex()),
+            .hasCutouts = cutoutsBox_->isChecked(),
+            .productBearsLoad = productLoadBox_->isChecked(),
+            // Checked counts also while the box is disabled.
+            .humidStorage = humidityBox_->isChecked(),
+        };
+        tarvex::ReadBoxNumbers(
+            {.length = View(length), .width = View(width), .height = View(height),
+             .grossMass = View(grossMass)},
+            decimalSeparator_, input);
 
-        tarvex::CalcResult result;
         // The texts filled before a failing step are shown too, then the error.
         auto showResults = [&] {
-            const std::pair<QLabel*, const std::string*> targets[] = {
-                {forceValue_, &result.compressionForceText}, {stackMassValue_, &result.stackMassText},
-                {edgeCrushValue_, &result.edgeCrushText},    {burstValue_, &result.burstText},
-                {tearValue_, &result.tearText},              {gradeValue_, &result.gradeText}};
-            for (const auto& [label, text] : targets) {
-                if (!text->empty()) {
-                    SetAutoSizedText(label, QString::fromStdString(*text));
+            QLabel* const labels[] = {forceValue_, stackMassValue_, edgeCrushValue_,
+                                      burstValue_, tearValue_,      gradeValue_};
+            static_assert(std::size(labels) == tarvex::kResultTexts.size());
+            for (std::size_t i = 0; i < std::size(labels); ++i) {
+                const std::string& text = result.*tarvex::kResultTexts[i];
+                if (!text.empty()) {
+                    SetAutoSizedText(labels[i], QString::fromStdString(text));
                 }
             }
         };

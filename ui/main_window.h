@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "engine/calc_types.h"
 #include "report/jpeg_codec.h"
 #include "ui/window_services.h"
 
@@ -49,11 +50,12 @@ class StackSpinner;
 //   Button2               closeButton_         "Закрыть"
 //   FReportButton         reportButton_        "Отчет PDF"
 //   PopupMenu1 / N1       contextMenu_ / pasteBoxSizeAction_    "Вставить ящик из буфера"
+//   N2                    marginsAction_       "Запас прочности по маркам…"
 //
 // Where things are: main_window_layout.cpp creates the controls and places
 // them from one table; main_window.cpp holds the handlers and the enabling
 // rule; main_window_clipboard.cpp the clipboard import;
-// main_window_report.cpp the report.
+// main_window_report.cpp the report; main_window_margins.cpp the grade margins.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -75,6 +77,9 @@ public:
     bool calculate();
     // The context menu's item: the three dimensions from the clipboard.
     void pasteBoxSize();
+    // The context menu's second item: calculates as "Расчет" does, then shows
+    // every grade of the board type with its margins and limits.
+    void showMargins();
     // "Отчет PDF": calculation, save dialog, page, file, desktop.
     void saveReport();
     // Draws the report page from the window as it stands and writes it.
@@ -116,6 +121,7 @@ public:
     QPushButton* reportButton() const { return reportButton_; }
     QMenu* contextMenu() const { return contextMenu_; }
     QAction* pasteBoxSizeAction() const { return pasteBoxSizeAction_; }
+    QAction* marginsAction() const { return marginsAction_; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -134,6 +140,10 @@ private:
     // The humidity box is enabled exactly while the product-load box is
     // unchecked; its checked state never changes here.
     void applyHumidityRule();
+    // The work of "Расчет": fills `input` and `result` and shows the result
+    // texts; on an error shows the texts reached, then the error, and
+    // returns false.
+    bool calculate(tarvex::BoxInput& input, tarvex::CalcResult& result);
     void readDecimalSeparator();
     // Runs a handler, showing any error that escapes it: no exception may
     // cross Qt's event loop.
@@ -181,6 +191,7 @@ private:
     QPushButton* reportButton_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     QAction* pasteBoxSizeAction_ = nullptr;
+    QAction* marginsAction_ = nullptr;
 };
 
 // Sets a label's text and sizes it to that text, 13 pixels high.

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "engine/calc_types.h"
 #include "report/banner_picture.h"
 #include "ui/board_type_group.h"
 #include "ui/main_window.h"
@@ -19,6 +20,11 @@
 #include "ui/stack_spinner.h"
 
 namespace {
+
+QString BoardName(tarvex::BoardType type) {
+    const std::string_view name = tarvex::BoardTypeName(type);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 constexpr int kLabelHeight = 13;
 // A label's width in the layout table: sized to its text.
@@ -97,6 +103,7 @@ void MainWindow::createControls() {
     closeButton_ = Make<QPushButton>(this, "Button2");
     contextMenu_ = Make<QMenu>(this, "PopupMenu1");
     pasteBoxSizeAction_ = Make<QAction>(this, "N1");
+    marginsAction_ = Make<QAction>(this, "N2");
     gradeCaption_ = Make<QLabel>(this, "Label18");
     gradeValue_ = Make<QLabel>(this, "Label19");
     boardTypeGroup_ = Make<BoardTypeGroup>(this, "RadioGroup1");
@@ -189,7 +196,8 @@ void MainWindow::layOut() {
     stackSpinner_->setPosition(8);
 
     boardTypeGroup_->setTitle(QStringLiteral("Тип гофрокартона"));
-    boardTypeGroup_->setItems({QStringLiteral("Трехслойный"), QStringLiteral("Пятислойный")});
+    boardTypeGroup_->setItems({BoardName(tarvex::BoardType::ThreeLayer),
+                               BoardName(tarvex::BoardType::FiveLayer)});
     boardTypeGroup_->setItemIndex(0);
 
     // No storage period is asked for: the list exists, hidden, and nothing reads it.
@@ -204,6 +212,8 @@ void MainWindow::layOut() {
 
     pasteBoxSizeAction_->setText(QStringLiteral("Вставить ящик из буфера"));
     contextMenu_->addAction(pasteBoxSizeAction_);
+    marginsAction_->setText(QStringLiteral("Запас прочности по маркам…"));
+    contextMenu_->addAction(marginsAction_);
 
     // A screen reader names each input and value by the caption beside it.
     const std::pair<QLabel*, QWidget*> captioned[] = {

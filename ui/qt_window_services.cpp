@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QClipboard>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -73,6 +74,14 @@ std::optional<QString> QtWindowServices::clipboardText() {
         return std::nullopt;
     }
     return data->text();
+}
+
+void QtWindowServices::setClipboardText(const QString& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+}
+
+void QtWindowServices::runDialog(QDialog& dialog) {
+    dialog.exec();
 }
 
 void QtWindowServices::showError(QWidget* parent, const QString& message) {

@@ -26,6 +26,8 @@ public:
                                            const QString& initialName) override;
     void openFile(const QString& path) override;
     std::optional<QString> clipboardText() override;
+    void setClipboardText(const QString& text) override;
+    void runDialog(QDialog& dialog) override;
     void showError(QWidget* parent, const QString& message) override;
     void showInformation(QWidget* parent, const QString& message) override;
 

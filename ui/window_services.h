@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 // Everything the main window needs from the outside world: dialogs, the
@@ -32,6 +33,12 @@ public:
 
     // The clipboard's text, or nullopt when it holds no text.
     virtual std::optional<QString> clipboardText() = 0;
+
+    // Puts plain text on the clipboard.
+    virtual void setClipboardText(const QString& text) = 0;
+
+    // Shows one of the program's own dialogs modally until it is closed.
+    virtual void runDialog(QDialog& dialog) = 0;
 
     // The toolkit's standard error box (critical) with the message as given.
     virtual void showError(QWidget* parent, const QString& message) = 0;

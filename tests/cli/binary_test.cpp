@@ -212,8 +212,10 @@ TEST(TarvexCalc, ReadsStandardInputAndDefaultsToTheLocaleSeparator) {
     EXPECT_NE(r.out.find(";617.4;"), std::string::npos);
 }
 
+// With the encoding named, or a byte order mark, nothing is left to guess.
+// (Under --encoding=auto the guess reads 64 KiB or to the end first.)
 TEST(TarvexCalc, AnswersEachRowBeforeTheInputEnds) {
-    Process p = Start({"--decimal-separator=,"});
+    Process p = Start({"--decimal-separator=,", "--encoding=utf-8"});
     const std::string head = "length;width;height;mass\n300;200;100;3\n";
     ASSERT_EQ(write(p.in, head.data(), head.size()), static_cast<ssize_t>(head.size()));
     // Standard input stays open: the row's line must come anyway.
@@ -229,6 +231,19 @@ TEST(TarvexCalc, AnswersEachRowBeforeTheInputEnds) {
     EXPECT_NE(out.find("300;200;100;3;617,4;"), std::string::npos);
     const Result r = Finish(p, "");
     EXPECT_EQ(r.status, 0);
+}
+
+// The pipe: the Windows-1251 row comes 0.3 s after the ASCII header.
+TEST(TarvexCalc, GuessesTheEncodingFromTheBytesAloneOnAPipe) {
+    Process p = Start({"--decimal-separator=,"});
+    const std::string head = "name;length;width;height;mass\n";
+    ASSERT_EQ(write(p.in, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    usleep(300000);
+    const Result r = Finish(p, "\xF2\xF0\xE5\xF5;300;200;100;3\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "tarvex-calc: reading the input as Windows-1251\n");
+    EXPECT_EQ(r.out, "name;length;width;height;mass;force;stack_mass;edge_crush;burst;tear;grade;error\n"
+                     "\xF2\xF0\xE5\xF5;300;200;100;3;617,4;50,6;2,2;1,1;8;\xD2-24;\n");
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ private:
 struct RecordSeen {
     std::vector<std::string> fields;
     std::size_t line, count;
-    bool extraText, quote, unterminated;
+    bool extraText, unterminated;
     bool operator==(const RecordSeen&) const = default;
 };
 
@@ -78,7 +78,7 @@ std::vector<RecordSeen> ReadAll(std::istream& in, std::size_t width) {
     if (!reader.ReadHeader(fields)) return seen;
     while (reader.ReadRecord(fields, width)) {
         seen.push_back({fields, reader.recordLine(), reader.fieldCount(), reader.extraText(),
-                        reader.recordHadQuote(), reader.recordUnterminated()});
+                        reader.recordUnterminated()});
     }
     return seen;
 }
@@ -136,21 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ExtraFieldsBlankOrNot", "a;b\n1;2; \t;\n3;4;x\n", ';', {"a", "b"},
                  {{"1", "2"}, {"3", "4"}}}),
     CaseName<ReadCase>);
-
-TEST(CsvReader, RecordTextIsThePlainLineAsItStood) {
-    std::istringstream in("a;b;c\r\n1;;3\r\n\"q\";2;3\n4;5\n6;7;8;9\n");
-    CsvReader reader(in);
-    std::vector<std::string> fields;
-    ASSERT_TRUE(reader.ReadHeader(fields));
-    const std::vector<std::optional<std::string>> expected = {"1;;3", std::nullopt, "4;5",
-                                                              "6;7;8;9"};
-    for (const auto& text : expected) {
-        ASSERT_TRUE(reader.ReadRecord(fields, 3));
-        const std::optional<std::string_view> seen = reader.recordText();
-        EXPECT_EQ(seen.has_value(), text.has_value());
-        if (seen && text) EXPECT_EQ(*seen, *text);
-    }
-}
 
 TEST(CsvReader, EmptyInputHasNoHeader) {
     for (const char* text : {"", "\n\n", "\xEF\xBB\xBF"}) {
@@ -258,6 +243,7 @@ TEST_P(CsvWriteTest, QuotesOnlyWhatNeedsIt) {
     CsvWriter writer(out, c.delimiter);
     for (const std::string& field : c.fields) writer.Field(field);
     writer.EndRecord();
+    EXPECT_TRUE(writer.Flush());
     EXPECT_EQ(out.str(), c.line);
 
     // What is written reads back as the same fields.

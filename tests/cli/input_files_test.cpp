@@ -1,9 +1,12 @@
 // Whole input files through the command-line front, in-process: the bytes in,
 // the bytes out, standard error and the exit status. The files are the ones
 // spreadsheets write (Windows-1251, UTF-16, CR line ends, rows of bare
-// delimiters) and ones built to mislead the reader.
+// delimiters) and ones built to mislead the reader. Each goes in whole and
+// through a pipe in random pieces, with the same bytes out.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -12,6 +15,7 @@
 #include "cli/decimal_separator.h"
 #include "cli/run_cli.h"
 #include "tests/cli/case_name.h"
+#include "tests/cli/piecewise_input.h"
 
 namespace tarvex::cli {
 namespace {
@@ -47,17 +51,42 @@ struct FileCase {
     int status;
 };
 
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome RunFrom(const std::vector<std::string_view>& args, std::streambuf& input) {
+    std::istream in(&input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCli(args, LocaleSeparator{}, in, out, err);
+    return {out.str(), err.str(), status};
+}
+
+Outcome RunWhole(const std::vector<std::string_view>& args, const std::string& input) {
+    std::stringbuf whole(input, std::ios::in);
+    return RunFrom(args, whole);
+}
+
 class InputFileTest : public testing::TestWithParam<FileCase> {};
 
 TEST_P(InputFileTest, GivesTheExpectedBytesMessagesAndStatus) {
     const FileCase& c = GetParam();
-    std::istringstream in(c.input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunCli(c.args, LocaleSeparator{}, in, out, err);
-    EXPECT_EQ(out.str(), c.out);
-    EXPECT_EQ(err.str(), c.err);
-    EXPECT_EQ(status, c.status);
+    const Outcome seen = RunWhole(c.args, c.input);
+    EXPECT_EQ(seen.out, c.out);
+    EXPECT_EQ(seen.err, c.err);
+    EXPECT_EQ(seen.status, c.status);
+}
+
+TEST_P(InputFileTest, SameBytesWhenTheInputArrivesInPieces) {
+    const FileCase& c = GetParam();
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        PiecewiseInput pieces(c.input, seed, seed % 2 == 0 ? 3 : 200);
+        EXPECT_EQ(RunFrom(c.args, pieces), (Outcome{c.out, c.err, c.status})) << "seed " << seed;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,14 +118,30 @@ INSTANTIATE_TEST_SUITE_P(
                        u"8\tТ-24\t\n",
                        true),
                  "", 0},
+        // What does not decode is shown as the input's own bytes.
         FileCase{"Utf16BigEndianWithALoneSurrogate",
                  {},
-                 Utf16(u"\uFEFFlength;width;height;mass\n300;200;100;3\n\xD800;200;100;3\n", false),
+                 Utf16(u"\uFEFFlength;width;height;mass\n300;200;100;3\n\xD83D;200;100;3\n", false),
                  Utf16(u"\uFEFFlength;width;height;mass;force;stack_mass;edge_crush;burst;tear;"
                        u"grade;error\n300;200;100;3;617.4;50.6;2.2;1.1;8;Т-24;\n"
-                       u"\\xED\\xA0\\x80;200;100;3;;;;;;;the row is not valid UTF-16\n",
+                       u"\\xD8\\x3D;200;100;3;;;;;;;the row is not valid UTF-16\n",
                        false),
                  "tarvex-calc: 1 of 2 rows has an error; it is on line 3\n", 0},
+        FileCase{"Utf16LittleEndianWithAnOddLastByte",
+                 {},
+                 Utf16(u"\uFEFFlength;width;height;mass\nx;200;100;3", true) + "\x41",
+                 Utf16(u"\uFEFFlength;width;height;mass;force;stack_mass;edge_crush;burst;tear;"
+                       u"grade;error\nx;200;100;3\\x41;;;;;;;the row is not valid UTF-16\n",
+                       true),
+                 "tarvex-calc: 1 of 1 row has an error; it is on line 2\n", 0},
+        // The guess reads the same bytes however they arrive; here the
+        // header alone is ASCII.
+        FileCase{"Windows1251RowAfterAnAsciiHeader",
+                 {"--decimal-separator=,"},
+                 "name;length;width;height;mass\n\xF2\xF0\xE5\xF5;300;200;100;3\n",
+                 "name;length;width;height;mass;force;stack_mass;edge_crush;burst;tear;grade;"
+                 "error\n\xF2\xF0\xE5\xF5;300;200;100;3;617,4;50,6;2,2;1,1;8;" + kGrade1251 + ";\n",
+                 "tarvex-calc: reading the input as Windows-1251\n", 0},
         // Older exports end lines with CR alone.
         FileCase{"CrOnlyLineEnds",
                  {},
@@ -113,6 +158,34 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n\r\n\xEF\xBB\xBF" + kHeader + "\n" + kStartRow + "\n",
                  "\xEF\xBB\xBF" + kHeader + kResultNames + "\n" + kStartRow + kStartTexts + "\n",
                  "", 0},
+        // The mark goes before the line is split: the quote after it opens a field.
+        FileCase{"ByteOrderMarkAfterAnEmptyLineBeforeAQuotedName",
+                 {},
+                 "\n\xEF\xBB\xBF\"length\";width;height;mass\n" + kStartRow + "\n",
+                 "\xEF\xBB\xBF" + kHeader + kResultNames + "\n" + kStartRow + kStartTexts + "\n",
+                 "", 0},
+        FileCase{"ByteOrderMarkAfterAnEmptyLineBeforeAQuotedNote",
+                 {},
+                 "\r\n\xEF\xBB\xBF\"name\";" + kHeader + "\nx;" + kStartRow + "\n",
+                 "\xEF\xBB\xBFname;" + kHeader + kResultNames + "\nx;" + kStartRow + kStartTexts +
+                     "\n",
+                 "", 0},
+        // Bytes on both sides of a closing quote are decoded apart: D0 and 90
+        // do not join into "А".
+        FileCase{"UndecodableBytesAroundAClosingQuote",
+                 {},
+                 "\xEF\xBB\xBF" + kHeader + ";note\n" + kStartRow + ";\"\xD0\"\x90\n",
+                 "\xEF\xBB\xBF" + kHeader + ";note" + kResultNames + "\n" + kStartRow +
+                     ";\\xD0\\x90;;;;;;;\"the row is not valid UTF-8; try --encoding=windows-1251\"\n",
+                 "tarvex-calc: 1 of 1 row has an error; it is on line 2\n", 0},
+        // Extra fields that are empty or blank are dropped; others are not.
+        FileCase{"ExtraFieldsEmptyOrBlank",
+                 {},
+                 kHeader + "\n" + kStartRow + "; \n" + kStartRow + ";;\t; \n" + kStartRow + "; x\n",
+                 kHeader + kResultNames + "\n" + kStartRow + kStartTexts + "\n" + kStartRow +
+                     kStartTexts + "\n" + kStartRow +
+                     ";;;;;;;the row has 5 fields but the header has 4\n",
+                 "tarvex-calc: 1 of 3 rows has an error; it is on line 4\n", 0},
         // The delimiter not yet chosen must not match a NUL.
         FileCase{"NulBeforeTheFirstDelimiterOfTheHeader",
                  {},
@@ -176,6 +249,52 @@ INSTANTIATE_TEST_SUITE_P(
                  "allowed\n",
                  2}),
     CaseName<FileCase>);
+
+// The issue's pipe: the header first, the Windows-1251 row a moment later.
+// Wherever the pipe splits the bytes, the guess and the output are the same.
+TEST(InputInPieces, EncodingGuessDoesNotDependOnWhereTheInputIsSplit) {
+    const std::string input = "name;length;width;height;mass\n\xF2\xF0\xE5\xF5;300;200;100;3\n";
+    const std::vector<std::string_view> args = {"--decimal-separator=,"};
+    const Outcome whole = RunWhole(args, input);
+    EXPECT_EQ(whole.err, "tarvex-calc: reading the input as Windows-1251\n");
+    for (std::size_t split = 1; split < input.size(); ++split) {
+        PiecewiseInput pieces(input, std::vector<std::size_t>{split});
+        EXPECT_EQ(RunFrom(args, pieces), whole) << "split after byte " << split;
+    }
+}
+
+// Random tables of the tokens that matter to the reader (delimiters, quotes,
+// line ends, marks, Cyrillic in both encodings, undecodable bytes, NUL), each
+// run whole and in random pieces: every output byte, every message and the
+// exit status must agree.
+TEST(InputInPieces, RandomTablesGiveTheSameBytesWholeAndInPieces) {
+    static const std::vector<std::string> kTokens = {
+        ";", ";", ",", "\t", "\"", "\"\"", "\n", "\n", "\r\n", "\r", " ", "300", "200", "3,5",
+        "2.5", "0", "1", "x", "Ящик", "\xDF\xF9\xE8\xEA", "\xD0", "\x90", "\x98", "\xEF\xBB\xBF",
+        "\xFF\xFE", std::string(1, '\0'), "\xD8", "length;width;height;mass", "name;", "stack",
+        "Пятислойный", "\xE2\x82",
+    };
+    static const std::vector<std::vector<std::string_view>> kOptions = {
+        {}, {"--decimal-separator=,"}, {"--encoding=utf-8"}, {"--encoding=windows-1251"},
+        {"--encoding=utf-16"}, {"--strict", "--decimal-separator=,"},
+    };
+    std::mt19937 random(20);
+    for (int round = 0; round < 400; ++round) {
+        std::string input;
+        if (random() % 4 != 0) input = random() % 2 == 0 ? "length;width;height;mass\n" : "name;length;width;height;mass\n";
+        const std::size_t tokens = random() % 60;
+        for (std::size_t i = 0; i < tokens; ++i) input += kTokens[random() % kTokens.size()];
+        // Now and then past the 64 KiB that the guess looks at.
+        if (random() % 25 == 0) input += std::string(66000, 'a') + kTokens[random() % kTokens.size()];
+        const std::vector<std::string_view>& args = kOptions[random() % kOptions.size()];
+        const Outcome whole = RunWhole(args, input);
+        for (const std::uint32_t seed : {random(), random()}) {
+            PiecewiseInput pieces(input, seed, seed % 2 == 0 ? 4 : 100);
+            const Outcome piecewise = RunFrom(args, pieces);
+            ASSERT_EQ(piecewise, whole) << "round " << round << ", seed " << seed;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace tarvex::cli

@@ -85,6 +85,7 @@ TEST(ReportNames, RepeatsGetNumberedSuffixes) {
 
 TEST(NameColumn, MatchesWithoutCaseOrSurroundingSpaces) {
     EXPECT_EQ(NameColumn({"length", " NaMe ", "name"}), 1);
+    EXPECT_EQ(NameColumn({"length", "\tName "}), 1);
     EXPECT_EQ(NameColumn({"length", "names", "имя"}), -1);
 }
 

@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"EncodingWithoutValue", {"--encoding"},
                   "--encoding needs one of auto, utf-8, windows-1251, utf-16"},
         UsageCase{"FlagGivenAValue", {"--strict=yes"}, "--strict takes no value"},
+        UsageCase{"MarginsGivenAValue", {"--margins=1"}, "--margins takes no value"},
         UsageCase{"ReportDirWithoutValue", {"--report-dir"},
                   "--report-dir needs a folder, for example --report-dir=reports"},
         UsageCase{"TwoFiles", {"a.csv", "b.csv"}, "only one input file can be given"}),
@@ -108,7 +109,7 @@ TEST(RunCli, HelpAndVersionGoToStandardOutput) {
     CliRun run = RunWith({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.starts_with("Usage: tarvex-calc [OPTION]... [FILE]\n"));
-    for (const char* topic : {"--encoding=NAME", "windows-1251", "utf-16", "--strict",
+    for (const char* topic : {"--encoding=NAME", "windows-1251", "utf-16", "--strict", "--margins",
                               "status 3", "4096 columns", "lone CR"}) {
         EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
     }
@@ -135,6 +136,32 @@ TEST(RunCli, SeparatorComesFromOptionOrLocale) {
               "300;200;100;3;617.4;50.6;2.2;1.1;8;Т-24;");
     EXPECT_EQ(SecondLine(RunWith({"-", "--decimal-separator=,"}).out),
               "300;200;100;3;617,4;50,6;2,2;1,1;8;Т-24;");
+}
+
+TEST(RunCli, MarginsAppendTheLimitsOfTheReportedGrade) {
+    const std::string input =
+        "length;width;height;mass;stack;board;product_load\n"
+        "300;200;100;3;8;0;0\n"          // the start values: 25 boxes, 10 kg
+        "380;250;180;18,5;8;1;1\n"       // the product bears the load
+        "600;400;400;20;10;1;0\n"        // beyond the edge crush table: no grade
+        "300;0;100;3;8;0;0\n"            // an error
+        "300;200;100;12,75;1;0;0\n";     // one box: the mass is bounded by burst and tear
+    const CliRun run = RunWith({"--margins", "--decimal-separator=,"}, input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "length;width;height;mass;stack;board;product_load;force;stack_mass;edge_crush;"
+              "burst;tear;grade;error;max_stack;max_mass\n"
+              "300;200;100;3;8;0;0;617,4;50,6;2,2;1,1;8;Т-24;;25;10\n"
+              "380;250;180;18,5;8;1;1;не проводится;не проводится;не требуется;1,1;8;П-32;;100;"
+              "не ограничена\n"
+              "600;400;400;20;10;1;0;5292;433,9;экспериментально;0,9;6;экспериментально;;;\n"
+              "300;0;100;3;8;0;0;617,4;50,6;;;;;Floating point division by zero;;\n"
+              "300;200;100;12,75;1;0;0;0;0;2,2;1,3;10;Т-26;;8;13,5\n");
+    // The mass is written with the separator in force.
+    EXPECT_EQ(SecondLine(RunWith({"--margins", "--decimal-separator=."},
+                                 "length;width;height;mass;stack\n380;280;300;12;10\n")
+                             .out),
+              "380;280;300;12;10;3175.2;260.4;6.8;0.7;4;Т-27;;10;12.75");
 }
 
 TEST(RunCli, WarnsWhenTheLocaleIsMissingAndNoSeparatorIsGiven) {

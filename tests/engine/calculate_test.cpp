@@ -38,9 +38,12 @@ struct Flags {
 // Runs the calculation as the window does; returns the error message or "".
 std::string RunCalculation(const Box& box, const Flags& flags, CalcResult& result) {
     try {
-        const BoxInput input =
-            ReadBoxInput(box.length, box.width, box.height, box.grossMass, box.stackCount,
-                         flags.board, flags.cutouts, flags.productLoad, flags.humid, kComma);
+        BoxInput input{.stackCount = box.stackCount,
+                       .boardType = static_cast<BoardType>(flags.board),
+                       .hasCutouts = flags.cutouts,
+                       .productBearsLoad = flags.productLoad,
+                       .humidStorage = flags.humid};
+        ReadBoxNumbers({box.length, box.width, box.height, box.grossMass}, kComma, input);
         Calculate(input, kComma, result);
     } catch (const CalcError& error) {
         return error.what();
@@ -190,10 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
         CompressionCase{"ProductBearsLoadWithZeroWidth", {"300", "0", "100", "3", 8}, {false, true, false}, "не проводится", "не проводится", 0, 0, 0, "не требуется", ""}),
     RowName<CompressionCase>);
 
-// --- ReadBoxInput
+// --- ReadBoxNumbers
 
-TEST(ReadBoxInput, TakesValuesAsGiven) {
-    const BoxInput input = ReadBoxInput(" 300 ", ",5", "1e2", "-,5", 42, 1, true, false, true, kComma);
+TEST(ReadBoxNumbers, ReadsTheFourNumbersAndLeavesTheRest) {
+    BoxInput input{.stackCount = 42,
+                   .boardType = BoardType::FiveLayer,
+                   .hasCutouts = true,
+                   .humidStorage = true};
+    ReadBoxNumbers({" 300 ", ",5", "1e2", "-,5"}, kComma, input);
     EXPECT_EQ(input.length, 300.0);
     EXPECT_EQ(input.width, 0.5);
     EXPECT_EQ(input.height, 100.0);
@@ -211,9 +218,9 @@ struct InputErrorCase {
     const char* message;
 };
 
-class ReadBoxInputErrorTest : public ::testing::TestWithParam<InputErrorCase> {};
+class ReadBoxNumbersErrorTest : public ::testing::TestWithParam<InputErrorCase> {};
 
-TEST_P(ReadBoxInputErrorTest, ReportsFirstBadText) {
+TEST_P(ReadBoxNumbersErrorTest, ReportsFirstBadText) {
     CalcResult result;
     EXPECT_EQ(RunCalculation(GetParam().box, {}, result), GetParam().message);
     // Nothing was calculated: no label changes.
@@ -224,13 +231,13 @@ TEST_P(ReadBoxInputErrorTest, ReportsFirstBadText) {
     const Box& box = GetParam().box;
     BoxInput input;
     std::string message = "earlier message";
-    EXPECT_FALSE(ReadBoxInput(box.length, box.width, box.height, box.grossMass, box.stackCount, 0,
-                              false, false, false, kComma, input, message));
+    EXPECT_FALSE(ReadBoxNumbers({box.length, box.width, box.height, box.grossMass}, kComma, input,
+                                message));
     EXPECT_EQ(message, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ReadBoxInputErrorTest,
+    Table, ReadBoxNumbersErrorTest,
     ::testing::Values(
         InputErrorCase{"DotInLength", {"2.5", "200", "100", "3", 8}, "'2.5' is not a valid floating point value"},
         InputErrorCase{"EmptyLength", {"", "200", "100", "3", 8}, "'' is not a valid floating point value"},

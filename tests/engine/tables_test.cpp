@@ -248,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
     RowName<GradeCase>);
 
 TEST(Calculate, FiveLayerStartValuesNameTheNextStrongerGrade) {
-    const BoxInput input = ReadBoxInput("300", "200", "100", "3", 8, 1, false, false, false, U',');
+    BoxInput input{.stackCount = 8, .boardType = BoardType::FiveLayer};
+    ReadBoxNumbers({"300", "200", "100", "3"}, U',', input);
     CalcResult result;
     Calculate(input, U',', result);
     EXPECT_EQ(result.gradeText, "П-32");

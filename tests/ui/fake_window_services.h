@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QDateTime>
+#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -28,6 +29,10 @@ public:
     std::optional<QString> clipboard;     // nullopt: no text on the clipboard
     QDateTime fixedNow{QDate(2024, 1, 31), QTime(14, 23, 5)};
 
+    // Called inside runDialog instead of showing the dialog: lets a test look
+    // at it and press its buttons.
+    std::function<void(QDialog&)> onDialog;
+
     // Called inside showError, while the error box would be up: lets a test
     // look at the window as the user sees it then.
     std::function<void(const QString&)> onError;
@@ -41,6 +46,8 @@ public:
     QStringList errors;
     QStringList infos;
     QStringList openedFiles;
+    QStringList clipboardWrites;
+    int dialogRuns = 0;
     QVector<SaveRequest> saveRequests;
 
     void runSplash(QWidget* parent) override {
@@ -67,6 +74,13 @@ public:
         return clipboard;
     }
 
+    void setClipboardText(const QString& text) override { clipboardWrites.append(text); }
+
+    void runDialog(QDialog& dialog) override {
+        ++dialogRuns;
+        if (onDialog) onDialog(dialog);
+    }
+
     void showError(QWidget*, const QString& message) override {
         errors.append(message);
         if (onError) onError(message);
@@ -76,7 +90,8 @@ public:
 
     // Forgets what was recorded; the scripted answers stay.
     void clearRecords() {
-        splashRuns = nowCalls = clipboardReads = 0;
+        splashRuns = nowCalls = clipboardReads = dialogRuns = 0;
+        clipboardWrites.clear();
         errors.clear();
         infos.clear();
         openedFiles.clear();

@@ -218,7 +218,8 @@ private slots:
         rightClick(widget);
         QCOMPARE(popup_, QStringLiteral("PopupMenu1"));
         QVERIFY(window_->contextMenu()->isVisible());
-        QCOMPARE(window_->contextMenu()->actions(), QList<QAction*>{window_->pasteBoxSizeAction()});
+        QCOMPARE(window_->contextMenu()->actions(),
+                 (QList<QAction*>{window_->pasteBoxSizeAction(), window_->marginsAction()}));
         window_->contextMenu()->hide();
     }
 

@@ -147,9 +147,12 @@ private slots:
         QVERIFY(image->hasScaledContents());
         QCOMPARE(image->pixmap().size(), QSize(959, 173));
 
-        QCOMPARE(window_->contextMenu()->actions().size(), 1);
+        QCOMPARE(window_->contextMenu()->actions(),
+                 (QList<QAction*>{window_->pasteBoxSizeAction(), window_->marginsAction()}));
         QCOMPARE(window_->pasteBoxSizeAction()->text(), QStringLiteral("Вставить ящик из буфера"));
         QVERIFY(window_->pasteBoxSizeAction()->shortcut().isEmpty());
+        QCOMPARE(window_->marginsAction()->text(), QStringLiteral("Запас прочности по маркам…"));
+        QCOMPARE(window_->marginsAction()->objectName(), QStringLiteral("N2"));
 
         QCOMPARE(QApplication::focusWidget(), edit("Edit1"));
     }

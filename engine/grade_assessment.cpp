@@ -1,0 +1,142 @@
+#include "engine/grade_assessment.h"
+
+#include <cstddef>
+
+#include "engine/burst_tear_tables.h"
+#include "engine/ect_table.h"
+#include "engine/number_text.h"
+
+// Each grade of a family against the requirements of one calculation, and how
+// far the stack count or the gross mass may go before the grade falls short.
+
+namespace tarvex {
+
+namespace {
+
+// The requirements Calculate would find for the same box at another gross mass
+// and stack count; nothing where Calculate would fail. The box's size column,
+// proportion column, scenario and coefficients do not depend on either, so
+// they are taken from the result; the rest follows Calculate's steps.
+std::optional<BoardRequirements> RequirementsAt(const CalcResult& base, double grossMass,
+                                                std::int32_t stackCount) {
+    BoardRequirements requirements;
+    const int massRow = MassRowFor(grossMass);
+    requirements.burst = BurstTable(massRow, base.sizeColumn);
+    requirements.tear = TearTable(massRow, base.sizeColumn);
+    requirements.compareEdgeCrush = base.scenario != LoadScenario::ProductBearsLoad;
+    if (!requirements.compareEdgeCrush) return requirements;
+    try {
+        const double force = CompressionForce(base.k, base.k0, grossMass, stackCount);
+        // Calculate shows P to a tenth and fails where it cannot; the stacking
+        // mass, 0.082 P, is smaller and so never fails where P does not.
+        RoundToTenth(force);
+        requirements.beyondForceLimit = force > EctForceLimit;
+        requirements.edgeCrush = EctTable[static_cast<std::size_t>(EctRowForForce(force))]
+                                         [static_cast<std::size_t>(base.proportionColumn)];
+    } catch (const CalcError&) {
+        return std::nullopt;
+    }
+    return requirements;
+}
+
+bool ReachesAt(const GradeRow& grade, const CalcResult& base, double grossMass,
+               std::int32_t stackCount) {
+    const std::optional<BoardRequirements> requirements =
+        RequirementsAt(base, grossMass, stackCount);
+    return requirements && GradeReaches(grade, *requirements);
+}
+
+// The double nearest to hundredths / 100, as number entry reads "12,34":
+// both are exact and the division rounds once.
+double MassOf(std::int64_t hundredths) {
+    return static_cast<double>(hundredths) / 100.0;
+}
+
+// 100 t lies beyond every step of the requirements: the mass row is the last
+// from 40 kg on, and with two boxes or more in the stack P passes the edge
+// crush table's 5000 N before 5000 / (9.8 * 0.6) < 851 kg. A grade that
+// reaches the requirements there reaches them at every mass.
+constexpr std::int64_t kBeyondEveryStep = 10'000'000;
+
+MassLimit LargestMass(const GradeRow& grade, const CalcResult& base, std::int32_t stackCount) {
+    const auto reaches = [&](std::int64_t hundredths) {
+        return ReachesAt(grade, base, MassOf(hundredths), stackCount);
+    };
+    if (reaches(kBeyondEveryStep)) return {MassLimit::Kind::Unbounded, 0};
+    if (!reaches(0)) return {MassLimit::Kind::None, 0};
+    // No requirement falls as the mass grows: the mass row rises with it, and
+    // so does P (K and K0 are positive; with fewer than two boxes P stays at
+    // or below 0, in row 1). The masses a grade reaches therefore run from 0
+    // kg to a last one, which halving the interval finds exactly.
+    std::int64_t reached = 0;
+    std::int64_t missed = kBeyondEveryStep;
+    while (missed - reached > 1) {
+        const std::int64_t middle = reached + (missed - reached) / 2;
+        (reaches(middle) ? reached : missed) = middle;
+    }
+    return {MassLimit::Kind::Bounded, reached};
+}
+
+double MarginPercent(double value, double requirement) {
+    const long double margin =
+        (static_cast<long double>(value) - requirement) / requirement * 100.0L;
+    return static_cast<double>(margin);
+}
+
+}  // namespace
+
+GradeAssessment AssessGrade(const BoxInput& input, const CalcResult& result, int gradeIndex) {
+    const BoardRequirements given = RequirementsOf(result);
+    GradeAssessment row;
+    row.gradeIndex = gradeIndex;
+    const GradeRow& grade = row.grade();
+    row.burstMargin = MarginPercent(grade.sprd, given.burst);
+    row.tearMargin = MarginPercent(grade.sprr, given.tear);
+    if (given.compareEdgeCrush && !given.beyondForceLimit) {
+        row.edgeCrushMargin = MarginPercent(grade.stk, given.edgeCrush);
+    }
+    row.reachesAll = GradeReaches(grade, given);
+    // Every count is tried: with a negative mass P falls as the stack grows.
+    for (std::int32_t count = kMaxStackCount; count >= kMinStackCount; --count) {
+        if (ReachesAt(grade, result, input.grossMass, count)) {
+            row.maxStackCount = count;
+            break;
+        }
+    }
+    row.maxMass = LargestMass(grade, result, input.stackCount);
+    row.reported = gradeIndex == result.gradeIndex;
+    return row;
+}
+
+GradeAssessments AssessGrades(const BoxInput& input, const CalcResult& result) {
+    const int weakest =
+        input.boardType == BoardType::FiveLayer ? kFirstFiveLayerGrade : kFirstThreeLayerGrade;
+    GradeAssessments rows;
+    for (int i = 0; i < kGradesPerFamily; ++i) {
+        rows[static_cast<std::size_t>(i)] = AssessGrade(input, result, weakest + i);
+    }
+    return rows;
+}
+
+std::string MassLimitText(const MassLimit& limit, char32_t decimalSeparator) {
+    switch (limit.kind) {
+        case MassLimit::Kind::Bounded:
+            return FormatNumber(static_cast<long double>(MassOf(limit.hundredths)),
+                                decimalSeparator);
+        case MassLimit::Kind::Unbounded:
+            return kUnboundedMassText;
+        case MassLimit::Kind::None:
+            break;
+    }
+    return {};
+}
+
+std::string MarginText(double percent, char32_t decimalSeparator) {
+    const long double rounded = RoundToTenth(percent);
+    std::string text = rounded > 0 ? "+" : "";
+    text += FormatNumber(rounded, decimalSeparator);
+    text += " %";
+    return text;
+}
+
+}  // namespace tarvex

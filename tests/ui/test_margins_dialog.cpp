@@ -1,0 +1,213 @@
+// "Запас прочности по маркам…": the context menu's second item calculates as
+// "Расчет" does, then shows the seven grades; "Копировать" hands the table to
+// the clipboard seam. The dialog never opens: the fake services look at it.
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "fake_window_services.h"
+#include "ui/board_type_group.h"
+#include "ui/main_window.h"
+#include "ui/margins_dialog.h"
+
+namespace {
+
+const char* const kValueLabels[] = {"Label10", "Label11", "Label14",
+                                    "Label15", "Label17", "Label19"};
+
+const QString kTitles = QStringLiteral(
+    "Марка\tПродавливание, МПа\tЗапас\tРазрыв, кН/м\tЗапас\tТорцевое сжатие, кН/м\tЗапас\t"
+    "Оценка\tНаибольший штабель, шт\tНаибольшая масса брутто, кг");
+
+// The window's start values, checked by hand against the tables.
+const QStringList kStartRows = {
+    QStringLiteral("Т-21\t0,7\t-36,4 %\t4\t-50 %\t2,2\t0 %\tне подходит\tнет\tнет"),
+    QStringLiteral("Т-22\t0,9\t-18,2 %\t6\t-25 %\t3\t+36,4 %\tне подходит\tнет\tнет"),
+    QStringLiteral("Т-23\t1,1\t0 %\t7\t-12,5 %\t3,8\t+72,7 %\tне подходит\tнет\tнет"),
+    QStringLiteral("► Т-24\t1,2\t+9,1 %\t8\t0 %\t4,6\t+109,1 %\tподходит\t25\t10"),
+    QStringLiteral("Т-25\t1,3\t+18,2 %\t9\t+12,5 %\t5,4\t+145,5 %\tподходит\t30\t10"),
+    QStringLiteral("Т-26\t1,5\t+36,4 %\t10\t+25 %\t6,2\t+181,8 %\tподходит\t33\t13,5"),
+    QStringLiteral("Т-27\t1,7\t+54,5 %\t11\t+37,5 %\t7\t+218,2 %\tподходит\t39\t13,5"),
+};
+
+QString RowText(const QTableWidget& table, int row) {
+    QStringList cells;
+    for (int c = 0; c < table.columnCount(); ++c) cells << table.item(row, c)->text();
+    return cells.join(u'\t');
+}
+
+}  // namespace
+
+class MarginsDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeWindowServices> services_;
+    std::unique_ptr<MainWindow> window_;
+
+    QLabel* label(const char* name) const {
+        return window_->findChild<QLabel*>(QString::fromLatin1(name));
+    }
+    QStringList valueTexts() const {
+        QStringList texts;
+        for (const char* name : kValueLabels) texts << label(name)->text();
+        return texts;
+    }
+
+    // Chooses the menu item; returns the rows the dialog showed, each as its
+    // tab-joined cells, and whatever `look` wants to see of it while it is up.
+    QStringList chooseMargins(const std::function<void(MarginsDialog&)>& look = {}) {
+        QStringList rows;
+        services_->onDialog = [&](QDialog& dialog) {
+            auto* margins = qobject_cast<MarginsDialog*>(&dialog);
+            QVERIFY(margins != nullptr);
+            QCOMPARE(margins->parentWidget(), static_cast<QWidget*>(window_.get()));
+            for (int r = 0; r < margins->table()->rowCount(); ++r) {
+                rows << RowText(*margins->table(), r);
+            }
+            if (look) look(*margins);
+        };
+        window_->marginsAction()->trigger();
+        return rows;
+    }
+
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void init() {
+        services_ = std::make_unique<FakeWindowServices>();
+        window_ = std::make_unique<MainWindow>(*services_);
+        window_->show();
+    }
+
+    void cleanup() {
+        window_.reset();
+        services_.reset();
+    }
+
+    void startValuesShowSevenGrades() {
+        QString requirements;
+        QString note;
+        QString title;
+        bool reportedBold = false;
+        bool othersRegular = true;
+        const QStringList rows = chooseMargins([&](MarginsDialog& dialog) {
+            title = dialog.windowTitle();
+            requirements = dialog.requirementsText()->text();
+            note = dialog.noteText()->text();
+            QTableWidget* table = dialog.table();
+            for (int r = 0; r < table->rowCount(); ++r) {
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    const bool bold = table->item(r, c)->font().bold();
+                    if (r == 3) reportedBold = bold;
+                    if (r != 3 && bold) othersRegular = false;
+                }
+            }
+        });
+        QCOMPARE(services_->dialogRuns, 1);
+        QCOMPARE(rows, kStartRows);
+        QCOMPARE(title, QStringLiteral("Запас прочности по маркам"));
+        QCOMPARE(requirements,
+                 QStringLiteral("Требования расчета: продавливание 1,1 МПа, разрыв 8 кН/м, "
+                                "торцевое сжатие 2,2 кН/м.\nНаибольший штабель — при массе "
+                                "брутто 3 кг; наибольшая масса брутто — при 8 шт. в штабеле."));
+        QVERIFY(note.startsWith(QStringLiteral("► марка, выбранная расчетом.")));
+        QVERIFY(reportedBold);
+        QVERIFY(othersRegular);
+        // The same calculation as "Расчет", shown in the same labels.
+        QCOMPARE(valueTexts(), (QStringList{"617,4", "50,6", "2,2", "1,1", "8", "Т-24"}));
+        QVERIFY(services_->errors.isEmpty());
+        QVERIFY(services_->clipboardWrites.isEmpty());
+    }
+
+    void copyPutsTabSeparatedTable() {
+        chooseMargins([](MarginsDialog& dialog) {
+            QTest::mouseClick(dialog.copyButton(), Qt::LeftButton);
+        });
+        QCOMPARE(services_->clipboardWrites.size(), 1);
+        QCOMPARE(services_->clipboardWrites.constFirst(),
+                 kTitles + "\r\n" + kStartRows.join(QStringLiteral("\r\n")) + "\r\n");
+    }
+
+    void everyRowIsInSight() {
+        chooseMargins([](MarginsDialog& dialog) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTableWidget* table = dialog.table();
+            const QRect last = table->visualItemRect(table->item(table->rowCount() - 1, 0));
+            QVERIFY(last.bottom() < table->viewport()->height());
+            const int lastColumn = table->columnCount() - 1;
+            QVERIFY(table->visualItemRect(table->item(0, lastColumn)).right() <
+                    table->viewport()->width());
+            dialog.close();
+        });
+    }
+
+    void closeButtonClosesTheDialog() {
+        int result = -1;
+        chooseMargins([&](MarginsDialog& dialog) {
+            QCOMPARE(dialog.closeButton()->text(), QStringLiteral("Закрыть"));
+            QCOMPARE(dialog.copyButton()->text(), QStringLiteral("Копировать"));
+            QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+            result = dialog.result();
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+    }
+
+    void productBearingLoadLeavesMassUnbounded() {
+        QTest::mouseClick(window_->productLoadBox(), Qt::LeftButton);
+        // Five-layer board: from "П-35" on the grades reach the heaviest mass row.
+        window_->boardTypeGroup()->setItemIndex(1);
+        QString requirements;
+        const QStringList rows = chooseMargins([&](MarginsDialog& dialog) {
+            requirements = dialog.requirementsText()->text();
+        });
+        QVERIFY(requirements.startsWith(QStringLiteral(
+            "Требования расчета: продавливание 1,1 МПа, разрыв 8 кН/м, торцевое сжатие не "
+            "требуется.\n")));
+        QCOMPARE(rows.size(), 7);
+        QCOMPARE(rows[0], QStringLiteral("П-31\t1,1\t0 %\t7\t-12,5 %\t5\tне требуется\t"
+                                         "не подходит\tнет\tнет"));
+        QCOMPARE(rows[1], QStringLiteral("► П-32\t1,4\t+27,3 %\t10\t+25 %\t6\tне требуется\t"
+                                         "подходит\t100\t13,5"));
+        QCOMPARE(rows[4], QStringLiteral("П-35\t2,3\t+109,1 %\t17\t+112,5 %\t12\tне требуется\t"
+                                         "подходит\t100\tне ограничена"));
+    }
+
+    void errors_data() {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("not a number") << "abc" << "'abc' is not a valid floating point value."
+                                      << QStringList{"#", "#", "#", "#", "#", "#"};
+        // As "Расчет": the texts reached before the error are shown.
+        QTest::newRow("zero width") << "0" << "Floating point division by zero."
+                                    << QStringList{"617,4", "50,6", "#", "#", "#", "#"};
+    }
+
+    void errors() {
+        QFETCH(QString, width);
+        QFETCH(QString, message);
+        QFETCH(QStringList, values);
+        for (const char* name : kValueLabels) label(name)->setText(QStringLiteral("#"));
+        window_->findChild<QLineEdit*>("Edit2")->setText(width);
+        chooseMargins();
+        QCOMPARE(services_->errors, QStringList{message});
+        QCOMPARE(services_->dialogRuns, 0);
+        QCOMPARE(valueTexts(), values);
+    }
+};
+
+QTEST_MAIN(MarginsDialogTest)
+#include "test_margins_dialog.moc"

@@ -1,0 +1,191 @@
+#include "ui/margins_dialog.h"
+
+#include <string>
+#include <string_view>
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "engine/number_text.h"
+#include "ui/window_services.h"
+
+namespace {
+
+QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// The mark of the grade the calculation names, before its name.
+const QString kReportedMark = QStringLiteral("► ");
+
+enum Column : int {
+    kGradeColumn,
+    kBurstColumn,
+    kBurstMarginColumn,
+    kTearColumn,
+    kTearMarginColumn,
+    kEdgeCrushColumn,
+    kEdgeCrushMarginColumn,
+    kVerdictColumn,
+    kMaxStackColumn,
+    kMaxMassColumn,
+    kColumnCount
+};
+
+// Two lines each, to keep the table narrow; the clipboard gets them on one.
+QStringList ColumnTitles() {
+    return {QStringLiteral("Марка"),
+            QStringLiteral("Продавливание,\nМПа"),
+            QStringLiteral("Запас"),
+            QStringLiteral("Разрыв,\nкН/м"),
+            QStringLiteral("Запас"),
+            QStringLiteral("Торцевое\nсжатие, кН/м"),
+            QStringLiteral("Запас"),
+            QStringLiteral("Оценка"),
+            QStringLiteral("Наибольший\nштабель, шт"),
+            QStringLiteral("Наибольшая масса\nбрутто, кг")};
+}
+
+// The row of one grade, as the table shows it and the clipboard gets it.
+QStringList RowTexts(const tarvex::GradeAssessment& row, const tarvex::CalcResult& result,
+                     char32_t separator) {
+    const tarvex::GradeRow& grade = row.grade();
+    const auto number = [separator](double value) {
+        return Text(tarvex::FormatNumber(static_cast<long double>(value), separator));
+    };
+    const auto margin = [separator](double percent) {
+        return Text(tarvex::MarginText(percent, separator));
+    };
+    // Where edge crush takes no part, its margin cell says why, in the
+    // calculation's own words ("не требуется", "экспериментально").
+    const QString edgeCrushMargin =
+        row.edgeCrushMargin ? margin(*row.edgeCrushMargin) : Text(result.edgeCrushText);
+    const QString none = QStringLiteral("нет");
+    const std::string massText = tarvex::MassLimitText(row.maxMass, separator);
+    return {(row.reported ? kReportedMark : QString()) + Text(grade.mark),
+            number(grade.sprd),
+            margin(row.burstMargin),
+            number(grade.sprr),
+            margin(row.tearMargin),
+            number(grade.stk),
+            edgeCrushMargin,
+            row.reachesAll ? QStringLiteral("подходит") : QStringLiteral("не подходит"),
+            row.maxStackCount ? QString::number(*row.maxStackCount) : none,
+            massText.empty() ? none : Text(massText)};
+}
+
+}  // namespace
+
+MarginsDialog::MarginsDialog(const tarvex::BoxInput& input, const tarvex::CalcResult& result,
+                             const tarvex::GradeAssessments& grades, char32_t decimalSeparator,
+                             WindowServices& services, QWidget* parent)
+    : QDialog(parent), services_(services) {
+    setObjectName(QStringLiteral("MarginsDialog"));
+    setWindowTitle(QStringLiteral("Запас прочности по маркам"));
+    // A dialog is a window of its own and does not inherit the form's font.
+    if (parent != nullptr) setFont(parent->font());
+
+    const auto number = [decimalSeparator](double value) {
+        return Text(tarvex::FormatNumber(static_cast<long double>(value), decimalSeparator));
+    };
+    const bool edgeCrushCounts = result.scenario != tarvex::LoadScenario::ProductBearsLoad;
+    requirements_ = new QLabel(this);
+    requirements_->setObjectName(QStringLiteral("RequirementsText"));
+    requirements_->setText(
+        QStringLiteral("Требования расчета: продавливание %1 МПа, разрыв %2 кН/м, торцевое сжатие %3.\n"
+                       "Наибольший штабель — при массе брутто %4 кг; наибольшая масса брутто — "
+                       "при %5 шт. в штабеле.")
+            .arg(Text(result.burstText), Text(result.tearText),
+                 edgeCrushCounts && result.edgeCrushText != tarvex::kExperimentalText
+                     ? Text(result.edgeCrushText) + QStringLiteral(" кН/м")
+                     : Text(result.edgeCrushText),
+                 number(input.grossMass), QString::number(input.stackCount)));
+
+    table_ = new QTableWidget(static_cast<int>(grades.size()), kColumnCount, this);
+    table_->setObjectName(QStringLiteral("MarginsTable"));
+    table_->setHorizontalHeaderLabels(ColumnTitles());
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setFocusPolicy(Qt::NoFocus);
+    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    table_->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    bool anyReported = false;
+    for (int r = 0; r < table_->rowCount(); ++r) {
+        const tarvex::GradeAssessment& grade = grades[static_cast<std::size_t>(r)];
+        const QStringList cells = RowTexts(grade, result, decimalSeparator);
+        anyReported = anyReported || grade.reported;
+        for (int c = 0; c < kColumnCount; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(c == kGradeColumn ? Qt::AlignVCenter | Qt::AlignLeft
+                                                     : Qt::AlignCenter);
+            if (grade.reported) {
+                QFont bold = font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            table_->setItem(r, c, item);
+        }
+    }
+    table_->resizeColumnsToContents();
+    table_->resizeRowsToContents();
+    // The whole table at once, without scroll bars. The header is not laid out
+    // before the dialog is shown, so its hint gives its height.
+    const int width = 2 * table_->frameWidth() + table_->horizontalHeader()->length();
+    const int height = 2 * table_->frameWidth() + table_->horizontalHeader()->sizeHint().height() +
+                       table_->verticalHeader()->length();
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setFixedSize(width, height);
+
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("NoteText"));
+    note_->setText(anyReported
+                       ? kReportedMark + QStringLiteral("марка, выбранная расчетом. Запас — "
+                                                        "превышение требования в процентах.")
+                       : QStringLiteral("Расчет не назвал марку: %1. Запас — превышение "
+                                        "требования в процентах.")
+                             .arg(Text(result.gradeText)));
+
+    copyButton_ = new QPushButton(QStringLiteral("Копировать"), this);
+    copyButton_->setObjectName(QStringLiteral("CopyButton"));
+    closeButton_ = new QPushButton(QStringLiteral("Закрыть"), this);
+    closeButton_->setObjectName(QStringLiteral("CloseButton"));
+    closeButton_->setDefault(true);
+    connect(copyButton_, &QPushButton::clicked, this,
+            [this] { services_.setClipboardText(tableText()); });
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(copyButton_);
+    buttons->addWidget(closeButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(requirements_);
+    layout->addWidget(table_);
+    layout->addWidget(note_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString MarginsDialog::tableText() const {
+    QStringList lines;
+    QStringList titles;
+    for (int c = 0; c < table_->columnCount(); ++c) {
+        titles << table_->horizontalHeaderItem(c)->text().replace(u'\n', u' ');
+    }
+    lines << titles.join(u'\t');
+    for (int r = 0; r < table_->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table_->columnCount(); ++c) cells << table_->item(r, c)->text();
+        lines << cells.join(u'\t');
+    }
+    // Spreadsheets take either line end; CRLF is what they write themselves.
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
