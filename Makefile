@@ -3,11 +3,13 @@
 #   make test  installs what is missing, builds and runs every test
 #   make package  builds tarvex_<version>_amd64.deb in the build folder
 #   make fuzz  builds the fuzz preset and runs every harness FUZZ_SECONDS (60) each
+#   make windows  the Windows setup and zip in build/windows, checked under wine
+#   make test-windows  the Qt-free libraries' tests cross-built for Windows, run under wine
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench package fuzz clean
+.PHONY: all deps configure build run test bench package fuzz windows test-windows clean
 
 all: build
 
@@ -36,6 +38,12 @@ fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@bash scripts/fuzz.sh build/fuzz
+
+windows:
+	@bash scripts/windows/make-windows.sh
+
+test-windows:
+	@bash scripts/windows/test-windows.sh
 
 clean:
 	rm -rf build

@@ -29,9 +29,11 @@ struct LocaleSeparator {
     bool localeMissing = false;
 };
 
-// The decimal separator of the user's LC_NUMERIC. Sets LC_NUMERIC and
-// LC_CTYPE from the environment only to read it, then puts the process back
-// into the "C" locale so that nothing else depends on the user's settings.
+// The decimal separator of the user's settings, '.' when it cannot serve.
+// On POSIX systems that of LC_NUMERIC: LC_NUMERIC and LC_CTYPE are set from
+// the environment only to read it, then the process goes back to the "C"
+// locale so that nothing else depends on the user's settings. On Windows the
+// user's regional setting (LOCALE_SDECIMAL: a comma under a Russian locale).
 LocaleSeparator ReadLocaleDecimalSeparator();
 
 }  // namespace tarvex::cli

@@ -1,11 +1,5 @@
 #include "cli/pdf_reports.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +17,8 @@
 #include "cli/ascii_text.h"
 #include "cli/run_cli.h"
 #include "cli/text_encoding.h"
+#include "platform/atomic_file.h"
+#include "platform/utf8_path.h"
 #include "report/banner_picture.h"
 #include "report/jpeg_pdf_writer.h"
 #include "report/report_error.h"
@@ -50,118 +46,11 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     }
 }
 
-std::string CannotCreate(const std::filesystem::path& shownPath, int error) {
-    return "Cannot create file \"" + shownPath.string() + "\". " + std::strerror(error);
-}
-
-class FileDescriptorStream final : public OutputStream {
-public:
-    explicit FileDescriptorStream(int fd) : fd_(fd) {}
-
-    std::size_t WriteSome(const std::uint8_t* data, std::size_t size) override {
-        for (;;) {
-            const ssize_t written = ::write(fd_, data, size);
-            if (written > 0) return static_cast<std::size_t>(written);
-            if (written < 0 && errno == EINTR) continue;
-            return 0;  // disk full, I/O error: the writer says "Stream write error"
-        }
-    }
-
-private:
-    int fd_;
-};
-
-std::string HexSuffix(std::uint64_t value) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    for (int i = 0; i < 8; ++i, value >>= 4) text.push_back(kHex[value & 0xF]);
-    return text;
-}
-
-// A new file made beside the report in the open folder, removed again unless
-// it is renamed into place.
-class TemporaryReportFile {
-public:
-    TemporaryReportFile(int folder, const std::string& fileName,
-                        const std::filesystem::path& shownPath)
-        : folder_(folder) {
-        static std::uint64_t counter = 0;
-        const auto now = static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
-        for (int attempt = 0;; ++attempt) {
-            const std::uint64_t seed = now * 6364136223846793005ULL +
-                                       (static_cast<std::uint64_t>(::getpid()) << 20) +
-                                       ++counter * 1442695040888963407ULL;
-            name_ = "." + fileName + "." + HexSuffix(seed ^ (seed >> 29)) + ".tmp";
-            // O_EXCL and O_NOFOLLOW: never an existing file, never through a link.
-            fd_ = ::openat(folder_, name_.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd_ >= 0) return;
-            if (errno != EEXIST || attempt >= 100) throw ReportError(CannotCreate(shownPath, errno));
-        }
-    }
-    TemporaryReportFile(const TemporaryReportFile&) = delete;
-    TemporaryReportFile& operator=(const TemporaryReportFile&) = delete;
-
-    ~TemporaryReportFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!committed_) ::unlinkat(folder_, name_.c_str(), 0);
-    }
-
-    int fd() const { return fd_; }
-
-    // Durable first, then in place of `fileName` in one step. rename replaces
-    // the name itself: a symbolic link of that name is replaced, never
-    // followed.
-    void Commit(const std::string& fileName, const std::filesystem::path& shownPath) {
-        if (::fsync(fd_) != 0) throw ReportError("Stream write error");
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) throw ReportError("Stream write error");
-        if (::renameat(folder_, name_.c_str(), folder_, fileName.c_str()) != 0) {
-            throw ReportError(CannotCreate(shownPath, errno));
-        }
-        committed_ = true;
-        ::fsync(folder_);
-    }
-
-private:
-    int folder_;
-    std::string name_;
-    int fd_ = -1;
-    bool committed_ = false;
-};
-
-// The report `fileName` (a plain name, no '/') in the open folder `folder`.
-// The window's writer works on paths; here every step is relative to the
-// folder opened at the start, so neither a link inside it nor a swap of the
-// folder itself can send the file elsewhere.
-void WriteReportAt(int folder, const std::string& fileName, const std::filesystem::path& shownPath,
-                   std::span<const std::uint8_t> jpeg) {
-    struct stat st {};
-    if (::fstatat(folder, fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(st.st_mode)) throw ReportError(CannotCreate(shownPath, EISDIR));
-        // Devices, pipes and sockets are not replaced; a link is, as a name.
-        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-            throw ReportError(CannotCreate(shownPath, EINVAL));
-        }
-        // As the window does: a read-only report is not replaced.
-        if (S_ISREG(st.st_mode) && ::faccessat(folder, fileName.c_str(), W_OK, AT_EACCESS) != 0) {
-            throw ReportError(CannotCreate(shownPath, errno));
-        }
-    } else if (errno != ENOENT) {
-        throw ReportError(CannotCreate(shownPath, errno));
-    }
-    TemporaryReportFile file(folder, fileName, shownPath);
-    FileDescriptorStream stream(file.fd());
-    WriteJpegPdfTo(stream, jpeg, kReportPageWidth, kReportPageHeight);
-    file.Commit(fileName, shownPath);
-}
-
 class PdfRowReporter final : public RowReporter {
 public:
-    PdfRowReporter(int folder, std::filesystem::path shownFolder, std::ostream& standardError)
-        : folder_(folder), shownFolder_(std::move(shownFolder)), err_(standardError) {
+    PdfRowReporter(std::unique_ptr<platform::Folder> folder, std::filesystem::path shownFolder,
+                   std::ostream& standardError)
+        : folder_(std::move(folder)), shownFolder_(std::move(shownFolder)), err_(standardError) {
         if (QCoreApplication::instance() == nullptr) {
             // No display is needed, and none is looked for.
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -175,7 +64,6 @@ public:
         banner_ = LoadBannerPicture();
     }
 
-    ~PdfRowReporter() override { ::close(folder_); }
     PdfRowReporter(const PdfRowReporter&) = delete;
     PdfRowReporter& operator=(const PdfRowReporter&) = delete;
 
@@ -199,7 +87,8 @@ public:
                 RowReportContent(outcome, *columns_, QDateTime::currentDateTime());
             content.banner = banner_;
             const std::vector<std::uint8_t> jpeg = RenderAndEncodeReport(content);
-            WriteReportAt(folder_, fileName, shownFolder_ / fileName, jpeg);
+            WriteJpegPdfIn(*folder_, fileName, shownFolder_ / platform::PathFromUtf8(fileName),
+                           jpeg, kReportPageWidth, kReportPageHeight);
         } catch (const std::exception& error) {
             failed_ = true;
             err_ << kProgramName << ": row " << outcome.rowNumber << ": "
@@ -215,7 +104,8 @@ private:
     static inline char name_[] = "tarvex-calc";
     static inline char* argv_[] = {name_, nullptr};
 
-    int folder_;
+    // Opened once: every report is made relative to it.
+    std::unique_ptr<platform::Folder> folder_;
     std::filesystem::path shownFolder_;
     std::ostream& err_;
     std::unique_ptr<QGuiApplication> app_;
@@ -299,7 +189,7 @@ ReportPageContent RowReportContent(const RowOutcome& outcome, const ColumnMap& c
 
 std::unique_ptr<RowReporter> MakePdfRowReporter(const std::string& folder,
                                                 std::ostream& standardError) {
-    const std::filesystem::path path(folder);
+    const std::filesystem::path path = platform::PathFromUtf8(folder);
     const auto refuse = [&](const std::string& reason) {
         return std::runtime_error("cannot use the report folder '" + folder + "': " + reason);
     };
@@ -310,23 +200,20 @@ std::unique_ptr<RowReporter> MakePdfRowReporter(const std::string& folder,
                      : error                        ? error.message()
                                                     : "it cannot be created");
     }
-    // Opened once: every report is made relative to this descriptor.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw refuse(std::strerror(errno));
+    std::unique_ptr<platform::Folder> opened;
+    try {
+        opened = std::make_unique<platform::Folder>(path);
+    } catch (const platform::FileError& failure) {
+        throw refuse(failure.what());
+    }
     // Found now, not once per row: a folder that cannot take new files.
-    if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
-        const int code = errno;
-        ::close(fd);
+    if (const int code = opened->NewFileError(); code != 0) {
         throw refuse(std::string("no file can be written in it (") + std::strerror(code) + ")");
     }
     std::filesystem::path shown = std::filesystem::absolute(path, error);
     if (error) shown = path;
-    try {
-        return std::make_unique<PdfRowReporter>(fd, shown.lexically_normal(), standardError);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
+    return std::make_unique<PdfRowReporter>(std::move(opened), shown.lexically_normal(),
+                                            standardError);
 }
 
 }  // namespace tarvex::cli

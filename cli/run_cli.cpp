@@ -1,10 +1,9 @@
 #include "cli/run_cli.h"
 
-#include <getopt.h>
-
 #include <cerrno>
 #include <fstream>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -14,45 +13,50 @@
 #include "cli/columns.h"
 #include "cli/csv_reader.h"
 #include "cli/row_processor.h"
+#include "platform/utf8_path.h"
 
 namespace tarvex::cli {
 
 namespace {
 
-// getopt_long values of the options without a short form.
-enum : int {
-    kOptVersion = 256,
-    kOptSeparator,
-    kOptReportDir,
-    kOptEncoding,
-    kOptStrict,
-    kOptMargins,
+enum class Option { Help, Version, Separator, ReportDir, Encoding, Strict, Margins };
+
+struct OptionSpec {
+    std::string_view name;  // the long name, without "--"
+    Option option;
+    bool takesValue;
 };
 
-const option kOptions[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kOptVersion},
-    {"decimal-separator", required_argument, nullptr, kOptSeparator},
-    {"report-dir", required_argument, nullptr, kOptReportDir},
-    {"encoding", required_argument, nullptr, kOptEncoding},
-    {"strict", no_argument, nullptr, kOptStrict},
-    {"margins", no_argument, nullptr, kOptMargins},
-    {nullptr, 0, nullptr, 0},
+constexpr OptionSpec kOptions[] = {
+    {"help", Option::Help, false},
+    {"version", Option::Version, false},
+    {"decimal-separator", Option::Separator, true},
+    {"report-dir", Option::ReportDir, true},
+    {"encoding", Option::Encoding, true},
+    {"strict", Option::Strict, false},
+    {"margins", Option::Margins, false},
 };
 
-std::string OptionName(int value) {
-    for (const option& o : kOptions) {
-        if (o.name != nullptr && o.val == value) return std::string("--") + o.name;
+// The option a long name stands for: the name itself or, as the usual
+// command-line parsers allow, an unambiguous beginning of it.
+const OptionSpec* FindLongOption(std::string_view name) {
+    const OptionSpec* found = nullptr;
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.name == name) return &spec;
+        if (!name.empty() && spec.name.starts_with(name)) {
+            if (found != nullptr) return nullptr;  // ambiguous
+            found = &spec;
+        }
     }
-    return "-" + std::string(1, static_cast<char>(value));
+    return found;
 }
 
 // What an option with a missing or empty value needs.
-std::string ValueHint(int value) {
-    switch (value) {
-        case kOptSeparator:
+std::string ValueHint(Option option) {
+    switch (option) {
+        case Option::Separator:
             return "--decimal-separator needs one character, for example --decimal-separator=,";
-        case kOptReportDir:
+        case Option::ReportDir:
             return "--report-dir needs a folder, for example --report-dir=reports";
         default:
             return "--encoding needs one of auto, utf-8, windows-1251, utf-16";
@@ -60,7 +64,7 @@ std::string ValueHint(int value) {
 }
 
 char32_t ParseSeparatorValue(std::string_view value) {
-    if (value.empty()) throw UsageError(ValueHint(kOptSeparator));
+    if (value.empty()) throw UsageError(ValueHint(Option::Separator));
     const std::optional<char32_t> c = DecodeSingleCharacter(value);
     if (!c) {
         throw UsageError("--decimal-separator=" + std::string(value) +
@@ -72,74 +76,85 @@ char32_t ParseSeparatorValue(std::string_view value) {
     return *c;
 }
 
+void Apply(Arguments& result, Option option, const std::string& value) {
+    switch (option) {
+        case Option::Help:
+            result.help = true;
+            break;
+        case Option::Version:
+            result.version = true;
+            break;
+        case Option::Strict:
+            result.strict = true;
+            break;
+        case Option::Margins:
+            result.margins = true;
+            break;
+        case Option::Separator:
+            result.decimalSeparator = ParseSeparatorValue(value);
+            break;
+        case Option::ReportDir:
+            if (value.empty()) throw UsageError(ValueHint(Option::ReportDir));
+            result.reportDir = value;
+            break;
+        case Option::Encoding: {
+            const std::optional<Encoding> encoding = ParseEncodingName(value);
+            if (!encoding) {
+                throw UsageError("unknown encoding '" + value +
+                                 "'; --encoding takes auto, utf-8, windows-1251 or utf-16");
+            }
+            result.encoding = *encoding;
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 Arguments ParseArguments(std::span<const std::string_view> args) {
-    // getopt_long wants a writable argv, with the program name first.
-    std::vector<std::string> store;
-    store.reserve(args.size() + 1);
-    store.emplace_back(kProgramName);
-    for (const std::string_view arg : args) store.emplace_back(arg);
-    std::vector<char*> argv;
-    for (std::string& arg : store) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(store.size());
-
     Arguments result;
-    optind = 0;  // a fresh scan on every call
-    opterr = 0;  // the messages are ours
-    for (;;) {
-        const int c = getopt_long(argc, argv.data(), ":h", kOptions, nullptr);
-        if (c == -1) break;
-        const std::string value = optarg != nullptr ? optarg : "";
-        switch (c) {
-            case 'h':
-                result.help = true;
-                break;
-            case kOptVersion:
-                result.version = true;
-                break;
-            case kOptStrict:
-                result.strict = true;
-                break;
-            case kOptMargins:
-                result.margins = true;
-                break;
-            case kOptSeparator:
-                result.decimalSeparator = ParseSeparatorValue(value);
-                break;
-            case kOptReportDir:
-                if (value.empty()) throw UsageError(ValueHint(kOptReportDir));
-                result.reportDir = value;
-                break;
-            case kOptEncoding: {
-                const std::optional<Encoding> encoding = ParseEncodingName(value);
-                if (!encoding) {
-                    throw UsageError("unknown encoding '" + value +
-                                     "'; --encoding takes auto, utf-8, windows-1251 or utf-16");
-                }
-                result.encoding = *encoding;
-                break;
-            }
-            case ':':
-                throw UsageError(ValueHint(optopt));
-            default: {
-                // An option getopt_long does not know, or one given a value it
-                // does not take.
-                const std::string given = optind > 0 && optind <= argc ? argv[optind - 1] : "";
-                if (optopt >= kOptVersion || (optopt == 'h' && given.starts_with("--"))) {
-                    throw UsageError(OptionName(optopt) + " takes no value");
-                }
-                if (optopt != 0) throw UsageError("unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'");
-                throw UsageError("unknown option '" + given + "'");
-            }
-        }
-    }
     bool haveFile = false;
-    for (int i = optind; i < argc; ++i) {
-        if (haveFile) throw UsageError("only one input file can be given");
-        result.file = argv[i];
-        haveFile = true;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        // Options and the file may come in any order; "--" ends the options,
+        // and "-" alone is standard input.
+        if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+            if (haveFile) throw UsageError("only one input file can be given");
+            result.file = std::string(arg);
+            haveFile = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!arg.starts_with("--")) {
+            // Short options: only -h, and several may stand together ("-hh").
+            for (const char c : arg.substr(1)) {
+                if (c != 'h') throw UsageError("unknown option '-" + std::string(1, c) + "'");
+                result.help = true;
+            }
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
+        const OptionSpec* spec = FindLongOption(name);
+        if (spec == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
+        const std::string fullName = "--" + std::string(spec->name);
+        if (!spec->takesValue) {
+            if (equals != std::string_view::npos) throw UsageError(fullName + " takes no value");
+            Apply(result, spec->option, "");
+            continue;
+        }
+        if (equals != std::string_view::npos) {
+            Apply(result, spec->option, std::string(arg.substr(equals + 1)));
+        } else if (i + 1 < args.size()) {
+            // The next argument is the value, whatever it looks like.
+            Apply(result, spec->option, std::string(args[++i]));
+        } else {
+            throw UsageError(ValueHint(spec->option));
+        }
     }
     return result;
 }
@@ -250,8 +265,14 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
     const std::string inputName = fromStandardInput ? "standard input" : "'" + arguments.file + "'";
     std::ifstream file;
     if (!fromStandardInput) {
+        // A folder opens on POSIX systems and fails at the first read, while
+        // Windows refuses to open it: the same message on both.
+        std::error_code ignored;
+        if (std::filesystem::is_directory(platform::PathFromUtf8(arguments.file), ignored)) {
+            return fail("cannot read " + inputName + ": " + std::generic_category().message(EISDIR));
+        }
         errno = 0;
-        file.open(arguments.file, std::ios::binary);
+        file.open(platform::PathFromUtf8(arguments.file), std::ios::binary);
         if (!file.is_open()) {
             const int code = errno;
             return fail("cannot open " + inputName + ": " +

@@ -37,7 +37,7 @@ struct Arguments {
     std::optional<std::string> reportDir;  // --report-dir: one PDF per good row
 };
 
-// `args` without the program name, parsed by getopt_long: an option's value
+// `args` without the program name: an option's value
 // follows '=' or comes as the next argument. Throws UsageError.
 Arguments ParseArguments(std::span<const std::string_view> args);
 

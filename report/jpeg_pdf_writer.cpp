@@ -1,19 +1,11 @@
 #include "report/jpeg_pdf_writer.h"
 
-#include <array>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
+#include "platform/utf8_path.h"
 #include "report/report_error.h"
 
 namespace tarvex {
@@ -48,195 +40,29 @@ void WriteAll(OutputStream& stream, const std::uint8_t* data, std::size_t size) 
     }
 }
 
-// Writes the parts one after another with as few calls as the system
-// allows; a short write is continued with the rest. Throws ReportError
-// ("Stream write error") on an error (disk full, file too large, I/O) or no
-// progress.
-void WriteGathered(int fd, std::array<std::span<const std::uint8_t>, 3> parts) {
-    std::array<iovec, 3> vectors{};
-    std::size_t count = 0;
-    for (const auto part : parts) {
-        if (!part.empty()) {
-            vectors[count++] = iovec{const_cast<std::uint8_t*>(part.data()), part.size()};
-        }
-    }
-    iovec* next = vectors.data();
-    while (count > 0) {
-        const ssize_t written = ::writev(fd, next, static_cast<int>(count));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            throw ReportError(kStreamWriteError);
-        }
-        auto left = static_cast<std::size_t>(written);
-        while (count > 0 && left >= next->iov_len) {
-            left -= next->iov_len;
-            ++next;
-            --count;
-        }
-        if (count > 0) {
-            next->iov_base = static_cast<std::uint8_t*>(next->iov_base) + left;
-            next->iov_len -= left;
-        }
-    }
-}
-
 std::string CannotCreate(const fs::path& shownPath, int error) {
-    return "Cannot create file \"" + shownPath.string() + "\". " + std::strerror(error);
+    return "Cannot create file \"" + platform::Utf8FromPath(shownPath) + "\". " +
+           std::strerror(error);
 }
 
 // The path as the user should read it in a message: absolute, without "."
 // and ".." parts.
-fs::path ShownPath(const std::string& fileName) {
+fs::path ShownPath(const fs::path& path) {
     std::error_code ec;
-    fs::path absolute = fs::absolute(fs::path(fileName), ec);
+    fs::path absolute = fs::absolute(path, ec);
     if (ec) {
-        absolute = fs::path(fileName);
+        absolute = path;
     }
     return absolute.lexically_normal();
 }
 
-// The file that is really to be replaced: a symbolic link is followed, so the
-// link stays and the file it names gets the new content, as writing through
-// the link would do.
-fs::path ResolveTarget(const std::string& fileName) {
-    struct stat st {};
-    if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
-            fs::path resolved(real);
-            std::free(real);
-            return resolved;
-        }
-        // A dangling link is simply replaced by the new file.
+// The writer's failures in the user's words.
+[[noreturn]] void ThrowReportError(const platform::FileError& error, const fs::path& shownPath) {
+    if (error.whileWriting()) {
+        throw ReportError(kStreamWriteError);
     }
-    return fs::path(fileName);
+    throw ReportError(CannotCreate(shownPath, error.error()));
 }
-
-// Fails as opening the target for writing would: an existing file must be a
-// writable regular file. The temporary file makes the open itself
-// unnecessary, but without this check a read-only file would be replaced.
-void CheckTarget(const fs::path& target, const fs::path& shownPath) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) {
-        if (errno == ENOENT) {
-            return;  // a new file; the folder is checked by creating the temporary file
-        }
-        throw ReportError(CannotCreate(shownPath, errno));
-    }
-    if (S_ISDIR(st.st_mode)) {
-        throw ReportError(CannotCreate(shownPath, EISDIR));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        // Devices, pipes and sockets are not replaced by a report file.
-        throw ReportError(CannotCreate(shownPath, EINVAL));
-    }
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        throw ReportError(CannotCreate(shownPath, errno));
-    }
-}
-
-// The first `maxBytes` bytes of a UTF-8 name, not cutting a character.
-std::string ShortenName(const std::string& name, std::size_t maxBytes) {
-    if (name.size() <= maxBytes) {
-        return name;
-    }
-    std::size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
-    return name.substr(0, cut);
-}
-
-std::string HexSuffix(std::uint64_t value) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string text;
-    for (int i = 0; i < 8; ++i) {
-        text.push_back(kHex[value & 0xF]);
-        value >>= 4;
-    }
-    return text;
-}
-
-// The new file's content goes to a hidden temporary file in the target's
-// folder, so the rename that puts it in place never crosses file systems.
-// Unless committed, the temporary file is removed on every path.
-class TemporaryFile {
-public:
-    TemporaryFile(const fs::path& target, const fs::path& shownPath) : target_(target) {
-        const fs::path folder = target.parent_path();
-        // Keep the name short enough for the file system whatever the target's length.
-        const std::string base = "." + ShortenName(target.filename().string(), 100) + ".";
-        static std::uint64_t counter = 0;
-        const auto now = static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
-        for (int attempt = 0;; ++attempt) {
-            const std::uint64_t seed =
-                now * 6364136223846793005ULL + (static_cast<std::uint64_t>(::getpid()) << 20) +
-                ++counter * 1442695040888963407ULL;
-            path_ = folder / (base + HexSuffix(seed ^ (seed >> 29)) + ".tmp");
-            // Mode 0666 lets the umask decide, as for any newly created file.
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0) {
-                return;
-            }
-            if (errno != EEXIST || attempt >= 100) {
-                throw ReportError(CannotCreate(shownPath, errno));
-            }
-        }
-    }
-
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    ~TemporaryFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        if (!committed_) {
-            ::unlink(path_.c_str());
-        }
-    }
-
-    int fd() const { return fd_; }
-
-    // Makes the content durable, then puts it in place of the target in one
-    // step: a reader sees the old file or the complete new one.
-    void commit(const fs::path& shownPath) {
-        if (::fsync(fd_) != 0) {
-            throw ReportError(kStreamWriteError);
-        }
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) {
-            throw ReportError(kStreamWriteError);
-        }
-        if (::rename(path_.c_str(), target_.c_str()) != 0) {
-            throw ReportError(CannotCreate(shownPath, errno));
-        }
-        committed_ = true;
-        SyncFolder();
-    }
-
-private:
-    // Records the rename itself; a failure here loses nothing already written.
-    void SyncFolder() const {
-        fs::path folder = target_.parent_path();
-        if (folder.empty()) {
-            folder = ".";
-        }
-        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
-        }
-    }
-
-    fs::path target_;
-    fs::path path_;
-    int fd_ = -1;
-    bool committed_ = false;
-};
 
 void CheckArguments(std::span<const std::uint8_t> jpeg, std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0) {
@@ -327,27 +153,44 @@ void WriteJpegPdfTo(OutputStream& out, std::span<const std::uint8_t> jpeg, std::
     WriteAnsiText(out, frame.tail);
 }
 
+void WriteJpegPdfIn(const platform::Folder& folder, std::string_view name,
+                    const fs::path& shownPath, std::span<const std::uint8_t> jpeg,
+                    std::int32_t width, std::int32_t height) {
+    CheckArguments(jpeg, width, height);
+    const PdfFrame frame = FrameAround(jpeg.size(), width, height);
+    try {
+        platform::ReplaceFileAtomically(folder, name,
+                              {std::span(reinterpret_cast<const std::uint8_t*>(frame.head.data()),
+                                         frame.head.size()),
+                               jpeg,
+                               std::span(reinterpret_cast<const std::uint8_t*>(frame.tail.data()),
+                                         frame.tail.size())});
+    } catch (const platform::FileError& error) {
+        ThrowReportError(error, shownPath);
+    }
+}
+
 void WriteJpegPdf(std::span<const std::uint8_t> jpeg, const std::string& fileName,
                   std::int32_t width, std::int32_t height) {
     CheckArguments(jpeg, width, height);
-    const fs::path shownPath = ShownPath(fileName);
+    const fs::path path = platform::PathFromUtf8(fileName);
+    const fs::path shownPath = ShownPath(path);
     if (fileName.empty()) {
         throw ReportError(CannotCreate(shownPath, ENOENT));  // as opening "" would
     }
-    const fs::path target = ResolveTarget(fileName);
-    CheckTarget(target, shownPath);
-
-    const PdfFrame frame = FrameAround(jpeg.size(), width, height);
-    TemporaryFile file(target, shownPath);
-    // The whole file in one call where the system takes it so.
-    WriteGathered(file.fd(), {std::span<const std::uint8_t>(
-                                  reinterpret_cast<const std::uint8_t*>(frame.head.data()),
-                                  frame.head.size()),
-                              jpeg,
-                              std::span<const std::uint8_t>(
-                                  reinterpret_cast<const std::uint8_t*>(frame.tail.data()),
-                                  frame.tail.size())});
-    file.commit(shownPath);
+    // A link is followed, so the link stays and the file it names gets the
+    // new content, as writing through the link would do.
+    fs::path target = platform::FollowLink(path);
+    if (!target.has_filename()) {
+        target = target.parent_path();  // "folder/" names the folder itself
+    }
+    try {
+        const platform::Folder folder(target.parent_path());
+        WriteJpegPdfIn(folder, platform::Utf8FromPath(target.filename()), shownPath, jpeg, width,
+                       height);
+    } catch (const platform::FileError& error) {
+        ThrowReportError(error, shownPath);
+    }
 }
 
 }  // namespace tarvex

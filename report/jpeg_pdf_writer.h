@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/atomic_file.h"
 
 namespace tarvex {
 
@@ -17,6 +20,13 @@ namespace tarvex {
 // (std::invalid_argument otherwise, before anything is created).
 void WriteJpegPdf(std::span<const std::uint8_t> jpeg, const std::string& fileName,
                   std::int32_t width, std::int32_t height);
+
+// The same file as `name` (a plain UTF-8 name) in a folder opened before,
+// relative to it: a link of that name is replaced, never followed. Messages
+// name `shownPath`. Throws as WriteJpegPdf.
+void WriteJpegPdfIn(const platform::Folder& folder, std::string_view name,
+                    const std::filesystem::path& shownPath, std::span<const std::uint8_t> jpeg,
+                    std::int32_t width, std::int32_t height);
 
 // Where the writer's bytes go.
 class OutputStream {

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -9,8 +11,10 @@
 #include "ui/picture_loading.h"
 #include "ui/qt_window_services.h"
 #include "ui/splash_screen.h"
+#include "platform/extended_precision.h"
 
 int main(int argc, char* argv[]) {
+    tarvex::platform::EnsureExtendedPrecision();
     if (const auto status = tarvex::ui::AnswerCommandLine(argc, argv)) {
         return *status;
     }
@@ -31,6 +35,13 @@ int main(int argc, char* argv[]) {
     services.showSplash(tarvex::ui::LoadSplashPicture());
 
     QApplication::setWindowIcon(tarvex::ui::LoadProgramIcon());
+
+    // Windows has no Liberation fonts: the installer puts them in a folder
+    // beside the program (elsewhere there is none, and the system's are used).
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
+        QFontDatabase::addApplicationFont(fonts.filePath(file));
+    }
 
     // The toolkit's own texts (the file dialog, the edits' menu, the buttons
     // of message boxes) in Russian, like the rest of the program, whatever

@@ -1,4 +1,3 @@
-#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -24,9 +23,11 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 // The rest of `text` from the 1-based position where the next number may
 // begin: from `stop` (or the start when the whole text was one number) on
 // to the first digit, but never past the last character.
-QString NextNumberPart(const QString& text, std::int64_t stop) {
+// A position in a QString is a qsizetype on every system (`long` has 32 bits
+// on Windows).
+QString NextNumberPart(const QString& text, qsizetype stop) {
     const qsizetype length = text.size();
-    qsizetype p = stop == 0 ? 1 : static_cast<qsizetype>(stop);
+    qsizetype p = stop == 0 ? 1 : stop;
     while (p < length && !IsDigit(text.at(p - 1))) ++p;
     return text.mid(p - 1);  // empty when p is length + 1
 }
@@ -51,7 +52,7 @@ void MainWindow::pasteBoxSize() {
             const tarvex::LeadingNumber number = tarvex::ReadLeadingNumber(Utf16View(text));
             edits[i]->setText(QString::fromStdString(
                 tarvex::FormatNumber(number.value, decimalSeparator_)));
-            if (i < 2) text = NextNumberPart(text, number.stop);
+            if (i < 2) text = NextNumberPart(text, static_cast<qsizetype>(number.stop));
         }
     } catch (const std::exception& error) {
         // No exception may leave a slot.

@@ -88,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"EncodingWithoutValue", {"--encoding"},
                   "--encoding needs one of auto, utf-8, windows-1251, utf-16"},
         UsageCase{"FlagGivenAValue", {"--strict=yes"}, "--strict takes no value"},
+        UsageCase{"AbbreviatedFlagGivenAValue", {"--str=yes"}, "--strict takes no value"},
+        UsageCase{"HelpGivenAValue", {"--help=all"}, "--help takes no value"},
+        UsageCase{"UnknownLetterAfterH", {"-hx"}, "unknown option '-x'"},
+        UsageCase{"OptionAfterDoubleDashIsAFile", {"a.csv", "--", "--strict"},
+                  "only one input file can be given"},
         UsageCase{"MarginsGivenAValue", {"--margins=1"}, "--margins takes no value"},
         UsageCase{"ReportDirWithoutValue", {"--report-dir"},
                   "--report-dir needs a folder, for example --report-dir=reports"},
@@ -127,6 +132,8 @@ TEST(RunCli, OptionValuesAfterEqualsOrAsTheNextArgument) {
               expected);
     EXPECT_EQ(SecondLine(RunWith({"--encoding=UTF-8", "--decimal-separator=,", "-"}).out),
               expected);
+    // An unambiguous beginning of a long name; "--" ends the options.
+    EXPECT_EQ(SecondLine(RunWith({"--enc", "utf-8", "--decimal=,", "--", "-"}).out), expected);
 }
 
 TEST(RunCli, SeparatorComesFromOptionOrLocale) {

@@ -1,0 +1,7 @@
+#include "cli/report_factory.h"
+
+namespace tarvex::cli {
+
+RowReporterFactory ReportFactory() { return {}; }
+
+}  // namespace tarvex::cli

@@ -1,0 +1,20 @@
+# Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (POSIX threads,
+# so std::thread and std::mutex work). TARVEX_WINDOWS_PREFIX, when set, is the
+# prefix of the Windows dependencies built from Debian's sources.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+
+set(TARVEX_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TARVEX_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TARVEX_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${TARVEX_MINGW}-windres)
+set(CMAKE_ASM_NASM_COMPILER nasm)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TARVEX_MINGW})
+if(DEFINED ENV{TARVEX_WINDOWS_PREFIX})
+  list(PREPEND CMAKE_FIND_ROOT_PATH $ENV{TARVEX_WINDOWS_PREFIX})
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

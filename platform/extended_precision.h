@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tarvex::platform {
+
+// The engine computes in long double and relies on the x87 unit's 64-bit
+// significand. Linux starts every program so; Windows leaves the setting to
+// the C runtime, and a library may lower it (to 53 or 24 bits). Called once at
+// start-up: sets 64-bit precision when something left it lower, and says
+// whether it had to. Elsewhere than on x86 it does nothing.
+bool EnsureExtendedPrecision();
+
+// The x87 control word (its precision control in bits 8 and 9), for tests; 0
+// elsewhere than on x86.
+std::uint16_t X87ControlWord();
+void SetX87ControlWord(std::uint16_t word);
+
+}  // namespace tarvex::platform

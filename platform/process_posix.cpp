@@ -1,0 +1,12 @@
+#include "platform/process.h"
+
+namespace tarvex::platform {
+
+void UseBinaryStandardStreams() {}
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    if (argc <= 1) return {};
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+}  // namespace tarvex::platform

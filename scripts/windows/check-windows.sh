@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Checks the Windows setup under wine, in a fresh wine prefix:
+#   - a silent install (/S) puts the programs into Program Files, the
+#     Start-menu entry "Тарвекс" and the uninstaller's entry in Apps & Features;
+#   - the installed tarvex-calc.exe writes byte for byte what the Linux build
+#     writes, on examples/boxes.csv in UTF-8, Windows-1251 and UTF-16;
+#   - --report-dir writes the reports into a folder with a Cyrillic name;
+#   - tarvex.exe on a virtual X server: its main window appears, "Расчет"
+#     and "Закрыть" are clicked, and it ends with exit code 0 (a screenshot
+#     is kept in build/windows/check/);
+#   - a silent uninstall leaves nothing behind.
+#   check-windows.sh SETUP.exe
+set -uo pipefail
+
+setup=$(realpath "${1:?usage: check-windows.sh Tarvex-<version>-setup.exe}")
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+work=$ROOT/build/windows/check
+export WINEPREFIX=$work/wine
+export TARVEX_WINE_RUNTIME=none
+RUN=$ROOT/scripts/windows/wine-run.sh
+WINESERVER=/usr/lib/wine/wineserver
+linux_calc=$ROOT/build/default/cli/tarvex-calc
+failures=0
+passes=0
+
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  "$WINESERVER" -k 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+pass() { echo "ok: $*"; passes=$((passes + 1)); }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# A Linux path as wine names it (drive Z: is the root).
+winpath() { echo "Z:${1//\//\\}"; }
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+# A virtual X server for the whole check: the installer and wine want a display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+program_files=$WINEPREFIX/drive_c/Program\ Files/Tarvex
+start_menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvex'
+
+# ---- install --------------------------------------------------------------
+"$RUN" "$(winpath "$setup")" /S
+"$WINESERVER" -w
+check "the setup installs tarvex.exe and tarvex-calc.exe into Program Files" \
+  test -f "$program_files/tarvex.exe" -a -f "$program_files/tarvex-calc.exe"
+check "the Qt platform plugin lies beside the programs" test -f "$program_files/platforms/qwindows.dll"
+check "the Start-menu entry \"Тарвекс\" exists" test -f "$start_menu/Тарвекс.lnk"
+# Exported, since reg query prints in the console's code page; the file is UTF-16.
+"$RUN" reg export "$key" "$(winpath "$work/uninstall-key.reg")" /y >/dev/null 2>&1
+registry=$(iconv -f UTF-16 -t UTF-8 "$work/uninstall-key.reg" 2>/dev/null | tr -d '\r')
+for value in '"DisplayName"="Тарвекс"' '"DisplayVersion"=' '"Publisher"="The Tarvex developers"' \
+             '"DisplayIcon"=.*tarvex.exe' '"UninstallString"=.*uninstall.exe'; do
+  check "Apps & Features: $value" grep -q "$value" <<<"$registry"
+done
+
+# ---- tarvex-calc: the same bytes as the Linux build -------------------------
+calc='C:\Program Files\Tarvex\tarvex-calc.exe'
+cp "$ROOT/examples/boxes.csv" "$work/boxes-utf-8.csv"
+iconv -f UTF-8 -t WINDOWS-1251 "$ROOT/examples/boxes.csv" >"$work/boxes-windows-1251.csv"
+iconv -f UTF-8 -t UTF-16 "$ROOT/examples/boxes.csv" >"$work/boxes-utf-16.csv"
+for encoding in utf-8 windows-1251 utf-16; do
+  input=$work/boxes-$encoding.csv
+  "$linux_calc" --decimal-separator=, "$input" >"$work/linux-$encoding.out" 2>"$work/linux-$encoding.err"
+  linux_status=$?
+  "$RUN" "$calc" --decimal-separator=, "$(winpath "$input")" \
+    >"$work/windows-$encoding.out" 2>"$work/windows-$encoding.err"
+  windows_status=$?
+  if cmp -s "$work/linux-$encoding.out" "$work/windows-$encoding.out" &&
+     cmp -s "$work/linux-$encoding.err" "$work/windows-$encoding.err" &&
+     [[ $linux_status == "$windows_status" ]]; then
+    pass "tarvex-calc on boxes.csv in $encoding: $(stat -c %s "$work/windows-$encoding.out") bytes, identical to Linux (status $windows_status)"
+  else
+    fail "tarvex-calc on boxes.csv in $encoding differs from Linux (status $windows_status against $linux_status)"
+    cmp "$work/linux-$encoding.out" "$work/windows-$encoding.out" | head -3
+    diff "$work/linux-$encoding.err" "$work/windows-$encoding.err" | head -5
+  fi
+done
+# The decimal separator of a Russian user's regional setting: a comma.
+LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 "$RUN" "$calc" "$(winpath "$work/boxes-utf-8.csv")" \
+  >"$work/windows-russian.out" 2>/dev/null
+check "under a Russian regional setting the comma is the default separator" \
+  cmp -s "$work/linux-utf-8.out" "$work/windows-russian.out"
+
+# ---- --report-dir into a Cyrillic folder ----------------------------------
+reports=$work/Отчёты по ящикам
+"$RUN" "$calc" --decimal-separator=, --report-dir "$(winpath "$reports")" \
+  "$(winpath "$work/boxes-utf-8.csv")" >/dev/null 2>"$work/reports.err"
+status=$?
+count=$(find "$reports" -name '*.pdf' 2>/dev/null | wc -l)
+check "--report-dir into \"Отчёты по ящикам\": status $status, $count reports (8 rows without error)" \
+  test "$status" = 0 -a "$count" = 8
+first=$(find "$reports" -name 'Стартовые*.pdf' | head -1)
+if [[ -n $first ]] && command -v qpdf >/dev/null; then
+  check "the report \"$(basename "$first")\" passes qpdf --check" qpdf --check "$first" >/dev/null
+  command -v pdftoppm >/dev/null && pdftoppm -r 60 -png -singlefile "$first" "$work/report"
+fi
+
+# ---- tarvex.exe: the window, "Расчет", "Закрыть" ---------------------------
+"$RUN" 'C:\Program Files\Tarvex\tarvex.exe' >"$work/tarvex.log" 2>&1 &
+app_pid=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '9142-2014' 2>/dev/null | head -n1)
+if [[ -n $window ]]; then
+  pass "tarvex.exe shows its main window"
+  sleep 1
+  # "Расчет" spans 740..815 x 122..147 of the client area, "Закрыть" 818..893.
+  xdotool mousemove --sync --window "$window" 777 134 click 1
+  sleep 2
+  import -window root "$work/tarvex.png" 2>/dev/null
+  xdotool mousemove --sync --window "$window" 855 134 click 1
+  for _ in $(seq 300); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    fail "tarvex.exe still runs 30 s after \"Закрыть\""
+  else
+    wait "$app_pid"
+    status=$?
+    check "tarvex.exe ends with exit code 0 after \"Закрыть\" (got $status)" test "$status" = 0
+  fi
+else
+  fail "tarvex.exe showed no main window within 60 s"
+  import -window root "$work/tarvex.png" 2>/dev/null
+fi
+app_pid=""
+
+# ---- uninstall ------------------------------------------------------------
+# Without _?= the uninstaller copies itself away and removes everything, the
+# copy included; it returns at once, so the check waits for the folder to go.
+"$RUN" 'C:\Program Files\Tarvex\uninstall.exe' /S
+for _ in $(seq 300); do
+  [[ -e $program_files ]] || break
+  sleep 0.1
+done
+"$WINESERVER" -w
+check "the uninstaller removes the program folder" test ! -e "$program_files"
+check "the uninstaller removes the Start-menu entry" test ! -e "$start_menu/Тарвекс.lnk"
+check "the uninstaller removes its Apps & Features entry" \
+  bash -c "! '$RUN' reg query '$key' >/dev/null 2>&1"
+
+echo "$passes passed, $failures failed"
+[[ $failures == 0 ]]

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Installs the Debian packages of the Windows cross-build and its checks under wine.
+#   --tests        only what make test-windows needs (no Qt, no installer)
+#   --sources DIR  also fetches Debian's sources of Qt and libjpeg-turbo into DIR
+# Quick when nothing is missing: only absent packages reach apt-get.
+set -euo pipefail
+
+PACKAGES=(
+  # the cross-compilers with POSIX threads (std::thread, std::mutex)
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev mingw-w64-tools
+  # libjpeg-turbo's SIMD code; the installer; the portable archive
+  nasm nsis zip
+  # running and checking the Windows programs
+  wine64 xvfb xauth xdotool x11-utils imagemagick
+  # the host side of Qt's cross-build (moc, uic, rcc) and GoogleTest's sources
+  cmake ninja-build qt6-base-dev qt6-base-dev-tools libgtest-dev libgmock-dev
+  # shipped with the programs: Qt's Russian texts, the fonts of the reports
+  qt6-translations-l10n fonts-liberation2
+  # the Linux build whose output the Windows build is compared with
+  g++ pkg-config dpkg-dev libjpeg62-turbo-dev libpng-dev libgl-dev
+)
+
+TEST_PACKAGES=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev wine64 cmake ninja-build libgtest-dev
+)
+
+sources_dir=
+case "${1:-}" in
+  --sources) sources_dir=$2 ;;
+  --tests) PACKAGES=("${TEST_PACKAGES[@]}") ;;
+esac
+
+SUDO=()
+if [[ $(id -u) -ne 0 ]]; then
+  SUDO=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+updated=
+
+apt_update() {
+  if [[ -z "$updated" ]]; then
+    "${SUDO[@]}" apt-get update -qq
+    updated=yes
+  fi
+}
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+  if [[ "$status" != "install ok installed" ]]; then
+    missing+=("$pkg")
+  fi
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  apt_update
+  "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+[[ -n "$sources_dir" ]] || exit 0
+
+# The sources come from the same archive as the binary packages: a deb-src entry
+# beside the deb one, with the same addresses and suites.
+SRC_LIST=/etc/apt/sources.list.d/tarvex-deb-src.sources
+if [[ ! -f "$SRC_LIST" ]] && ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ \
+    && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+  main_list=/etc/apt/sources.list.d/debian.sources
+  sed 's/^Types: deb$/Types: deb-src/' "$main_list" | "${SUDO[@]}" tee "$SRC_LIST" >/dev/null
+  updated=
+fi
+apt_update
+
+mkdir -p "$sources_dir"
+cd "$sources_dir"
+for src in qt6-base libjpeg-turbo; do
+  if ! compgen -G "${src}-*/" >/dev/null && ! compgen -G "${src}_*.dsc" >/dev/null; then
+    apt-get source -qq "$src"
+  elif ! compgen -G "${src}-*/" >/dev/null; then
+    dpkg-source -x "$(ls ${src}_*.dsc | head -1)"
+  fi
+done

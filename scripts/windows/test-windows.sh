@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# make test-windows: the Qt-free libraries (platform, engine, the
+# command-line core) and their test programs cross-built for Windows with
+# MinGW-w64, each test program run once under wine (build/windows-tests).
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$ROOT"
+JOBS=${JOBS:-$(nproc)}
+
+# The test programs run under wine. The engine's number entry does not build
+# for Windows yet (a 32-bit long, no strtold_l); engine_test,
+# read_leading_number_test and cli_tests join this list once it does.
+PROGRAMS=(platform_tests)
+
+bash scripts/windows/install-deps.sh --tests
+cmake --preset windows-tests >/dev/null
+cmake --build --preset windows-tests -j "$JOBS" --target "${PROGRAMS[@]}"
+log=build/windows-tests/wine-tests.log
+status=0
+ctest --preset windows-tests -j "$JOBS" -R "^($(IFS='|'; echo "${PROGRAMS[*]}"))\$" \
+  --verbose >"$log" 2>&1 || status=$?
+grep -E '^[0-9]+/[0-9]+ Test|tests passed|tests failed out of' "$log"
+# GoogleTest's own count over all programs, so the figure is of cases, not programs.
+# Only the lines of the verbose run ("N: ..."), not their repetition for a
+# failed program.
+awk '!/^[0-9]+: / { next }
+     /\[==========\] [0-9]+ tests? from/ { sub(/.*\[==========\] /, ""); ran += $1 }
+     /\[  PASSED  \] [0-9]+ test/ { sub(/.*\[  PASSED  \] /, ""); passed += $1 }
+     /\[  FAILED  \] [0-9]+ test/ { sub(/.*\[  FAILED  \] /, ""); failed += $1 }
+     /\[  SKIPPED \] [0-9]+ test/ { sub(/.*\[  SKIPPED \] /, ""); skipped += $1 }
+     END { printf "wine: %d cases ran: %d passed, %d failed, %d skipped\n", ran, passed, failed, skipped }' "$log"
+exit "$status"
