@@ -8,10 +8,8 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$ROOT"
 JOBS=${JOBS:-$(nproc)}
 
-# The test programs run under wine. The engine's number entry does not build
-# for Windows yet (a 32-bit long, no strtold_l); engine_test,
-# read_leading_number_test and cli_tests join this list once it does.
-PROGRAMS=(platform_tests)
+# The test programs run under wine.
+PROGRAMS=(platform_tests engine_test read_leading_number_test cli_tests)
 
 bash scripts/windows/install-deps.sh --tests
 cmake --preset windows-tests >/dev/null
