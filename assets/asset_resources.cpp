@@ -1,6 +1,6 @@
 #include "assets/asset_resources.h"
 
-#include <QFile>
+#include <QString>
 
 // Must stand outside any namespace. Calling it also makes the linker keep the
 // resource object, which a static library would otherwise drop.
@@ -20,13 +20,20 @@ void RegisterAssetResources() {
 
 }  // namespace
 
-QByteArray ReadAssetResource(const QString& path) {
+QImage LoadBannerPicture() {
     RegisterAssetResources();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
+    const QImage banner(QStringLiteral(":/assets/banner.png"));
+    if (banner.isNull()) qWarning("tarvex: the banner picture cannot be read");
+    return banner;
+}
+
+QIcon LoadProgramIcon() {
+    RegisterAssetResources();
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/assets/icon-%1.png").arg(size), QSize(size, size));
     }
-    return file.readAll();
+    return icon;
 }
 
 }  // namespace tarvex

@@ -1,15 +1,19 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <QIcon>
+#include <QImage>
 
 namespace tarvex {
 
-// Resource paths of the pictures compiled into the programs.
-inline constexpr const char* kBannerResource = ":/assets/banner.jpg";
-inline constexpr const char* kIconResource = ":/assets/tarvex.ico";
+// The pictures compiled into the programs, decoded by Qt.
 
-// The bytes of a compiled-in picture; empty when it is missing.
-QByteArray ReadAssetResource(const QString& path);
+// The banner of the window and of the report page, 959 x 173; a null image
+// when it is missing (the band then stays in the background colour). A PNG,
+// as Qt reads it on every platform without a plugin; its pixels are those of
+// the banner's first form, a JPEG.
+QImage LoadBannerPicture();
+
+// The program icon at every size drawn, 16 to 256 pixels.
+QIcon LoadProgramIcon();
 
 }  // namespace tarvex

@@ -1,6 +1,7 @@
 // Engine speed: one calculation as the "Расчет" button runs it, and the two
-// number-text rules on their own, beside the former big-integer paths
-// (bench/number_reference) measured in the same run.
+// number rules on their own, each beside its plain path without the shortcut
+// (number entry's exact path, number text's exact expansion), measured in the
+// same run.
 
 #include <benchmark/benchmark.h>
 
@@ -8,8 +9,9 @@
 #include <vector>
 
 #include "engine/calculate.h"
-#include "bench/number_reference/old_number_paths.h"
+#include "engine/decimal_value.h"
 #include "engine/number_text.h"
+#include "engine/number_text_detail.h"
 
 namespace {
 
@@ -40,18 +42,25 @@ void BM_ParseNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseNumber)->DenseRange(0, 6);
 
-void BM_ParseNumberBefore(benchmark::State& state) {
-    const std::string& text = ParseTexts()[static_cast<std::size_t>(state.range(0))];
-    for (auto _ : state) benchmark::DoNotOptimize(tarvex::reference::ParseNumber(text, U','));
-    state.SetLabel(text);
+// The digits of the same texts through the exact path alone.
+void BM_ParseNumberDigitsExactly(benchmark::State& state) {
+    static const std::vector<std::pair<std::string, int>> digits = {
+        {"300", 0}, {"025", -2}, {"12345678", -4}, {"1", -3}, {"735", -2},
+        {"314159265358979323846", -20}, {"1", 300}};
+    const auto& [text, exponent] = digits[static_cast<std::size_t>(state.range(0))];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tarvex::detail::ExactDecimalToExtended(text, {}, exponent, false));
+    }
+    state.SetLabel(ParseTexts()[static_cast<std::size_t>(state.range(0))]);
 }
-BENCHMARK(BM_ParseNumberBefore)->DenseRange(0, 6);
+BENCHMARK(BM_ParseNumberDigitsExactly)->DenseRange(0, 6);
 
 // Results as the engine makes them (617.4 and 50.6 are tenths in extended,
-// 2.2 and 0.25 doubles from the tables), then harder cases.
+// 2.2 a double from a table, 8 a tear value), then values the shortcut leaves
+// to the plain path.
 const std::vector<long double>& FormatValues() {
     static const std::vector<long double> values = {
-        6174.0L / 10, 506.0L / 10, 2.2, 0.25, 8.0L, 1234567890123456.0L, 0.1 + 0.2, 0.00005L,
+        6174.0L / 10, 506.0L / 10, 2.2, 8.0L, 0.25, 1234567890123456.0L, 0.1 + 0.2, 0.00005L,
         1e300L, 4.9406564584124654e-324L};
     return values;
 }
@@ -63,20 +72,13 @@ void BM_FormatNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatNumber)->DenseRange(0, 9);
 
-// Into a caller's buffer: no allocation.
-void BM_FormatNumberIntoBuffer(benchmark::State& state) {
+void BM_FormatNumberPlainly(benchmark::State& state) {
     const long double value = FormatValues()[static_cast<std::size_t>(state.range(0))];
-    tarvex::NumberTextBuffer buffer;
-    for (auto _ : state) benchmark::DoNotOptimize(tarvex::FormatNumber(value, U',', buffer));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tarvex::detail::FormatNumberPlainly(value, U','));
+    }
     state.SetLabel(tarvex::FormatNumber(value, U'.'));
 }
-BENCHMARK(BM_FormatNumberIntoBuffer)->DenseRange(0, 9);
-
-void BM_FormatNumberBefore(benchmark::State& state) {
-    const long double value = FormatValues()[static_cast<std::size_t>(state.range(0))];
-    for (auto _ : state) benchmark::DoNotOptimize(tarvex::reference::FormatNumber(value, U','));
-    state.SetLabel(tarvex::FormatNumber(value, U'.'));
-}
-BENCHMARK(BM_FormatNumberBefore)->DenseRange(0, 9);
+BENCHMARK(BM_FormatNumberPlainly)->DenseRange(0, 9);
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include "report/banner_picture.h"
+#include "assets/asset_resources.h"
 #include "report/jpeg_pdf_writer.h"
 #include "report/report_renderer.h"
 #include "tests/report/start_content.h"
@@ -32,8 +32,8 @@ void EnsureGuiApplication() {
 }
 
 // The program's own banner, as the window hands it to the page.
-tarvex::RgbImage Banner() {
-    tarvex::RgbImage picture = tarvex::LoadBannerPicture();
+QImage Banner() {
+    QImage picture = tarvex::LoadBannerPicture();
     if (picture.isNull()) std::fprintf(stderr, "bench_report_page: the banner is missing\n");
     return picture;
 }
@@ -48,7 +48,7 @@ void BM_RenderPage(benchmark::State& state) {
     EnsureGuiApplication();
     const tarvex::ReportPageContent content = StartContent();
     for (auto _ : state) {
-        QImage page = tarvex::RenderReportPage(content);
+        QImage page = tarvex::DrawReportPage(content);
         benchmark::DoNotOptimize(page.constBits());
     }
 }
@@ -56,7 +56,7 @@ BENCHMARK(BM_RenderPage)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeJpegOnly(benchmark::State& state) {
     EnsureGuiApplication();
-    const QImage page = tarvex::RenderReportPage(StartContent());
+    const QImage page = tarvex::DrawReportPage(StartContent());
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::vector<std::uint8_t> jpeg = tarvex::EncodeReportPage(page);
@@ -82,7 +82,7 @@ BENCHMARK(BM_WholeReport)->Unit(benchmark::kMillisecond);
 // The PDF writing alone: temporary file, write, flush to disk, rename.
 void BM_WriteOnly(benchmark::State& state) {
     EnsureGuiApplication();
-    const std::vector<std::uint8_t> jpeg = tarvex::EncodeReportPage(tarvex::RenderReportPage(StartContent()));
+    const std::vector<std::uint8_t> jpeg = tarvex::EncodeReportPage(tarvex::DrawReportPage(StartContent()));
     QTemporaryDir dir;
     const std::string path = (dir.path() + "/report.pdf").toStdString();
     for (auto _ : state) tarvex::WriteJpegPdf(jpeg, path, 595, 842);
@@ -116,14 +116,14 @@ double Median(std::vector<double> values) {
 void PrintWholeToEncodeRatio() {
     EnsureGuiApplication();
     const tarvex::ReportPageContent content = StartContent();
-    const QImage page = tarvex::RenderReportPage(content);
+    const QImage page = tarvex::DrawReportPage(content);
     QTemporaryDir dir;
     const std::string path = (dir.path() + "/report.pdf").toStdString();
     constexpr int kRuns = 41;
     std::vector<double> wholeCpu, wholeWall, unsavedCpu, unsavedWall, encodeCpu, encodeWall;
     for (int run = -1; run < kRuns; ++run) {  // run -1 warms up
         const Times whole = Measure([&] { tarvex::WriteReport(content, path); });
-        const Times unsaved = Measure([&] { benchmark::DoNotOptimize(tarvex::RenderAndEncodeReport(content)); });
+        const Times unsaved = Measure([&] { benchmark::DoNotOptimize(tarvex::EncodeReportPage(tarvex::DrawReportPage(content))); });
         const Times encode = Measure([&] { benchmark::DoNotOptimize(tarvex::EncodeReportPage(page)); });
         if (run < 0) continue;
         wholeCpu.push_back(whole.cpu);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstring>
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -33,7 +33,7 @@ public:
         if (special != 0) [[unlikely]] {
             Quoted(text, out);
         } else {
-            std::memcpy(out, text.data(), text.size());
+            std::copy(text.begin(), text.end(), out);  // an empty view may have no data at all
             used_ += text.size();
         }
         buffer_[used_++] = delimiter_;  // the last one of a line becomes its LF

@@ -14,13 +14,14 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include "assets/asset_resources.h"
 #include "cli/ascii_text.h"
 #include "cli/run_cli.h"
 #include "cli/text_encoding.h"
 #include "platform/atomic_file.h"
 #include "platform/utf8_path.h"
-#include "report/banner_picture.h"
 #include "report/jpeg_pdf_writer.h"
+#include "report/report_date.h"
 #include "report/report_error.h"
 #include "report/report_renderer.h"
 
@@ -86,7 +87,7 @@ public:
             ReportPageContent content =
                 RowReportContent(outcome, *columns_, QDateTime::currentDateTime());
             content.banner = banner_;
-            const std::vector<std::uint8_t> jpeg = RenderAndEncodeReport(content);
+            const std::vector<std::uint8_t> jpeg = EncodeReportPage(DrawReportPage(content));
             WriteJpegPdfIn(*folder_, fileName, shownFolder_ / platform::PathFromUtf8(fileName),
                            jpeg, kReportPageWidth, kReportPageHeight);
         } catch (const std::exception& error) {
@@ -109,7 +110,7 @@ private:
     std::filesystem::path shownFolder_;
     std::ostream& err_;
     std::unique_ptr<QGuiApplication> app_;
-    RgbImage banner_;
+    QImage banner_;
     ReportNames names_;
     const std::vector<std::string>* header_ = nullptr;
     std::optional<ColumnMap> columns_;

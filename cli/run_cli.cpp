@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fstream>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -20,13 +21,13 @@ namespace {
 
 enum class Option { Help, Version, Separator, ReportDir, Encoding, Strict, Margins };
 
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;  // the long name, without "--"
     Option option;
     bool takesValue;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"help", Option::Help, false},
     {"version", Option::Version, false},
     {"decimal-separator", Option::Separator, true},
@@ -38,13 +39,13 @@ constexpr OptionSpec kOptions[] = {
 
 // The option a long name stands for: the name itself or, as the usual
 // command-line parsers allow, an unambiguous beginning of it.
-const OptionSpec* FindLongOption(std::string_view name) {
-    const OptionSpec* found = nullptr;
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.name == name) return &spec;
-        if (!name.empty() && spec.name.starts_with(name)) {
+const OptionEntry* FindLongOption(std::string_view name) {
+    const OptionEntry* found = nullptr;
+    for (const OptionEntry& entry : kOptions) {
+        if (entry.name == name) return &entry;
+        if (!name.empty() && entry.name.starts_with(name)) {
             if (found != nullptr) return nullptr;  // ambiguous
-            found = &spec;
+            found = &entry;
         }
     }
     return found;
@@ -138,21 +139,21 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
-        const OptionSpec* spec = FindLongOption(name);
-        if (spec == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
-        const std::string fullName = "--" + std::string(spec->name);
-        if (!spec->takesValue) {
+        const OptionEntry* entry = FindLongOption(name);
+        if (entry == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
+        const std::string fullName = "--" + std::string(entry->name);
+        if (!entry->takesValue) {
             if (equals != std::string_view::npos) throw UsageError(fullName + " takes no value");
-            Apply(result, spec->option, "");
+            Apply(result, entry->option, "");
             continue;
         }
         if (equals != std::string_view::npos) {
-            Apply(result, spec->option, std::string(arg.substr(equals + 1)));
+            Apply(result, entry->option, std::string(arg.substr(equals + 1)));
         } else if (i + 1 < args.size()) {
             // The next argument is the value, whatever it looks like.
-            Apply(result, spec->option, std::string(args[++i]));
+            Apply(result, entry->option, std::string(args[++i]));
         } else {
-            throw UsageError(ValueHint(spec->option));
+            throw UsageError(ValueHint(entry->option));
         }
     }
     return result;
@@ -264,6 +265,12 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
     const std::string inputName = fromStandardInput ? "standard input" : "'" + arguments.file + "'";
     std::ifstream file;
     if (!fromStandardInput) {
+        // A folder opens on POSIX systems and fails at the first read, while
+        // Windows refuses to open it: the same message on both.
+        std::error_code ignored;
+        if (std::filesystem::is_directory(platform::PathFromUtf8(arguments.file), ignored)) {
+            return fail("cannot read " + inputName + ": " + std::generic_category().message(EISDIR));
+        }
         errno = 0;
         file.open(platform::PathFromUtf8(arguments.file), std::ios::binary);
         if (!file.is_open()) {

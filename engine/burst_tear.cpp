@@ -36,11 +36,10 @@ void ComputeBurstAndTear(const BoxInput& input, char32_t decimalSeparator, CalcR
     result.sizeColumn = SizeColumnFor(result.sizeBasis);
     result.massRow = MassRowFor(input.grossMass);
     // The cell values are shown as they are, without display rounding.
-    NumberTextBuffer buffer;
     result.burst = BurstTable(result.massRow, result.sizeColumn);
-    result.burstText.assign(FormatNumber(result.burst, decimalSeparator, buffer));
+    result.burstText = FormatNumber(result.burst, decimalSeparator);
     result.tear = TearTable(result.massRow, result.sizeColumn);
-    result.tearText.assign(FormatNumber(result.tear, decimalSeparator, buffer));
+    result.tearText = FormatNumber(result.tear, decimalSeparator);
 }
 
 }  // namespace tarvex

@@ -69,16 +69,13 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
     // 1. P, stored as a double.
     result.compressionForce = CompressionForce(result.k, result.k0, input.grossMass, input.stackCount);
 
-    // 2. Displayed to a tenth. The texts are written through a buffer and
-    // assigned, so a record reused row after row keeps its text buffers.
-    NumberTextBuffer buffer;
-    result.compressionForceText.assign(
-        FormatRoundedToTenth(result.compressionForce, decimalSeparator, buffer));
+    // 2. Displayed to a tenth.
+    result.compressionForceText = FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator);
 
     // 3.-4. Stacking mass from the stored double P.
     const long double stackMass = kStackMassFactor * static_cast<long double>(result.compressionForce);
     result.stackMass = ExtendedToDouble(stackMass);
-    result.stackMassText.assign(FormatRoundedToTenth(result.stackMass, decimalSeparator, buffer));
+    result.stackMassText = FormatNumber(RoundToTenth(result.stackMass), decimalSeparator);
 
     // 5. Proportion value G = L*W / ((L + W)*2) / 10 + L/W + W/H. The quotients
     // are checked before they are formed, in the order they are evaluated.
@@ -107,7 +104,7 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
     if (result.compressionForce > EctForceLimit) {
         result.edgeCrushText = kExperimentalText;
     } else {
-        result.edgeCrushText.assign(FormatNumber(result.edgeCrush, decimalSeparator, buffer));
+        result.edgeCrushText = FormatNumber(result.edgeCrush, decimalSeparator);
     }
 }
 

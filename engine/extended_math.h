@@ -50,7 +50,7 @@ inline constexpr std::array<long double, kMaxExactPowerOfTen + 1> kPowersOfTen =
 
 // integer * 10^exponent for |exponent| <= kMaxExactPowerOfTen: both exact,
 // so the one multiplication or division rounds once, to the nearest value.
-inline long double ScaleByPowerOfTen(std::uint64_t integer, long exponent) {
+inline long double ScaleByPowerOfTen(std::uint64_t integer, int exponent) {
     const auto whole = static_cast<long double>(integer);
     return exponent >= 0 ? whole * kPowersOfTen[static_cast<std::size_t>(exponent)]
                          : whole / kPowersOfTen[static_cast<std::size_t>(-exponent)];

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,29 +25,6 @@ std::optional<double> TryParseNumber(std::string_view text, char32_t decimalSepa
 
 // Number text: 15 significant digits, no trailing zeros, fixed or "E" form.
 std::string FormatNumber(long double value, char32_t decimalSeparator);
-
-// Room for any number text: a sign, 15 digits, a separator of up to four
-// bytes and "0,000" or "E-4951" around them.
-using NumberTextBuffer = std::array<char, 32>;
-
-// The same text written into `buffer`, without allocating; the view points
-// into `buffer` (or at a constant for the non-finite texts).
-std::string_view FormatNumber(long double value, char32_t decimalSeparator,
-                              NumberTextBuffer& buffer);
-
-// The same text for a double: most doubles the engine shows (table cells)
-// are the doubles nearest to a number of tenths, which double arithmetic
-// confirms more quickly; any other value takes the extended overload.
-std::string_view FormatNumber(double value, char32_t decimalSeparator, NumberTextBuffer& buffer);
-
-// The text of tenths / 10 as FormatNumber writes it for the value nearest to
-// it: the whole number, then the separator and the tenth unless it is 0.
-// For |tenths| < 10^15.
-std::string_view FormatTenths(long long tenths, char32_t decimalSeparator, NumberTextBuffer& buffer);
-
-// FormatNumber(RoundToTenth(x), ...), written straight from the count of
-// tenths where it can be. Throws as RoundToTenth.
-std::string_view FormatRoundedToTenth(double x, char32_t decimalSeparator, NumberTextBuffer& buffer);
 
 // Display rounding of P and of the stacking mass: ten times x exactly, nearest
 // integer with halves to even, divided by ten. Throws CalcError

@@ -5,14 +5,12 @@
 
 #include "engine/calc_types.h"
 #include "engine/decimal_value.h"
-#include "engine/extended_math.h"
 #include "engine/number_text.h"
 #include "engine/utf8.h"
 
 // Number entry as the window reads its edits. The text rules (separator,
-// spaces, exponent cap, error texts) are ours. A mantissa of up to 19 digits
-// is valued on the spot, as DecimalDigitsToExtended would value it; longer
-// ones go to DecimalDigitsToExtended, which does not read the process locale.
+// spaces, exponent cap, error texts) are ours; the digits become a value by
+// DecimalDigitsToExtended, the rule clipboard import shares.
 
 namespace tarvex {
 
@@ -23,14 +21,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The largest exponent read so far that still takes another digit: digits are
 // read while the exponent is below 500, so three-digit exponents always read
 // and a longer one stops (and makes the text invalid) once it reaches 500.
-constexpr long kExponentDigitLimit = 500;
-
-// Up to this many digits the mantissa is an exact integer (10^19 < 2^64),
-// held exactly by an extended value.
-constexpr std::size_t kMaxExactDigits = 19;
-
-// Mantissas up to this many digits are gathered on the stack.
-constexpr std::size_t kStackDigits = 256;
+constexpr std::int64_t kExponentDigitLimit = 500;
 
 std::nullopt_t NotANumber(std::string_view text, std::string& error) {
     error.assign("'").append(text).append("' is not a valid floating point value");
@@ -61,15 +52,9 @@ std::optional<double> TryParseNumber(std::string_view text, char32_t decimalSepa
         ++pos;
     }
 
-    // The mantissa's digits are also gathered as one integer while they are
-    // few enough to fit; most texts need nothing more.
-    std::uint64_t integer = 0;
     const auto readDigits = [&] {
         const std::size_t start = pos;
-        while (pos < size && IsDigit(text[pos])) {
-            integer = integer * 10u + static_cast<std::uint64_t>(text[pos] - '0');
-            ++pos;
-        }
+        while (pos < size && IsDigit(text[pos])) ++pos;
         return text.substr(start, pos - start);
     };
     const std::size_t mantissaStart = pos;
@@ -85,7 +70,7 @@ std::optional<double> TryParseNumber(std::string_view text, char32_t decimalSepa
     // An empty text or a sign alone is not a number; the separator alone is 0.
     if (pos == mantissaStart) return NotANumber(text, error);
 
-    long exponent = 0;
+    std::int64_t exponent = 0;
     if (pos < size && (text[pos] == 'E' || text[pos] == 'e')) {
         ++pos;
         bool exponentNegative = false;
@@ -102,29 +87,7 @@ std::optional<double> TryParseNumber(std::string_view text, char32_t decimalSepa
     while (pos < size && text[pos] == ' ') ++pos;
     if (pos != size) return NotANumber(text, error);
 
-    const std::size_t digitCount = integerDigits.size() + fractionDigits.size();
-    const long decimalExponent = exponent - static_cast<long>(fractionDigits.size());
-    if (digitCount <= kMaxExactDigits && decimalExponent >= -kMaxExactPowerOfTen &&
-        decimalExponent <= kMaxExactPowerOfTen) {
-        // An exact integer and an exact power of ten: one extended rounding,
-        // the value DecimalDigitsToExtended gives, and far inside the double range.
-        const long double magnitude = ScaleByPowerOfTen(integer, decimalExponent);
-        return static_cast<double>(negative ? -magnitude : magnitude);
-    }
-
-    // All mantissa digits as one text.
-    char stackDigits[kStackDigits];
-    std::string heapDigits;
-    char* digits = stackDigits;
-    if (digitCount > kStackDigits) {
-        heapDigits.resize(digitCount);
-        digits = heapDigits.data();
-    }
-    integerDigits.copy(digits, integerDigits.size());
-    fractionDigits.copy(digits + integerDigits.size(), fractionDigits.size());
-
-    const auto value = DecimalDigitsToExtended(std::string_view(digits, digitCount),
-                                               decimalExponent, negative);
+    const auto value = DecimalDigitsToExtended(integerDigits, fractionDigits, exponent, negative);
     if (!value) return NotANumber(text, error);  // beyond the extended range
     if (std::fabs(*value) >= kDoubleOverflowThreshold) {
         error.assign(kOverflowMessage);  // beyond the double range

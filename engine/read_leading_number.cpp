@@ -1,6 +1,7 @@
 #include "engine/read_leading_number.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,14 +19,13 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 // memory has anywhere near 10^15 fraction digits to balance an exponent that
 // large, so past the cap the value is far outside the extended range either
 // way and the exact exponent no longer matters.
-constexpr long kExponentCap = 1'000'000'000'000'000L;
-static_assert(sizeof(long) >= 8, "the exponent cap needs a 64-bit long");
+constexpr std::int64_t kExponentCap = 1'000'000'000'000'000;
 
 }  // namespace
 
 LeadingNumber ReadLeadingNumber(std::u16string_view text) {
     const std::size_t n = text.size();
-    const auto endStop = static_cast<long>(n) + 1;
+    const auto endStop = static_cast<std::int64_t>(n) + 1;
     std::size_t i = 0;
 
     while (i < n && text[i] == u' ') ++i;
@@ -43,8 +43,8 @@ LeadingNumber ReadLeadingNumber(std::u16string_view text) {
     }
 
     std::string digits;  // integer and fraction digits as one whole number
-    long fractionDigits = 0;
-    long exponent = 0;
+    std::int64_t fractionDigits = 0;
+    std::int64_t exponent = 0;
     bool exponentNegative = false;
 
     while (i < n && IsDigit(text[i])) digits.push_back(static_cast<char>(text[i++]));
@@ -57,7 +57,7 @@ LeadingNumber ReadLeadingNumber(std::u16string_view text) {
     }
 
     // Where the number stops: 0 while it may end here.
-    long stop = 0;
+    std::int64_t stop = 0;
     if (i < n && (text[i] == u'E' || text[i] == u'e')) {
         ++i;
         if (i < n && (text[i] == u'+' || text[i] == u'-')) {
@@ -67,7 +67,7 @@ LeadingNumber ReadLeadingNumber(std::u16string_view text) {
         if (i == n) {
             stop = endStop;  // an exponent still needs a digit
         } else if (!IsDigit(text[i])) {
-            stop = static_cast<long>(i) + 1;
+            stop = static_cast<std::int64_t>(i) + 1;
         } else {
             while (i < n && IsDigit(text[i])) {
                 if (exponent < kExponentCap) exponent = exponent * 10 + (text[i] - u'0');
@@ -75,12 +75,12 @@ LeadingNumber ReadLeadingNumber(std::u16string_view text) {
             }
         }
     }
-    if (stop == 0 && i < n) stop = static_cast<long>(i) + 1;
+    if (stop == 0 && i < n) stop = static_cast<std::int64_t>(i) + 1;
     result.stop = stop;
 
-    const long decimalExponent = (exponentNegative ? -exponent : exponent) - fractionDigits;
+    const std::int64_t decimalExponent = (exponentNegative ? -exponent : exponent) - fractionDigits;
     const std::optional<long double> value =
-        DecimalDigitsToExtended(digits, decimalExponent, negative);
+        DecimalDigitsToExtended(digits, {}, decimalExponent, negative);
     // Beyond the extended range is an overflow to the user as well, just as
     // beyond the double range.
     if (!value) throw CalcError(kOverflowMessage);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace tarvex {
@@ -9,7 +10,7 @@ struct LeadingNumber {
     // 0 when the whole text is one number; otherwise the 1-based position of
     // the first character that does not fit, or length + 1 when the text ends
     // where the number still needs a character.
-    long stop = 0;
+    std::int64_t stop = 0;
 };
 
 // Reads a number with "." as the decimal point from the start of a UTF-16

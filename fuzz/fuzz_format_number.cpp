@@ -1,6 +1,6 @@
 // Number text over any double bit pattern (and, from 11 bytes on, extended
 // values as the engine's intermediates are), with any separator.
-// The text follows the number-text rule, and where the separator cannot be
+// The text follows the number-text rule and is the plain path's, and where the separator cannot be
 // mistaken for part of a number it reads back through the number entry to a
 // double that formats to the same text.
 #include <cfloat>
@@ -13,6 +13,7 @@
 
 #include "engine/calc_types.h"
 #include "engine/number_text.h"
+#include "engine/number_text_detail.h"
 #include "engine/utf8.h"
 #include "fuzz/fuzz_support.h"
 
@@ -114,18 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string text = tarvex::FormatNumber(value, separator);
-    // A double's own overload, and the display rounding written from its
-    // count of tenths, give the texts of the general path.
-    if (static_cast<long double>(static_cast<double>(value)) == value || std::isnan(value)) {
-        const auto d = static_cast<double>(value);
-        tarvex::NumberTextBuffer buffer;
-        FUZZ_CHECK(tarvex::FormatNumber(d, separator, buffer) == text,
-                   "a double formats as the same extended value");
-        if (std::fabs(d) < 9.2e17) {
-            const std::string rounded(tarvex::FormatRoundedToTenth(d, separator, buffer));
-            FUZZ_CHECK(rounded == tarvex::FormatNumber(tarvex::RoundToTenth(d), separator),
-                       "the display rounding's text is that of the rounded value");
-        }
+    // The shortcut gives the text of the plain path, also for the display
+    // rounding of a double, whose values it is for.
+    FUZZ_CHECK(text == tarvex::detail::FormatNumberPlainly(value, separator),
+               "the shortcut gives the plain path's text");
+    if (const auto d = static_cast<double>(value); std::fabs(d) < 9.2e17) {
+        const long double rounded = tarvex::RoundToTenth(d);
+        FUZZ_CHECK(tarvex::FormatNumber(rounded, separator) ==
+                       tarvex::detail::FormatNumberPlainly(rounded, separator),
+                   "the display rounding's text is that of the plain path");
     }
     if (std::isnan(value)) {
         FUZZ_CHECK(text == "NAN", "NaN is \"NAN\"");

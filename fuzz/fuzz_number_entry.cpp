@@ -1,5 +1,6 @@
 // Number entry as the window reads its edits: any text, any decimal separator.
-// A text gives a finite number or the engine's error with the text whole.
+// A text gives a finite number or the engine's error with the text whole; the
+// digits-to-value fast path gives the value of the exact path.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "engine/calc_types.h"
+#include "engine/decimal_value.h"
 #include "engine/number_text.h"
 #include "fuzz/fuzz_support.h"
 
@@ -32,11 +34,36 @@ Outcome Parse(std::string_view text, char32_t separator) {
 
 bool SameBits(double a, double b) { return std::signbit(a) == std::signbit(b) && a == b; }
 
+bool SameBits(const std::optional<long double>& a, const std::optional<long double>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (std::signbit(*a) == std::signbit(*b) && *a == *b));
+}
+
+// Up to 24 digits from the input's bytes, split where number entry would
+// split them, near and past the fast path's limits (19 digits, 10^+-27).
+void CheckFastPath(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return;
+    std::string digits;
+    for (std::size_t i = 2; i < size && digits.size() < 24; ++i) {
+        digits += static_cast<char>('0' + data[i] % 10);
+    }
+    const std::int64_t exponent = static_cast<int>(data[0] % 64) - 32;
+    const std::size_t point = data[1] % (digits.size() + 1);
+    const bool negative = (data[1] & 0x80) != 0;
+    const std::string_view all(digits);
+    const auto value = tarvex::DecimalDigitsToExtended(
+        all.substr(0, point), all.substr(point),
+        exponent + static_cast<std::int64_t>(digits.size() - point), negative);
+    FUZZ_CHECK(SameBits(value, tarvex::detail::ExactDecimalToExtended(digits, {}, exponent, negative)),
+               "the fast path gives the exact path's value");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char32_t separator = tarvex::fuzz::TakeSeparator(data, size);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckFastPath(data, size);
 
     const Outcome outcome = Parse(text, separator);
     if (outcome.ok) {

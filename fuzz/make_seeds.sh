@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Writes the starting seeds of fuzz/corpus/ (small valid inputs of each
 # reader). Inputs that once found a fault are added beside them by hand and
-# kept. Needs python3 and cjpeg (libjpeg-turbo-progs).
+# kept. Needs python3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 corpus=$here/corpus
-mkdir -p "$corpus"/{fuzz_number_entry,fuzz_leading_number,fuzz_format_number,fuzz_csv,fuzz_jpeg,fuzz_picture}
+mkdir -p "$corpus"/{fuzz_number_entry,fuzz_leading_number,fuzz_format_number,fuzz_csv,fuzz_jpeg_pdf}
 
 python3 - "$corpus" "$here/../examples/boxes.csv" <<'PY'
 import struct, sys, zlib
@@ -28,32 +28,10 @@ with open(example, "rb") as f:
 put("fuzz_csv", "example", b"\x00" + table)
 put("fuzz_csv", "example_comma", b"\x01" + table.replace(b".", b","))
 put("fuzz_csv", "quoted", b"\x02" + b'\xef\xbb\xbfname,length,width,height,mass\r\n"a,""b""",300,200,100,"3,5"\r\n\r\nc,1,2,3\r\n')
-# A 4 x 3 RGB PNG and a PPM for cjpeg.
-w, h = 4, 3
-rows = b"".join(b"\x00" + b"".join(bytes((x * 60, y * 80, 200)) for x in range(w)) for y in range(h))
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-       + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-put("fuzz_picture", "rgb_4x3.png", png)
-# Grey with alpha and 16-bit RGBA, which the reader converts.
-grey = b"".join(b"\x00" + b"".join(bytes((x * 60, 255 - y * 80)) for x in range(w)) for y in range(h))
-put("fuzz_picture", "grey_alpha_4x3.png", b"\x89PNG\r\n\x1a\n" +
-    chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 4, 0, 0, 0)) +
-    chunk(b"IDAT", zlib.compress(grey)) + chunk(b"IEND", b""))
-deep = b"".join(b"\x00" + b"".join(struct.pack(">HHHH", x * 9000, y * 20000, 40000, 65535) for x in range(w))
-                for y in range(h))
-put("fuzz_picture", "rgba16_4x3.png", b"\x89PNG\r\n\x1a\n" +
-    chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 16, 6, 0, 0, 0)) +
-    chunk(b"IDAT", zlib.compress(deep)) + chunk(b"IEND", b""))
-ppm = f"P6 {w * 4} {h * 4} 255\n".encode() + bytes((x * 15, y * 20, 200 - x * 5)[c] for y in range(h * 4)
-                                                     for x in range(w * 4) for c in range(3))
-with open(f"{corpus}/picture.ppm", "wb") as f:
-    f.write(ppm)
+# Rasters for the report file's writer: width - 1, height - 1, layout and
+# row padding, quality - 1, then pixels.
+put("fuzz_jpeg_pdf", "rgb_4x3", bytes((3, 2, 0, 94)) +
+    b"".join(bytes((x * 60, y * 80, 200)) for y in range(3) for x in range(4)))
+put("fuzz_jpeg_pdf", "bgrx_padded_37x23", bytes((36, 22, 0b1011, 94)) + bytes(range(0, 256, 7)))
+put("fuzz_jpeg_pdf", "one_pixel_quality_1", bytes((0, 0, 0, 0, 255, 255, 255)))
 PY
-ppm=$corpus/picture.ppm
-cjpeg -quality 95 -outfile "$corpus/fuzz_jpeg/baseline.jpg" "$ppm"
-cjpeg -progressive -outfile "$corpus/fuzz_jpeg/progressive.jpg" "$ppm"
-cjpeg -sample 1x1 -restart 1 -optimize -outfile "$corpus/fuzz_jpeg/restart_444.jpg" "$ppm"
-cjpeg -grayscale -outfile "$corpus/fuzz_jpeg/grey.jpg" "$ppm"
-rm "$ppm"

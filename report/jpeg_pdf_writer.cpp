@@ -1,6 +1,7 @@
 #include "report/jpeg_pdf_writer.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,21 +19,16 @@ constexpr const char* kStreamWriteError = "Stream write error";
 // offset may reach 10^10; a JPEG below this size keeps every offset in range.
 constexpr std::size_t kMaxJpegBytes = 9'000'000'000;
 
-// Digits by hand: the window program runs with a Russian locale, and the file
-// must hold plain ASCII digits whatever the locale says.
-void AppendDecimal(std::string& out, std::uint64_t value, int minDigits = 1) {
+// std::to_chars writes plain ASCII digits whatever the locale says (the
+// window program runs with a Russian one).
+void AppendDecimal(std::string& out, std::uint64_t value, std::size_t minDigits = 1) {
     char digits[20];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (int i = count; i < minDigits; ++i) {
-        out.push_back('0');
+    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto count = static_cast<std::size_t>(end - digits);
+    if (count < minDigits) {
+        out.append(minDigits - count, '0');
     }
-    while (count > 0) {
-        out.push_back(digits[--count]);
-    }
+    out.append(digits, count);
 }
 
 void WriteAll(OutputStream& stream, const std::uint8_t* data, std::size_t size) {

@@ -90,24 +90,6 @@ std::string CoefficientKText(const ReportPageContent& content) {
     return std::string(kNormalK);
 }
 
-const std::vector<std::string>& FixedReportTexts() {
-    static const std::vector<std::string> texts = {
-        std::string(kTitle),
-        std::string(kInputsHeading),
-        LabelValue(kCoefficientKCaption, kProductLoadK),
-        LabelValue(kCoefficientKCaption, kCutoutsK),
-        LabelValue(kCoefficientKCaption, kNormalK),
-        std::string(kHumidK0),
-        std::string(kPlainK0),
-        std::string(kNotAssessedLine),
-        std::string(kFormulaLine),
-        std::string(kResultsHeading),
-        std::string(kEdgeCrushNotRequired),
-        std::string(kEdgeCrushExperimental),
-        std::string(kHoldingTimeLine)};
-    return texts;
-}
-
 std::string BoardTypeText(const ReportPageContent& content) { return content.boardTypeText; }
 
 std::vector<ReportLine> ReportLines(const ReportPageContent& content) {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/jpeg_codec.h"
+#include <QImage>
 
 namespace tarvex {
 
@@ -35,7 +35,7 @@ struct ReportPageContent {
     // The date and time after "Дата формирования: ".
     std::string dateTimeText;
     // Drawn stretched over the top band; a null picture leaves it white.
-    RgbImage banner;
+    QImage banner;
 };
 
 inline constexpr int kReportPageWidth = 595;
@@ -84,11 +84,6 @@ private:
 std::string LabelValue(std::string_view label, std::string_view value);
 std::string CoefficientKText(const ReportPageContent& content);
 std::string BoardTypeText(const ReportPageContent& content);
-
-// The line texts that are the same on every page that shows them (title,
-// headings, the scenario and coefficient lines): a renderer may lay them out
-// once.
-const std::vector<std::string>& FixedReportTexts();
 
 // Every text of the page in drawing order: title, date, the two headings and
 // the sixteen report lines.

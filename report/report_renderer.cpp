@@ -1,16 +1,17 @@
 #include "report/report_renderer.h"
 
-#include <cstring>
-#include <string>
-#include <vector>
+#include <utility>
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QSysInfo>
 
+#include "report/jpeg_codec.h"
 #include "report/jpeg_pdf_writer.h"
-#include "report/page_cache.h"
 
 namespace tarvex {
 
@@ -39,107 +40,76 @@ QFont ReportFont(int pointSize, bool bold) {
 
 namespace {
 
-// Format_RGB32 holds 0xffRRGGBB words: blue, green, red, unused in memory on
-// a little-endian machine.
-constexpr bool kRgb32IsBgrx = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+struct PageFont {
+    int pointSize;
+    bool bold;
+    QFont font;
+    int ascent;  // from the top of the text cell down to the baseline
+};
 
-std::vector<std::uint8_t> EncodeBgrx(const QImage& page) {
-    return EncodeJpeg(page.constBits(), PixelLayout::Bgrx, page.width(), page.height(),
-                      static_cast<std::size_t>(page.bytesPerLine()), kReportJpegQuality);
+// The page's few fonts, each resolved and measured once per run. They
+// belong to the application's font cache, so they go with the application
+// object.
+std::vector<PageFont>* preparedFonts = nullptr;
+
+PageFont PreparedFont(int pointSize, bool bold) {
+    if (preparedFonts == nullptr) {
+        preparedFonts = new std::vector<PageFont>;
+        qAddPostRoutine([] {
+            delete preparedFonts;
+            preparedFonts = nullptr;
+        });
+    }
+    for (const PageFont& prepared : *preparedFonts) {
+        if (prepared.pointSize == pointSize && prepared.bold == bold) return prepared;
+    }
+    QFont font = ReportFont(pointSize, bold);
+    const int ascent = QFontMetrics(font).ascent();
+    return preparedFonts->emplace_back(PageFont{pointSize, bold, std::move(font), ascent});
 }
 
 }  // namespace
 
-QImage RenderReportPage(const ReportPageContent& content) {
-    PageCache* const cache = PageCacheForThisThread();
-    const QImage page = cache != nullptr ? DrawCachedPage(*cache, content) : DrawPagePlainly(content);
-    return page.convertToFormat(QImage::Format_RGB888);
+QImage DrawReportPage(const ReportPageContent& content) {
+    // Text blends several times quicker on a 32-bit raster than on a 24-bit
+    // one, with the same pixels, and libjpeg reads its words as they are.
+    QImage page(kReportPageWidth, kReportPageHeight, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    if (!content.banner.isNull()) {
+        painter.drawImage(0, 0,
+                          content.banner.scaled(kReportPageWidth, kReportBannerHeight,
+                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    painter.setPen(Qt::black);
+    for (const ReportLine& line : ReportLines(content)) {
+        const PageFont font = PreparedFont(line.pointSize, line.bold);
+        painter.setFont(font.font);
+        // `y` is the top of the text cell; the baseline lies one ascent below.
+        // Drawing at a point never wraps; the raster's edge cuts long lines.
+        painter.drawText(QPoint(kReportTextLeft, line.y + font.ascent),
+                         QString::fromStdString(line.text));
+    }
+    return page;
 }
 
 std::vector<std::uint8_t> EncodeReportPage(const QImage& page) {
-    if (kRgb32IsBgrx && page.format() == QImage::Format_RGB32) return EncodeBgrx(page);
-    const QImage rgb = page.format() == QImage::Format_RGB888
-                           ? page
-                           : page.convertToFormat(QImage::Format_RGB888);
-    return EncodeJpeg(rgb.constBits(), rgb.width(), rgb.height(),
-                      static_cast<std::size_t>(rgb.bytesPerLine()), kReportJpegQuality);
-}
-
-std::vector<std::uint8_t> RenderAndEncodeReport(const ReportPageContent& content) {
-    PageCache* const cache = PageCacheForThisThread();
-    if (cache == nullptr || !kRgb32IsBgrx) return EncodeReportPage(RenderReportPage(content));
-    // Drawn in the kept raster and encoded from its kept colour planes, with
-    // no RGB888 copy between.
-    return EncodeCachedPage(*cache, content);
+    // The words of Format_RGB32, 0xffRRGGBB, lie in memory as blue, green,
+    // red, unused on a little-endian machine: libjpeg's BGRX.
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        const QImage words = page.convertToFormat(QImage::Format_RGB32);  // as drawn: no copy
+        return EncodeJpeg(words.constBits(), PixelLayout::Bgrx, words.width(), words.height(),
+                          static_cast<std::size_t>(words.bytesPerLine()), kReportJpegQuality);
+    } else {
+        const QImage rgb = page.convertToFormat(QImage::Format_RGB888);
+        return EncodeJpeg(rgb.constBits(), PixelLayout::Rgb, rgb.width(), rgb.height(),
+                          static_cast<std::size_t>(rgb.bytesPerLine()), kReportJpegQuality);
+    }
 }
 
 void WriteReport(const ReportPageContent& content, const std::string& fileName) {
-    WriteJpegPdf(RenderAndEncodeReport(content), fileName, kReportPageWidth, kReportPageHeight);
-}
-
-QString RemoveZoneFields(const QString& format) {
-    QString result;
-    result.reserve(format.size());
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'\'') quoted = !quoted;
-        if (!quoted) {
-            if (c == u't') continue;
-            // Brackets that held only the zone go with it: "H:mm:ss (t)", "Bh:mm:ss [t]".
-            if (c == u')' || c == u']') {
-                const QChar open = c == u')' ? u'(' : u'[';
-                qsizetype inner = result.size();
-                while (inner > 0 && result[inner - 1].isSpace()) --inner;
-                if (inner > 0 && result[inner - 1] == open) {
-                    result.truncate(inner - 1);
-                    continue;
-                }
-            }
-        }
-        result.append(c);
-    }
-    // So does the separator before or after it: "HH:mm:ss, t" (be_BY, sq_AL).
-    // The ends are never inside quotes: a quoted literal ends with its quote.
-    const auto isEdge = [](QChar c) { return c.isSpace() || c == u','; };
-    qsizetype begin = 0;
-    qsizetype end = result.size();
-    while (begin < end && isEdge(result[begin])) ++begin;
-    while (end > begin && isEdge(result[end - 1])) --end;
-    return result.mid(begin, end - begin);
-}
-
-QString ReportTimeFormat(const QLocale& locale) {
-    return RemoveZoneFields(locale.timeFormat(QLocale::LongFormat));
-}
-
-QString ReportDateTimeText(const QDateTime& when, const QLocale& locale) {
-    QString text = locale.toString(when.date(), QLocale::ShortFormat);
-    // Exactly midnight, milliseconds included, prints the date alone.
-    if (when.time() != QTime(0, 0)) {
-        text += u' ';
-        text += locale.toString(when.time(), ReportTimeFormat(locale));
-    }
-    return text;
-}
-
-QString ReportDefaultFileName(const QDateTime& when) {
-    return QStringLiteral("tarvex_") + when.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-           QStringLiteral(".pdf");
-}
-
-RgbImage ToRgbImage(const QImage& image) {
-    RgbImage out;
-    if (image.isNull()) return out;
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    out.width = rgb.width();
-    out.height = rgb.height();
-    const auto rowBytes = static_cast<std::size_t>(out.width) * 3;
-    out.pixels.resize(rowBytes * static_cast<std::size_t>(out.height));
-    for (int row = 0; row < out.height; ++row) {
-        std::memcpy(out.pixels.data() + rowBytes * static_cast<std::size_t>(row),
-                    rgb.constScanLine(row), rowBytes);
-    }
-    return out;
+    WriteJpegPdf(EncodeReportPage(DrawReportPage(content)), fileName, kReportPageWidth,
+                 kReportPageHeight);
 }
 
 }  // namespace tarvex

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Redraws the artwork in assets/ (banner.jpg, splash.png, tarvex.ico and the
+# Redraws the artwork in assets/ (banner.png, splash.png, tarvex.ico and the
 # desktop's icons under icons/hicolor/) with its generator.
 # Usage: scripts/make-assets.sh [build folder] [--preview folder]
 set -euo pipefail

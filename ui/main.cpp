@@ -6,10 +6,10 @@
 
 #include "app_info.h"
 
+#include "assets/asset_resources.h"
 #include "ui/command_line.h"
 #include "ui/display_failure_guard.h"
 #include "ui/main_window.h"
-#include "ui/picture_loading.h"
 #include "ui/qt_window_services.h"
 #include "ui/splash_screen.h"
 #include "platform/extended_precision.h"
@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
     QtWindowServices services;
     services.showSplash(tarvex::ui::LoadSplashPicture());
 
-    QApplication::setWindowIcon(tarvex::ui::LoadProgramIcon());
+    QApplication::setWindowIcon(tarvex::LoadProgramIcon());
 
     // Windows has no Liberation fonts: the installer puts them in a folder
     // beside the program (elsewhere there is none, and the system's are used).

@@ -20,7 +20,7 @@
 #include <QScreen>
 
 #include "engine/calculate.h"
-#include "report/banner_picture.h"
+#include "assets/asset_resources.h"
 #include "ui/board_type_group.h"
 #include "ui/stack_spinner.h"
 

@@ -2,10 +2,10 @@
 
 #include <exception>
 
+#include <QImage>
 #include <QWidget>
 
 #include "engine/calc_types.h"
-#include "report/jpeg_codec.h"
 #include "ui/window_services.h"
 
 class BoardTypeGroup;
@@ -95,7 +95,7 @@ public:
 
     WindowServices& services() const { return services_; }
     // The banner picture as decoded at start; null when it could not be read.
-    const tarvex::RgbImage& bannerImage() const { return bannerImage_; }
+    const QImage& bannerImage() const { return bannerImage_; }
     // The locale's decimal separator as the engine gets it.
     char32_t decimalSeparator() const { return decimalSeparator_; }
 
@@ -151,7 +151,7 @@ private:
     void runHandler(Handler handler);
 
     WindowServices& services_;
-    tarvex::RgbImage bannerImage_;
+    QImage bannerImage_;
     char32_t decimalSeparator_ = U'.';
     bool centred_ = false;
 

@@ -13,10 +13,8 @@
 #include <QRadioButton>
 
 #include "engine/calc_types.h"
-#include "report/banner_picture.h"
 #include "ui/board_type_group.h"
 #include "ui/main_window.h"
-#include "ui/picture_loading.h"
 #include "ui/stack_spinner.h"
 
 namespace {
@@ -186,9 +184,8 @@ void MainWindow::layOut() {
     }
 
     banner_->setScaledContents(true);
-    const QImage banner = tarvex::ui::ToQImage(bannerImage_);
-    if (!banner.isNull()) {
-        banner_->setPixmap(QPixmap::fromImage(banner));
+    if (!bannerImage_.isNull()) {
+        banner_->setPixmap(QPixmap::fromImage(bannerImage_));
     }
 
     stackSpinner_->setRange(0, 100);

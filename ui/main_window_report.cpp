@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "report/report_date.h"
 #include "report/report_renderer.h"
 #include "ui/board_type_group.h"
 #include "ui/main_window.h"

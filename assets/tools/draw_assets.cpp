@@ -978,10 +978,13 @@ int main(int argc, char** argv)
     }
     if (!isBaselineRgbJpeg(jpeg))
         return fail(QStringLiteral("the banner is not a baseline 8-bit three-component JPEG"));
-    if (!writeBytes(outDir + QStringLiteral("/banner.jpg"), jpeg))
-        return fail(QStringLiteral("cannot write banner.jpg"));
-    out << "banner.jpg  " << kBannerWidth << "x" << kBannerHeight << "  quality " << jpegQuality
-        << "  " << jpeg.size() << " bytes" << Qt::endl;
+    // Kept as the JPEG's pixels in a PNG, which Qt reads on every platform
+    // without a plugin; the pictures look as they always have.
+    const QByteArray bannerPng = encode(QImage::fromData(jpeg, "JPEG"), "png", -1);
+    if (bannerPng.isEmpty() || !writeBytes(outDir + QStringLiteral("/banner.png"), bannerPng))
+        return fail(QStringLiteral("cannot write banner.png"));
+    out << "banner.png  " << kBannerWidth << "x" << kBannerHeight << "  from a JPEG of quality "
+        << jpegQuality << "  " << bannerPng.size() << " bytes" << Qt::endl;
 
     // Splash.
     const QImage splash = drawSplash(kSplashGrainSigma);

@@ -13,13 +13,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QString>
 
 #include <bit>
 #include <cstdio>
-
-#include "ui/splash_picture.h"
 
 namespace {
 
@@ -50,15 +49,11 @@ int main(int argc, char* argv[]) {
     const QString inputPath = QFile::decodeName(argv[1]);
     const QString outputPath = QFile::decodeName(argv[2]);
 
-    QFile input(inputPath);
-    if (!input.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "splash_pixels: cannot read %s: %s\n", argv[1],
-                     qPrintable(input.errorString()));
-        return 1;
-    }
-    const QImage decoded = tarvex::ui::DecodeSplashPicture(input.readAll());
+    QImageReader reader(inputPath, "png");
+    const QImage decoded = reader.read();
     if (decoded.isNull()) {
-        std::fprintf(stderr, "splash_pixels: %s is not a readable PNG picture\n", argv[1]);
+        std::fprintf(stderr, "splash_pixels: cannot read %s: %s\n", argv[1],
+                     qPrintable(reader.errorString()));
         return 1;
     }
     const QImage picture = decoded.convertToFormat(QImage::Format_RGB32);

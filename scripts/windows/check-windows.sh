@@ -65,9 +65,11 @@ check "the setup installs tarvex.exe and tarvex-calc.exe into Program Files" \
   test -f "$program_files/tarvex.exe" -a -f "$program_files/tarvex-calc.exe"
 check "the Qt platform plugin lies beside the programs" test -f "$program_files/platforms/qwindows.dll"
 check "the Start-menu entry \"Тарвекс\" exists" test -f "$start_menu/Тарвекс.lnk"
-registry=$("$RUN" reg query "$key" 2>/dev/null | tr -d '\r')
-for value in "DisplayName.*Тарвекс" "DisplayVersion" "Publisher.*The Tarvex developers" \
-             "DisplayIcon.*tarvex.exe" "UninstallString.*uninstall.exe"; do
+# Exported, since reg query prints in the console's code page; the file is UTF-16.
+"$RUN" reg export "$key" "$(winpath "$work/uninstall-key.reg")" /y >/dev/null 2>&1
+registry=$(iconv -f UTF-16 -t UTF-8 "$work/uninstall-key.reg" 2>/dev/null | tr -d '\r')
+for value in '"DisplayName"="Тарвекс"' '"DisplayVersion"=' '"Publisher"="The Tarvex developers"' \
+             '"DisplayIcon"=.*tarvex.exe' '"UninstallString"=.*uninstall.exe'; do
   check "Apps & Features: $value" grep -q "$value" <<<"$registry"
 done
 

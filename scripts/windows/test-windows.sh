@@ -8,10 +8,8 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$ROOT"
 JOBS=${JOBS:-$(nproc)}
 
-# The test programs run under wine. The engine's number entry does not build
-# for Windows yet (a 32-bit long, no strtold_l); engine_test,
-# read_leading_number_test and cli_tests join this list once it does.
-PROGRAMS=(platform_tests)
+# The test programs run under wine.
+PROGRAMS=(platform_tests engine_test read_leading_number_test cli_tests)
 
 bash scripts/windows/install-deps.sh --tests
 cmake --preset windows-tests >/dev/null
@@ -22,7 +20,9 @@ ctest --preset windows-tests -j "$JOBS" -R "^($(IFS='|'; echo "${PROGRAMS[*]}"))
   --verbose >"$log" 2>&1 || status=$?
 grep -E '^[0-9]+/[0-9]+ Test|tests passed|tests failed out of' "$log"
 # GoogleTest's own count over all programs, so the figure is of cases, not programs.
-awk '
+# Only the lines of the verbose run ("N: ..."), not their repetition for a
+# failed program.
+awk '!/^[0-9]+: / { next }
      /\[==========\] [0-9]+ tests? from/ { sub(/.*\[==========\] /, ""); ran += $1 }
      /\[  PASSED  \] [0-9]+ test/ { sub(/.*\[  PASSED  \] /, ""); passed += $1 }
      /\[  FAILED  \] [0-9]+ test/ { sub(/.*\[  FAILED  \] /, ""); failed += $1 }

@@ -21,6 +21,7 @@
 #include "engine/decimal_value.h"
 #include "engine/extended_math.h"
 #include "engine/number_text.h"
+#include "engine/number_text_detail.h"
 #include "tests/engine/row_names.h"
 
 namespace tarvex {
@@ -87,7 +88,7 @@ TEST(ExtendedConstants, GravityFactorBits) {
     EXPECT_EQ(bits.significand, 0x9CCCCCCCCCCCCCCDull);
     EXPECT_EQ(bits.signAndExponent, 16383 + 3);  // 2^3 <= 9.8 < 2^4: significand * 2^-60
     EXPECT_TRUE(SameExtended(kGravityFactor, std::ldexp(static_cast<long double>(0x9CCCCCCCCCCCCCCDull), -60)));
-    EXPECT_TRUE(SameExtended(kGravityFactor, *DecimalDigitsToExtended("98", -1, false)));
+    EXPECT_TRUE(SameExtended(kGravityFactor, *DecimalDigitsToExtended("98", {}, -1, false)));
     EXPECT_NE(static_cast<long double>(9.8), kGravityFactor);  // not the double
 }
 
@@ -96,7 +97,7 @@ TEST(ExtendedConstants, StackMassFactorBits) {
     EXPECT_EQ(bits.significand, 0xA7EF9DB22D0E5604ull);
     EXPECT_EQ(bits.signAndExponent, 16383 - 4);  // 2^-4 <= 0.082 < 2^-3: significand * 2^-67
     EXPECT_TRUE(SameExtended(kStackMassFactor, std::ldexp(static_cast<long double>(0xA7EF9DB22D0E5604ull), -67)));
-    EXPECT_TRUE(SameExtended(kStackMassFactor, *DecimalDigitsToExtended("82", -3, false)));
+    EXPECT_TRUE(SameExtended(kStackMassFactor, *DecimalDigitsToExtended("82", {}, -3, false)));
     EXPECT_NE(static_cast<long double>(0.082), kStackMassFactor);
 }
 
@@ -113,9 +114,7 @@ class FormatNumberTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatNumberTest, GivesText) {
     EXPECT_EQ(FormatNumber(GetParam().value, GetParam().separator), GetParam().text);
-    NumberTextBuffer buffer;
-    buffer.fill('#');
-    EXPECT_EQ(FormatNumber(GetParam().value, GetParam().separator, buffer), GetParam().text);
+    EXPECT_EQ(detail::FormatNumberPlainly(GetParam().value, GetParam().separator), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,40 +225,31 @@ TEST(WholeRounding, AgreesWithTheDefinitionsBitForBit) {
     EXPECT_EQ(WholeToInt(2147483647.0L), 2147483647);
 }
 
-// --- The quicker ways to the same number text
+// --- FormatNumber's shortcut for tenths gives the text of its plain path
 
-std::string Text(std::string_view view) { return std::string(view); }
-
-TEST(QuickNumberText, SameAsTheExtendedPath) {
+TEST(FormatNumber, ShortcutGivesThePlainText) {
     std::mt19937_64 random(142);
-    std::vector<double> values = {0.0, -0.0, 0.1, -0.1, 2.2, 0.05, 0.15, 0.25, 36.75, 617.4,
-                                  99999999999999.9, 1e14, -1e14, 1e15, 5e17, 9.2e17, 1e-20,
-                                  DBL_TRUE_MIN, DBL_MAX, std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::quiet_NaN()};
-    for (int i = 0; i < 20000; ++i) {
-        const auto tenths = static_cast<double>(random() >> (random() % 64));
-        values.push_back(tenths / 10.0);                                   // a tenth's double
+    std::vector<long double> values = {0.0, -0.0, 0.1, 2.2, 0.05, 0.15, 0.25, 36.75, 617.4,
+                                       6174.0L / 10, 99999999999999.9, 99999999999999.9L,
+                                       1e14, 1e15, 5e17, 1e-20, DBL_TRUE_MIN, DBL_MAX,
+                                       std::numeric_limits<long double>::infinity(),
+                                       std::numeric_limits<long double>::quiet_NaN()};
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t tenths = random() >> (random() % 64);
+        values.push_back(static_cast<double>(tenths) / 10.0);       // a tenth's double
+        values.push_back(static_cast<long double>(tenths) / 10.0L);  // a tenth's extended value
         values.push_back(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)));
         values.push_back(static_cast<double>(random() % 100000) / 20.0);  // halves of tenths
+        values.push_back(RoundToTenth(static_cast<double>(random() % 2000000000) / 1000.0));
     }
-    for (const char32_t separator : {U',', U'.', U'٫'}) {
-        for (const double value : values) {
-            for (const double v : {value, -value}) {
-                NumberTextBuffer quick;
-                ASSERT_EQ(Text(FormatNumber(v, separator, quick)),
-                          FormatNumber(static_cast<long double>(v), separator))
-                    << v;
-                if (!(std::fabs(v) < 9.2e17)) continue;  // RoundToTenth's own error
-                ASSERT_EQ(Text(FormatRoundedToTenth(v, separator, quick)),
-                          FormatNumber(RoundToTenth(v), separator))
-                    << v;
+    for (const char32_t separator : {U',', U'.', U'\u066B'}) {
+        for (const long double value : values) {
+            for (const long double v : {value, -value}) {
+                ASSERT_EQ(FormatNumber(v, separator), detail::FormatNumberPlainly(v, separator))
+                    << static_cast<double>(v);
             }
         }
     }
-    NumberTextBuffer buffer;
-    EXPECT_THROW(FormatRoundedToTenth(1e18, U',', buffer), CalcError);
-    EXPECT_EQ(Text(FormatTenths(-12345, U',', buffer)), "-1234,5");
-    EXPECT_EQ(Text(FormatTenths(70, U',', buffer)), "7");
 }
 
 // --- RoundToTenth
@@ -431,13 +421,13 @@ TEST(ExtendedToDouble, OverflowStartsAtDoubleMidpoint) {
 // exact decimal, ties to even.
 
 TEST(DecimalDigitsToExtended, ShortInputsUseOneRounding) {
-    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("025", -2, false), 0.25L));
-    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("735", -2, false), 735.0L / 100.0L));
-    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("", 0, false), 0.0L));
-    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("000", 7, true), -0.0L));
-    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("3000", -3, true), -3.0L));
-    EXPECT_FALSE(DecimalDigitsToExtended("12", 4932, false).has_value());
-    EXPECT_TRUE(DecimalDigitsToExtended("11", 4931, false).has_value());
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("025", {}, -2, false), 0.25L));
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("735", {}, -2, false), 735.0L / 100.0L));
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("", {}, 0, false), 0.0L));
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("000", {}, 7, true), -0.0L));
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("3000", {}, -3, true), -3.0L));
+    EXPECT_FALSE(DecimalDigitsToExtended("12", {}, 4932, false).has_value());
+    EXPECT_TRUE(DecimalDigitsToExtended("11", {}, 4931, false).has_value());
 }
 
 // Midpoints between neighbouring extended values, written out exactly, and
@@ -461,13 +451,13 @@ TEST(DecimalDigitsToExtended, MidpointsRoundToEven) {
         const long double below = std::ldexp(static_cast<long double>(significand), exponent);
         const long double above = std::ldexp(static_cast<long double>(significand) + 1.0L, exponent);
         const long double even = (significand & 1u) == 0 ? below : above;
-        EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits, decimalExponent, false), even)) << i;
-        EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits + "0000000001", decimalExponent - 10, true), -above)) << i;
+        EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits, {}, decimalExponent, false), even)) << i;
+        EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits + "0000000001", {}, decimalExponent - 10, true), -above)) << i;
         std::string justBelow = digits + "0000000000";
         std::size_t last = justBelow.size() - 1;
         while (justBelow[last] == '0') justBelow[last--] = '9';
         --justBelow[last];
-        EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(justBelow, decimalExponent - 10, false), below)) << i;
+        EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(justBelow, {}, decimalExponent - 10, false), below)) << i;
     }
 }
 
@@ -482,7 +472,7 @@ TEST(DecimalDigitsToExtended, AgreesWithCorrectlyRoundedOracle) {
         const long exponent = static_cast<long>(random() % (i % 2 == 0 ? 60 : 9800)) - (i % 2 == 0 ? 30 : 4900);
         const std::string text = digits + "e" + std::to_string(exponent);
         const long double oracle = std::strtold(text.c_str(), nullptr);
-        const auto value = DecimalDigitsToExtended(digits, exponent, false);
+        const auto value = DecimalDigitsToExtended(digits, {}, exponent, false);
         if (std::isinf(oracle)) {
             EXPECT_FALSE(value.has_value()) << text;
         } else {
@@ -492,17 +482,50 @@ TEST(DecimalDigitsToExtended, AgreesWithCorrectlyRoundedOracle) {
     }
 }
 
+// The exact-integer fast path (up to 19 digits, a power of ten up to 10^27)
+// gives the value of the exact path, wherever number entry splits the digits.
+TEST(DecimalDigitsToExtended, FastPathGivesTheExactValue) {
+    std::mt19937_64 random(1917);
+    std::vector<std::pair<std::string, int>> cases = {
+        {"9999999999999999999", 27}, {"9999999999999999999", -27}, {"1", 27}, {"1", -27},
+        {"18446744073709551615", 0}, {"0000000000000000001", -27}, {"7", -28}, {"7", 28}};
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits;
+        for (std::size_t j = 0, n = 1 + random() % 19; j < n; ++j) digits += static_cast<char>('0' + random() % 10);
+        cases.emplace_back(digits, static_cast<int>(random() % 61) - 30);
+    }
+    for (const auto& [digits, exponent] : cases) {
+        const std::size_t point = random() % (digits.size() + 1);
+        for (const bool negative : {false, true}) {
+            const auto fast = DecimalDigitsToExtended(digits.substr(0, point), digits.substr(point),
+                                                      exponent + static_cast<int>(digits.size() - point), negative);
+            const auto exact = detail::ExactDecimalToExtended(digits, {}, exponent, negative);
+            ASSERT_TRUE(fast && exact) << digits << "e" << exponent;
+            ASSERT_TRUE(SameExtended(*fast, *exact)) << digits << "e" << exponent;
+        }
+    }
+}
+
+// 1.5 * 2^-16445 lies halfway between the two smallest denormals and goes to
+// the even one, 2^-16444 (a C library's strtold gave 2^-16382 here).
+TEST(DecimalDigitsToExtended, DenormalTieGoesToEven) {
+    const std::string digits = OddMultipleDigits(1, 0, 16446);  // 3 * 5^16446
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits, {}, -16446, false), 0x1p-16444L));
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("0", digits, -16446 + static_cast<int>(digits.size()), true),
+                             -0x1p-16444L));
+}
+
 TEST(DecimalDigitsToExtended, VeryLongDigitStringsKeepTheirTail) {
     // 1 + 2^-64 is the midpoint between 1 and the next extended value;
     // digits (2^64 + 1) * 5^64 times 10^-64.
     const std::string digits = OddMultipleDigits(0x8000000000000000ull, 0, 64);
     const long double next = 1.0L + 0x1p-63L;
-    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits, -64, false), 1.0L));
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits, {}, -64, false), 1.0L));
     // A non-zero digit far beyond any digit that is kept exactly still tips the tie.
     const std::string longTail = digits + std::string(15000, '0') + "1";
-    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(longTail, -64 - 15001, false), next));
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(longTail, {}, -64 - 15001, false), next));
     const std::string zeroTail = digits + std::string(15000, '0');
-    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(zeroTail, -64 - 15000, false), 1.0L));
+    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(zeroTail, {}, -64 - 15000, false), 1.0L));
 }
 
 }  // namespace

@@ -304,8 +304,14 @@ struct CommandResult {
     std::string output;
 };
 
-// A binary PPM (P6, 8 bits per sample) as pdftoppm writes it; null when it is not one.
-RgbImage ReadPpm(const std::string& ppm) {
+struct Raster {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // red, green, blue
+};
+
+// A binary PPM (P6, 8 bits per sample) as pdftoppm writes it; empty when it is not one.
+Raster ReadPpm(const std::string& ppm) {
     std::istringstream in(ppm);
     std::string magic;
     int width = 0, height = 0, maxValue = 0;
@@ -313,7 +319,7 @@ RgbImage ReadPpm(const std::string& ppm) {
     in.get();  // the one blank before the samples
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
     const auto start = static_cast<std::size_t>(in.tellg());
-    RgbImage image;
+    Raster image;
     if (!in || magic != "P6" || maxValue != 255 || width <= 0 || height <= 0 ||
         ppm.size() - start < size) {
         return image;
@@ -368,7 +374,7 @@ TEST_F(JpegPdfFile, RealPagePassesPdfTools) {
         }
     }
     const std::vector<std::uint8_t> raster = PageRaster(595, 842);
-    const std::vector<std::uint8_t> jpeg = EncodeJpeg(raster.data(), 595, 842, 595 * 3, 95);
+    const std::vector<std::uint8_t> jpeg = EncodeJpeg(raster.data(), PixelLayout::Rgb, 595, 842, 595 * 3, 95);
     const fs::path pdf = folder_ / "page.pdf";
     WriteJpegPdf(jpeg, pdf.string(), 595, 842);
 
@@ -401,7 +407,7 @@ TEST_F(JpegPdfFile, RealPagePassesPdfTools) {
     const CommandResult render =
         RunCommand("pdftoppm -r 72 -singlefile '" + pdf.string() + "' '" + rendered.string() + "'");
     ASSERT_EQ(render.status, 0) << render.output;
-    const RgbImage image = ReadPpm(ReadFile(rendered.string() + ".ppm"));
+    const Raster image = ReadPpm(ReadFile(rendered.string() + ".ppm"));
     ASSERT_EQ(image.width, 595);
     ASSERT_EQ(image.height, 842);
     const auto near = [&](int x, int y, int r, int g, int b) {

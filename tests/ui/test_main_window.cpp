@@ -22,7 +22,6 @@
 
 #include "fake_window_services.h"
 #include "assets/asset_resources.h"
-#include "ui/picture_loading.h"
 #include "ui/board_type_group.h"
 #include "ui/stack_spinner.h"
 #include "ui/main_window.h"
@@ -139,11 +138,10 @@ private slots:
             QVERIFY2(box(name)->isEnabled(), name);
         }
 
-        // The banner: the project's decoder's picture, stretched over the top.
+        // The banner: the compiled-in picture, stretched over the top.
         auto* image = label("Image1");
         QCOMPARE(image->geometry(), QRect(0, 0, 900, 98));
-        QCOMPARE(window_->bannerImage().width, 959);
-        QCOMPARE(window_->bannerImage().height, 173);
+        QCOMPARE(window_->bannerImage().size(), QSize(959, 173));
         QVERIFY(image->hasScaledContents());
         QCOMPARE(image->pixmap().size(), QSize(959, 173));
 
@@ -751,15 +749,13 @@ private slots:
     }
 
     void programIcon() {
-        const QIcon icon = tarvex::ui::LoadProgramIcon();
+        const QIcon icon = tarvex::LoadProgramIcon();
         QVERIFY(!icon.isNull());
-        QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
-        // The fallback path: the PNG entry taken out of the icon by hand.
-        const QByteArray ico = tarvex::ReadAssetResource(QString::fromLatin1(tarvex::kIconResource));
-        QImage fromPng;
-        QVERIFY(fromPng.loadFromData(tarvex::ui::PngFromIco(ico), "PNG"));
-        QCOMPARE(fromPng.size(), QSize(32, 32));
-        QVERIFY(tarvex::ui::PngFromIco(QByteArray("not an icon")).isEmpty());
+        // Every size drawn, each a picture of its own size.
+        for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+            QCOMPARE(icon.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
+        }
     }
 
     void screenshot() {

@@ -2,25 +2,13 @@
 // after its 2.5 seconds with the result 1 while the user cannot dismiss it,
 // however the program shows it.
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
-#include "assets/asset_resources.h"
-#include "ui/splash_picture.h"
 #include "ui/splash_screen.h"
-
-namespace {
-
-QByteArray SplashPng() {
-    QFile file(QStringLiteral(TARVEX_SOURCE_DIR "/assets/splash.png"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
 
 class SplashTest : public QObject {
     Q_OBJECT
@@ -44,35 +32,13 @@ private slots:
         QVERIFY(splash.timer()->isActive());  // counting from creation
     }
 
-    void decodesOnlyWholePngFiles_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QSize>("size");  // 0 x 0: refused
-        const QByteArray png = SplashPng();
-        QTest::newRow("the compiled-in picture") << png << QSize(801, 505);
-        QTest::newRow("empty") << QByteArray() << QSize(0, 0);
-        QTest::newRow("not a picture") << QByteArray("300x200x100") << QSize(0, 0);
-        QTest::newRow("signature only") << png.left(8) << QSize(0, 0);
-        QTest::newRow("header only") << png.left(33) << QSize(0, 0);
-        QTest::newRow("cut in the middle of the pixels") << png.left(png.size() / 2) << QSize(0, 0);
-        QTest::newRow("a JPEG") << tarvex::ReadAssetResource(QString::fromLatin1(tarvex::kBannerResource))
-                                << QSize(0, 0);
-    }
-
-    void decodesOnlyWholePngFiles() {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QSize, size);
-        const QImage image = tarvex::ui::DecodeSplashPicture(bytes);
-        QCOMPARE(image.size(), size);
-        QCOMPARE(image.isNull(), size.isEmpty());
-    }
-
     void compiledInPictureIsTheSplashFile() {
         // The build turns splash.png into the pixels the program shows: the
         // same picture, pixel for pixel, at the size it is shown.
         const QImage compiledIn = tarvex::ui::LoadSplashPicture();
         QCOMPARE(compiledIn.size(), QSize(801, 505));
         QCOMPARE(compiledIn.format(), QImage::Format_RGB32);
-        const QImage file = tarvex::ui::DecodeSplashPicture(SplashPng());
+        const QImage file(QStringLiteral(TARVEX_SOURCE_DIR "/assets/splash.png"));
         QVERIFY(!file.isNull());
         QCOMPARE(compiledIn, file.convertToFormat(QImage::Format_RGB32));
     }

@@ -1,8 +1,10 @@
-// Compares the engine's number entry and number text with the former
-// big-integer paths (bench/number_reference) over random cases, and prints
-// how many were compared and how many differ. Not a test: it runs for
-// minutes. Usage: check_number_paths [scale], scale 1 (default) gives some
-// millions of cases; exits with 1 when any case differs.
+// Compares the engine's number entry and number text with an independent
+// reference (reference_number_paths) and with the engine's own plain paths
+// over random cases, and prints how many were compared and how many differ;
+// exits with 1 when any case differs.
+//   check_number_paths [scale]
+// Scale 1 is the long sweep, some millions of cases (minutes); ctest runs a
+// small scale, and the long sweep when TARVEX_NUMBER_SWEEP is on.
 
 #include <cfloat>
 #include <cinttypes>
@@ -15,16 +17,17 @@
 #include <random>
 #include <string>
 
-#include "bench/number_reference/big_unsigned.h"
-#include "bench/number_reference/old_number_paths.h"
+#include "engine/big_unsigned.h"
 #include "engine/calc_types.h"
 #include "engine/decimal_value.h"
 #include "engine/extended_math.h"
 #include "engine/number_text.h"
+#include "engine/number_text_detail.h"
+#include "tests/engine/number_paths/reference_number_paths.h"
 
 namespace {
 
-using tarvex::reference::BigUnsigned;
+using tarvex::BigUnsigned;
 
 std::mt19937_64 random(20261217);
 
@@ -76,17 +79,45 @@ std::string ExactDigits(BigUnsigned value, long exponent2, long& decimalExponent
 
 // ---- digits to extended value
 
-void CompareDigits(Tally& tally, const std::string& digits, long exponent, bool negative) {
-    ++tally.cases;
-    const std::optional<long double> now = tarvex::DecimalDigitsToExtended(digits, exponent, negative);
-    const std::optional<long double> before =
-        tarvex::reference::DecimalDigitsToExtended(digits, exponent, negative);
-    if (now.has_value() != before.has_value() || (now && !SameBits(*now, *before))) {
-        tally.Difference(digits + "e" + std::to_string(exponent));
-    }
+std::string Describe(const std::string& digits, long exponent) {
+    return digits + "e" + std::to_string(exponent);
 }
 
-void RandomDigitStrings(Tally& tally, std::uint64_t count) {
+bool Same(const std::optional<long double>& a, const std::optional<long double>& b) {
+    return a.has_value() == b.has_value() && (!a || SameBits(*a, *b));
+}
+
+// The engine's value of the digits, split at a random place into whole and
+// fraction digits as number entry hands them over; it must also be the value
+// of its exact path.
+std::optional<long double> EngineValue(Tally& exactPath, const std::string& digits, long exponent,
+                                       bool negative) {
+    const std::size_t point = Below(digits.size() + 1);
+    const std::string_view whole = std::string_view(digits).substr(0, point);
+    const std::string_view fraction = std::string_view(digits).substr(point);
+    const std::optional<long double> value = tarvex::DecimalDigitsToExtended(
+        whole, fraction, exponent + static_cast<long>(fraction.size()), negative);
+    ++exactPath.cases;
+    if (!Same(value, tarvex::detail::ExactDecimalToExtended(digits, {}, exponent, negative))) {
+        exactPath.Difference(Describe(digits, exponent));
+    }
+    return value;
+}
+
+// Whether the C library rounds extended denormals correctly: 1.5 * 2^-16445,
+// a tie, goes to the even 2^-16444 (MinGW's strtold gives 2^-16382).
+bool LibraryRoundsDenormals() {
+    BigUnsigned three(3);
+    three.MultiplyByPowerOfFive(16446);
+    const auto value = tarvex::reference::DecimalDigitsToExtended(three.ToDecimal(), -16446, false);
+    return value && SameBits(*value, std::ldexp(1.0L, -16444));
+}
+
+// Against the C library, which is correctly rounded in glibc; below the
+// normal extended values only where the library passes the test above.
+void RandomDigitStrings(Tally& tally, Tally& exactPath, std::uint64_t count) {
+    const bool denormalsToo = LibraryRoundsDenormals();
+    if (!denormalsToo) std::printf("  (the C library rounds extended denormals wrongly: not compared)\n");
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::string digits = RandomDigits(RandomLength());
         // Whole range: the value's decimal order from below the smallest
@@ -94,34 +125,60 @@ void RandomDigitStrings(Tally& tally, std::uint64_t count) {
         const long order = static_cast<long>(Below(9920)) - 4965;
         long exponent = order - static_cast<long>(digits.size());
         if (Below(4) == 0) exponent = static_cast<long>(Below(80)) - 40;  // everyday sizes
-        CompareDigits(tally, digits, exponent, Below(2) == 0);
+        const bool negative = Below(2) == 0;
+        const std::optional<long double> now = EngineValue(exactPath, digits, exponent, negative);
+        const std::optional<long double> library =
+            tarvex::reference::DecimalDigitsToExtended(digits, exponent, negative);
+        const auto nearDenormals = [](const std::optional<long double>& v) {
+            return v && std::fabs(*v) <= LDBL_MIN;
+        };
+        if (!denormalsToo && (nearDenormals(now) || nearDenormals(library))) continue;
+        ++tally.cases;
+        if (!Same(now, library)) tally.Difference(Describe(digits, exponent));
     }
+}
+
+// The value ldexp gives, or nullopt beyond the extended range.
+std::optional<long double> Expected(long double value, bool negative) {
+    if (std::isinf(value)) return std::nullopt;
+    return negative ? -value : value;
 }
 
 // Midpoints between neighbouring extended values written out exactly, and
 // a hair above and below, normal and denormal: where rounding is decided.
-void ExtendedMidpoints(Tally& tally, std::uint64_t count) {
+// The right answer is known by construction.
+void ExtendedMidpoints(Tally& tally, Tally& exactPath, std::uint64_t count) {
+    const auto check = [&](const std::string& digits, long exponent, bool negative,
+                           std::optional<long double> expected) {
+        ++tally.cases;
+        if (!Same(EngineValue(exactPath, digits, exponent, negative), expected)) {
+            tally.Difference(Describe(digits, exponent));
+        }
+    };
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint64_t significand = random() | (std::uint64_t{1} << 63);
-        long exponent = static_cast<long>(Below(32000)) - 16000;
-        if (i % 4 == 0) exponent = static_cast<long>(Below(400)) - 200;
+        int exponent = static_cast<int>(Below(32000)) - 16000;
+        if (i % 4 == 0) exponent = static_cast<int>(Below(400)) - 200;
         if (i % 10 == 1) {
             significand >>= Below(64);
             exponent = -16445;
         }
         if (significand == 0) continue;
+        const long double below = std::ldexp(static_cast<long double>(significand), exponent);
+        const long double above = std::ldexp(static_cast<long double>(significand) + 1.0L, exponent);
+        const long double even = (significand & 1u) == 0 ? below : above;
         BigUnsigned odd(significand);
         odd.ShiftLeft(1);
         odd.AddSmall(1);
         long decimalExponent = 0;
         const std::string digits = ExactDigits(odd, exponent - 1, decimalExponent);
-        CompareDigits(tally, digits, decimalExponent, false);
-        CompareDigits(tally, digits + "0000000001", decimalExponent - 10, false);
+        check(digits, decimalExponent, false, Expected(even, false));
+        check(digits + "0000000001", decimalExponent - 10, false, Expected(above, false));
         std::string justBelow = digits + "0000000000";
         std::size_t last = justBelow.size() - 1;
         while (justBelow[last] == '0') justBelow[last--] = '9';
         --justBelow[last];
-        CompareDigits(tally, justBelow, decimalExponent - 10, true);
+        check(justBelow, decimalExponent - 10, true, Expected(below, true));
     }
 }
 
@@ -232,17 +289,17 @@ void DoubleMidpointTexts(Tally& tally, std::uint64_t count) {
 
 // ---- number text
 
+// Against the reference, and the engine's shortcut against its plain path.
 void CompareFormat(Tally& tally, long double value) {
     ++tally.cases;
-    tarvex::NumberTextBuffer buffer;
     const std::string now = tarvex::FormatNumber(value, U',');
-    const std::string before = tarvex::reference::FormatNumber(value, U',');
-    const std::string_view intoBuffer = tarvex::FormatNumber(value, U'\u066B', buffer);
-    const std::string beforeArabic = tarvex::reference::FormatNumber(value, U'\u066B');
-    if (now != before || intoBuffer != beforeArabic) {
+    const std::string reference = tarvex::reference::FormatNumber(value, U',');
+    const std::string nowArabic = tarvex::FormatNumber(value, U'\u066B');
+    const std::string plainArabic = tarvex::detail::FormatNumberPlainly(value, U'\u066B');
+    if (now != reference || nowArabic != plainArabic) {
         char bits[64];
         std::snprintf(bits, sizeof bits, "%La", value);
-        tally.Difference(std::string(bits) + ": " + now + " / " + before);
+        tally.Difference(std::string(bits) + ": " + now + " / " + reference + " / " + plainArabic);
     }
 }
 
@@ -266,34 +323,18 @@ void FormatDoubles(Tally& tally, std::uint64_t count) {
     for (std::uint64_t i = 0; i < count; ++i) CompareFormat(tally, RandomDouble());
 }
 
-// The quicker paths: a double's own overload and the display rounding
-// written from its count of tenths, against the former text of the value.
-void CompareQuickFormat(Tally& tally, double value) {
-    ++tally.cases;
-    tarvex::NumberTextBuffer buffer;
-    const std::string now(tarvex::FormatNumber(value, U',', buffer));
-    const std::string before = tarvex::reference::FormatNumber(value, U',');
-    std::string rounded = "-";
-    std::string roundedBefore = "-";
-    if (std::fabs(value) < 9.2e17) {
-        rounded = tarvex::FormatRoundedToTenth(value, U',', buffer);
-        roundedBefore = tarvex::reference::FormatNumber(tarvex::RoundToTenth(value), U',');
-    }
-    if (now != before || rounded != roundedBefore) {
-        char bits[64];
-        std::snprintf(bits, sizeof bits, "%a", value);
-        tally.Difference(std::string(bits) + ": " + now + " / " + before + ", " + rounded + " / " +
-                         roundedBefore);
-    }
-}
-
-void FormatQuickPaths(Tally& tally, std::uint64_t count) {
+// What the shortcut is for: tenths as doubles and in extended, halves of
+// tenths, and the display rounding of any double.
+void FormatTenths(Tally& tally, std::uint64_t count) {
     for (std::uint64_t i = 0; i < count; ++i) {
-        const auto tenths = static_cast<double>(random() >> Below(64));
-        const double value = Below(2) == 0 ? tenths / 10.0 : -tenths / 10.0;
-        CompareQuickFormat(tally, value);
-        CompareQuickFormat(tally, static_cast<double>(Below(2000000)) / 20.0);
-        CompareQuickFormat(tally, RandomDouble());
+        const std::uint64_t tenths = random() >> Below(64);
+        const long double sign = Below(2) == 0 ? -1.0L : 1.0L;
+        CompareFormat(tally, static_cast<double>(sign) * static_cast<double>(tenths) / 10.0);
+        CompareFormat(tally, sign * static_cast<long double>(tenths) / 10.0L);
+        CompareFormat(tally, static_cast<double>(Below(2000000)) / 20.0);
+        if (const double any = RandomDouble(); std::fabs(any) < 9.2e17) {
+            CompareFormat(tally, tarvex::RoundToTenth(any));
+        }
     }
 }
 
@@ -396,10 +437,11 @@ int main(int argc, char** argv) {
                        {"number text, decimals and results"},
                        {"number text, 15-digit ties"},
                        {"whole rounding"},
-                       {"number text, quick double paths"}};
-    RandomDigitStrings(tallies[0], n(1'000'000));
+                       {"number text, tenths"},
+                       {"digits to extended, fast against exact path"}};
+    RandomDigitStrings(tallies[0], tallies[10], n(1'000'000));
     tallies[0].Print();
-    ExtendedMidpoints(tallies[1], n(100'000));
+    ExtendedMidpoints(tallies[1], tallies[10], n(100'000));
     tallies[1].Print();
     RandomTexts(tallies[2], n(1'000'000));
     tallies[2].Print();
@@ -415,8 +457,9 @@ int main(int argc, char** argv) {
     tallies[7].Print();
     WholeRounding(tallies[8], n(500'000));
     tallies[8].Print();
-    FormatQuickPaths(tallies[9], n(400'000));
+    FormatTenths(tallies[9], n(400'000));
     tallies[9].Print();
+    tallies[10].Print();
 
     std::uint64_t cases = 0;
     std::uint64_t differences = 0;

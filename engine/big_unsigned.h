@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvex::reference {
+namespace tarvex {
 
 // A small non-negative big integer, just enough to turn decimal digits into an
-// exactly rounded extended value and an extended value into its exact decimal
-// expansion. Limbs are 32-bit, least significant first, with no leading zero
+// exactly rounded extended value (number entry's exact path) and, for the
+// tests' reference, an extended value into its exact decimal expansion. Limbs are 32-bit, least significant first, with no leading zero
 // limb (zero has no limbs).
 class BigUnsigned {
 public:
@@ -49,4 +49,4 @@ private:
     std::vector<std::uint32_t> limbs_;
 };
 
-}  // namespace tarvex::reference
+}  // namespace tarvex

@@ -1,8 +1,8 @@
-#include "bench/number_reference/big_unsigned.h"
+#include "engine/big_unsigned.h"
 
 #include <algorithm>
 
-namespace tarvex::reference {
+namespace tarvex {
 
 namespace {
 constexpr std::uint32_t kBillion = 1000000000u;
@@ -193,4 +193,4 @@ void BigUnsigned::Trim() {
     while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
 }
 
-}  // namespace tarvex::reference
+}  // namespace tarvex
