@@ -1,7 +1,9 @@
 # Thin wrapper over the CMake presets.
 #   make run   installs what is missing, builds and starts the program
 #   make test  installs what is missing, builds and runs every test
-#   make package  builds tarvex_<version>_amd64.deb in the build folder
+#   make package  builds build/package/tarvex_<version>_amd64.deb: the two
+#                 programs only, with Debian's hardening flags
+#   make package-test  checks that package and its installed files
 #   make fuzz  builds the fuzz preset and runs every harness FUZZ_SECONDS (60) each
 #   make windows  the Windows setup and zip in build/windows, checked under wine
 #   make test-windows  the Qt-free libraries' tests cross-built for Windows, run under wine
@@ -9,7 +11,7 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench package fuzz windows test-windows clean
+.PHONY: all deps configure build run test bench package package-test fuzz windows test-windows clean
 
 all: build
 
@@ -31,8 +33,12 @@ test: build
 bench: build
 	@bash scripts/bench.sh $(BUILD_DIR)
 
-package: build
-	@cmake --build --preset $(PRESET) --target package
+package: deps
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+
+package-test: package
+	@ctest --preset package
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null

@@ -5,7 +5,7 @@
 #
 # It knows the Markdown that section uses: paragraphs, a paragraph opened by
 # a bold "**Title.**" (which starts a manual section of that name), "- "
-# lists, pipe tables, fenced code blocks and `code`/**bold** spans. The first
+# lists (tagged where an item opens with `names`: ), pipe tables, fenced code blocks and `code`/**bold** spans. The first
 # code block is the synopsis; the paragraphs before the first title are the
 # description. A section listed in `skipped` is left out of the page.
 
@@ -99,13 +99,21 @@ skipping { next }
     next
 }
 
-# List items, and the indented lines that continue them.
+# List items, and the indented lines that continue them. An item that names
+# options or variables ("- `--strict`: exit ...", "- `-h`, `--help`: ...")
+# becomes a tagged paragraph, the names above their description.
 /^- / {
     endTable()
     item = $0
     sub(/^- /, "", item)
-    emit(".IP \\(bu 2")
-    emit(text(item))
+    if (match(item, /^`[^`]+`(, `[^`]+`)*: /)) {
+        emit(".TP")
+        emit(text(substr(item, 1, RLENGTH - 2)))
+        emit(text(substr(item, RLENGTH + 1)))
+    } else {
+        emit(".IP \\(bu 2")
+        emit(text(item))
+    }
     list = 1; paragraph = 1
     next
 }

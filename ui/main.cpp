@@ -8,6 +8,7 @@
 
 #include "assets/asset_resources.h"
 #include "ui/command_line.h"
+#include "ui/display_failure_guard.h"
 #include "ui/main_window.h"
 #include "ui/qt_window_services.h"
 #include "ui/splash_screen.h"
@@ -22,7 +23,10 @@ int main(int argc, char* argv[]) {
     // -platform, ...) reach the application object.
     int appArgc = argc > 0 ? 1 : 0;
     char* appArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    // Without a display, one line and exit status 1 rather than Qt's abort.
+    tarvex::ui::DisplayFailureGuard displayFailure;
     QApplication app(appArgc, appArgv);
+    displayFailure.release();
     // The application id is the window's class (WM_CLASS) and names its
     // desktop entry, which is how desktops find the window's menu entry and icon.
     // Set before the first window, the splash, exists.

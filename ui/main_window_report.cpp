@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -40,6 +41,17 @@ tarvex::ReportPageContent GatherReportContent(const MainWindow& window, const QD
     return content;
 }
 
+namespace {
+
+// Names the saved file, in the form the user's file manager shows it.
+QString ReportNotOpenedText(const QString& fileName) {
+    return QStringLiteral("Отчет сохранен в файл\n") + QDir::toNativeSeparators(fileName) +
+           QStringLiteral("\n\nНе удалось запустить программу просмотра PDF. "
+                          "Откройте файл вручную.");
+}
+
+}  // namespace
+
 void MainWindow::saveReport() {
     // The boundary of the click: every error ends the action and is shown once.
     try {
@@ -51,7 +63,11 @@ void MainWindow::saveReport() {
         if (!fileName) return;
 
         renderReport(*fileName);
-        services_.openFile(*fileName);
+        // A desktop without a launcher (no xdg-open) opens nothing and says
+        // nothing: tell the user where the report is, so it is not lost.
+        if (!services_.openFile(*fileName)) {
+            services_.showInformation(this, ReportNotOpenedText(*fileName));
+        }
     } catch (const std::exception& error) {
         showError(error);
     }

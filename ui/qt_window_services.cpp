@@ -63,8 +63,8 @@ std::optional<QString> QtWindowServices::askSaveFileName(QWidget* parent, const 
     return dialog.selectedFiles().constFirst();
 }
 
-void QtWindowServices::openFile(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool QtWindowServices::openFile(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 std::optional<QString> QtWindowServices::clipboardText() {

@@ -24,7 +24,7 @@ public:
     std::optional<QString> askSaveFileName(QWidget* parent, const QString& title,
                                            const QString& filter, const QString& defaultSuffix,
                                            const QString& initialName) override;
-    void openFile(const QString& path) override;
+    bool openFile(const QString& path) override;
     std::optional<QString> clipboardText() override;
     void setClipboardText(const QString& text) override;
     void runDialog(QDialog& dialog) override;

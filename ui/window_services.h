@@ -28,8 +28,10 @@ public:
                                                    const QString& defaultSuffix,
                                                    const QString& initialName) = 0;
 
-    // Opens a file with the desktop's default application; outcome not checked.
-    virtual void openFile(const QString& path) = 0;
+    // Hands a file to the desktop to open with its default application.
+    // False when no application could be started for it (no desktop
+    // launcher at all); what the application then does is not seen here.
+    virtual bool openFile(const QString& path) = 0;
 
     // The clipboard's text, or nullopt when it holds no text.
     virtual std::optional<QString> clipboardText() = 0;

@@ -34,9 +34,25 @@ fi
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry: Icon is not $app_id"
 grep -qx "StartupWMClass=$app_id" "$desktop" || fail "desktop entry: StartupWMClass is not $app_id"
 metainfo="$usr/share/metainfo/$app_id.metainfo.xml"
-if ! out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || grep -qE '^[EW]:' <<<"$out"; then
-  fail "appstreamcli validate: $out"
+# Pedantic, and clean but for one note: Debian 12's validator (AppStream
+# 0.16) predates AppStream 1.0's <developer> and calls it unknown; the
+# metainfo carries it beside the older <developer_name>.
+if ! out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) ||
+    grep -E '^[EWIP]:' <<<"$out" | grep -qv ': unknown-tag developer$'; then
+  fail "appstreamcli validate --pedantic: $out"
 fi
+# One application id everywhere, lowercase as AppStream wants it.
+[[ $app_id == "${app_id,,}" ]] || fail "the application id $app_id has capitals"
+grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo: the id is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+  fail "metainfo: it does not launch $app_id.desktop"
+grep -q '<developer id="[^"]*">' "$metainfo" && grep -q '<name>The Tarvex developers</name>' "$metainfo" ||
+  fail "metainfo: no <developer> with a name"
+# Every release has its notes.
+releases=$(grep -c '<release ' "$metainfo")
+described=$(awk '/<release /,/<\/release>/' "$metainfo" | grep -c '<description>')
+[[ $releases -ge 1 && $releases -eq $described ]] ||
+  fail "metainfo: $releases releases, $described with notes"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo: no release entry for $version"
 
 # The 32-pixel theme icon is the very image inside the window's icon (its one
@@ -64,9 +80,39 @@ calc_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$usr/share/man/man1/tarvex-calc.
 for option in $("$usr/bin/tarvex-calc" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
   grep -qF -- "$option" <<<"$calc_page" || fail "man tarvex-calc does not mention $option"
 done
-for section in SYNOPSIS DESCRIPTION COLUMNS 'CSV RULES' 'EXIT STATUS' EXAMPLE; do
+for section in SYNOPSIS DESCRIPTION OPTIONS COLUMNS 'CSV RULES' 'EXIT STATUS' ENVIRONMENT FILES \
+    EXAMPLE; do
   grep -qx "$section" <<<"$calc_page" || fail "man tarvex-calc has no $section section"
 done
+# OPTIONS names every option --help names, the short ones too, each as the
+# tag of its own paragraph.
+section() {  # <title>: the body of that section of the formatted page on standard input
+  awk -v title="$1" '$0 == title { on = 1; next } /^[A-Z]/ { on = 0 } on'
+}
+calc_options=$(section OPTIONS <<<"$calc_page")
+for option in $("$usr/bin/tarvex-calc" --help | grep -oE -- '(^| )--?[a-z][a-z-]*' | sort -u); do
+  grep -qE -- "^ +(.*, )?$option([=,]|\$)" <<<"$calc_options" ||
+    fail "OPTIONS of man tarvex-calc does not list $option"
+done
+# The synopsis fits an 80-column terminal.
+synopsis=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$usr/share/man/man1/tarvex-calc.1.gz" 2>/dev/null |
+  col -bx | section SYNOPSIS)
+if awk 'length($0) > 80 { found = 1 } END { exit !found }' <<<"$synopsis"; then
+  fail "the synopsis of man tarvex-calc is wider than 80 columns: $synopsis"
+fi
+# The examples use the installed table, and FILES names it.
+table=/usr/share/doc/tarvex/examples/boxes.csv
+section EXAMPLE <<<"$calc_page" | grep -q "^[[:space:]]*$table\$" ||
+  fail "the EXAMPLE of man tarvex-calc does not use $table"
+section FILES <<<"$calc_page" | grep -q "^[[:space:]]*$table\$" || fail "FILES of man tarvex-calc does not name $table"
+section ENVIRONMENT <<<"$calc_page" | grep -q 'LC_NUMERIC, LANG$' ||
+  fail "ENVIRONMENT of man tarvex-calc does not name LC_NUMERIC and LANG"
+# The window program's page tells of the one file Qt keeps for it.
+window_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$usr/share/man/man1/tarvex.1.gz" 2>/dev/null | col -b)
+grep -q 'QtProject.conf' <<<"$window_page" || fail "man tarvex does not name QtProject.conf"
+if grep -qi 'no files' <<<"$window_page"; then
+  fail "man tarvex claims the program keeps no files"
+fi
 
 # The programs run from a copy, away from the build folder: no run path into
 # it, and the example table of the installed documentation gives the known
@@ -103,6 +149,19 @@ check_output "tarvex with another argument and --version" "^tarvex ${version//./
 [[ $(wc -l <"$tmp/out") -eq 1 ]] || fail "tarvex --version printed more than one line"
 check_output "tarvex-calc --version" "^tarvex-calc ${version//./\\.}\$" \
   "${bare[@]}" "$tmp/copy/tarvex-calc" --version
+
+# Without a display the window program says so in one line and ends with
+# status 1, Qt's own abort (status 134) and its plugin messages held back:
+# with no display named, and with one named that no server answers.
+no_display='tarvex: no display; set DISPLAY or WAYLAND_DISPLAY, or run tarvex-calc for tables'
+for display in "" "DISPLAY=:$((RANDOM + 20000))"; do
+  status=0
+  timeout 30 "${bare[@]}" $display "$tmp/copy/tarvex" >"$tmp/out" 2>"$tmp/err" || status=$?
+  [[ $status -eq 1 ]] || fail "tarvex without a display${display:+ ($display)}: exit status $status"
+  [[ ! -s "$tmp/out" ]] || fail "tarvex without a display wrote to standard output: $(cat "$tmp/out")"
+  [[ $(cat "$tmp/err") == "$no_display" ]] ||
+    fail "tarvex without a display${display:+ ($display)} said: $(cat "$tmp/err")"
+done
 
 if [[ $failures -ne 0 ]]; then
   echo "$failures check(s) failed" >&2

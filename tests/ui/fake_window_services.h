@@ -27,6 +27,7 @@ public:
     // Scripted answers.
     std::optional<QString> saveFileName;  // nullopt: the user cancels
     std::optional<QString> clipboard;     // nullopt: no text on the clipboard
+    bool openFileSucceeds = true;         // false: the desktop starts no viewer
     QDateTime fixedNow{QDate(2024, 1, 31), QTime(14, 23, 5)};
 
     // Called inside runDialog instead of showing the dialog: lets a test look
@@ -67,7 +68,10 @@ public:
         return saveFileName;
     }
 
-    void openFile(const QString& path) override { openedFiles.append(path); }
+    bool openFile(const QString& path) override {
+        openedFiles.append(path);
+        return openFileSucceeds;
+    }
 
     std::optional<QString> clipboardText() override {
         ++clipboardReads;

@@ -98,6 +98,7 @@ private slots:
         QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(services_->openedFiles, QStringList{path});
+        QVERIFY(services_->infos.isEmpty());
         // Once for the proposed name, once for the date line after the dialog.
         QCOMPARE(services_->nowCalls, 2);
 
@@ -116,6 +117,21 @@ private slots:
         QCOMPARE(image.at(4), QStringLiteral("842"));
         QCOMPARE(image.at(5), QStringLiteral("rgb"));
         QCOMPARE(image.at(8), QStringLiteral("jpeg"));
+    }
+
+    void reportNoViewerCouldOpenNamesTheSavedFile() {
+        const QString path = dir_->filePath(QStringLiteral("отчет.pdf"));
+        services_->saveFileName = path;
+        services_->openFileSucceeds = false;
+        window_->reportButton()->click();
+
+        QVERIFY(services_->errors.isEmpty());
+        QCOMPARE(services_->openedFiles, QStringList{path});
+        QCOMPARE(services_->infos,
+                 QStringList{QStringLiteral("Отчет сохранен в файл\n") + path +
+                             QStringLiteral("\n\nНе удалось запустить программу просмотра PDF. "
+                                            "Откройте файл вручную.")});
+        QVERIFY(QFileInfo(path).size() > 0);
     }
 
     void unwritablePathShowsTheWriterMessage() {
