@@ -115,6 +115,19 @@ void CsvReader::CountDelimiter() {
     if (++bytes_ > kMaxRecordBytes) FailTooLong();
 }
 
+template <typename IsStop>
+std::optional<char> CsvReader::TakeThrough(std::string* field, IsStop isStop) {
+    const char* begin = buffer_.get() + pos_;
+    const char* end = buffer_.get() + end_;
+    const char* stop = begin;
+    while (!isStop(*stop)) ++stop;  // the line feed past the data stops every scan
+    Put(field, begin, static_cast<std::size_t>(stop - begin));
+    pos_ = static_cast<std::size_t>(stop - buffer_.get());
+    if (stop == end) return std::nullopt;
+    ++pos_;
+    return *stop;
+}
+
 bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad) {
     unterminated_ = false;
     extraText_ = false;
@@ -147,15 +160,10 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
                     unterminated_ = true;
                     return finish();
                 }
-                const char* begin = buffer_.get() + pos_;
-                const char* end = buffer_.get() + end_;
-                const char* stop = begin;
-                while (*stop != '"' && *stop != '\r' && *stop != '\n') ++stop;
-                Put(field, begin, static_cast<std::size_t>(stop - begin));
-                pos_ = static_cast<std::size_t>(stop - buffer_.get());
-                if (stop == end) continue;
+                const std::optional<char> stop =
+                    TakeThrough(field, [](char b) { return b == '"' || b == '\r' || b == '\n'; });
+                if (!stop) continue;
                 const char c = *stop;
-                ++pos_;
                 if (c == '"') {
                     if (Available() && buffer_[pos_] == '"') {
                         ++pos_;
@@ -177,15 +185,10 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
         // or the end of the line.
         for (;;) {
             if (!Available()) return finish();
-            const char* begin = buffer_.get() + pos_;
-            const char* end = buffer_.get() + end_;
-            const char* stop = begin;
-            while (!stops_[static_cast<unsigned char>(*stop)]) ++stop;
-            Put(field, begin, static_cast<std::size_t>(stop - begin));
-            pos_ = static_cast<std::size_t>(stop - buffer_.get());
-            if (stop == end) continue;
+            const std::optional<char> stop =
+                TakeThrough(field, [this](char b) { return stops_[static_cast<unsigned char>(b)]; });
+            if (!stop) continue;
             const char c = *stop;
-            ++pos_;
             if (c == '"') {
                 // Inside unquoted text a quote is an ordinary character.
                 Put(field, &c, 1);

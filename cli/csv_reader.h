@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -101,6 +102,11 @@ private:
     // The rare case kept out of line, so that StartField stays small enough to inline.
     [[gnu::noinline]] std::string* StartNewField(std::vector<std::string>& fields, std::size_t width);
     inline void Put(std::string* field, const char* data, std::size_t size);
+    // Puts the buffered bytes before the first that `isStop` accepts into
+    // `field` and steps past that byte; returns it, or nothing when the
+    // buffered text ran out first.
+    template <typename IsStop>
+    std::optional<char> TakeThrough(std::string* field, IsStop isStop);
     void CountDelimiter();
     void ChooseDelimiter(char c);
     void ResetDelimiter();

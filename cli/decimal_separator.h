@@ -1,14 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-
 namespace tarvex::cli {
-
-// The one Unicode character that `text` encodes in UTF-8, or nothing when the
-// text is empty, longer, or not well-formed UTF-8.
-std::optional<char32_t> DecodeSingleCharacter(std::string_view text);
 
 // Whether `c` can serve as the decimal separator: not a character that a
 // number text can hold otherwise (digits, signs, exponent letters, the space
@@ -19,9 +11,6 @@ bool IsUsableDecimalSeparator(char32_t c);
 
 // Unicode space, line and paragraph separators and format characters.
 bool IsBlankOrFormatCharacter(char32_t c);
-
-// UTF-8 of one character.
-std::string EncodeUtf8(char32_t c);
 
 struct LocaleSeparator {
     char32_t separator = U'.';

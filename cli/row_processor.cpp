@@ -10,6 +10,7 @@
 #include "cli/decimal_separator.h"
 #include "engine/calculate.h"
 #include "engine/grade_assessment.h"
+#include "engine/utf8.h"
 
 namespace tarvex::cli {
 

@@ -13,6 +13,7 @@
 #include "cli/columns.h"
 #include "cli/csv_reader.h"
 #include "cli/row_processor.h"
+#include "cli/text_encoding.h"
 #include "platform/utf8_path.h"
 
 namespace tarvex::cli {

@@ -190,6 +190,14 @@ std::string_view EncodingName(Encoding encoding) {
     }
 }
 
+std::optional<char32_t> DecodeSingleCharacter(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (text.empty()) return std::nullopt;
+    const int length = SequenceLength(p, text.size());
+    if (length <= 0 || static_cast<std::size_t>(length) != text.size()) return std::nullopt;
+    return SequenceValue(p, length);
+}
+
 bool IsValidUtf8(std::string_view text, bool allowCutEnd) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t valid = ValidUtf8Prefix(p, text.size());

@@ -29,6 +29,10 @@ std::string_view EncodingName(Encoding encoding);
 // text still counts as well-formed: more bytes may follow.
 bool IsValidUtf8(std::string_view text, bool allowCutEnd = false);
 
+// The one Unicode character that `text` encodes in UTF-8, or nothing when the
+// text is empty, longer, or not well-formed UTF-8.
+std::optional<char32_t> DecodeSingleCharacter(std::string_view text);
+
 // `text` with every control character (C0, DEL, C1) and every byte that is no
 // part of well-formed UTF-8 written as \xNN, so that a message can neither
 // drive a terminal nor carry bytes its reader cannot show. Other characters,

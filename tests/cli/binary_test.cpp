@@ -6,19 +6,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/cli/case_name.h"
 #include "tests/cli/child_process.h"
+#include "tests/file_helpers.h"
 
 namespace {
 
 using tarvex::testing_support::ChildProcess;
 using tarvex::testing_support::ProcessResult;
+using tarvex::testing_support::ReadFile;
 
 const std::string kProgram = TARVEX_CALC_PATH;
 const std::string kSourceDir = TARVEX_SOURCE_DIR;
@@ -29,13 +29,6 @@ ProcessResult RunProgram(const std::vector<std::string>& args, const std::string
                          const std::vector<std::string>& extraEnv = {}) {
     ChildProcess p(kProgram, args, extraEnv);
     return p.Finish(input);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST(TarvexCalc, ExampleFileGivesTheRecordedOutput) {

@@ -20,11 +20,13 @@
 #include "cli/run_cli.h"
 #include "report/report_page.h"
 #include "tests/cli/case_name.h"
+#include "tests/file_helpers.h"
 
 namespace tarvex::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFile;
 
 // ---- File names ------------------------------------------------------------
 
@@ -227,14 +229,7 @@ protected:
         const std::string command = env + " '" + kProgram + "' " + args + " < '" + in.string() +
                                     "' > '" + out.string() + "' 2> '" + err.string() + "'";
         const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
-    }
-
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
     }
 
     static std::set<std::string> Files(const fs::path& folder) {
@@ -264,7 +259,7 @@ TEST_F(ReportDirProgram, ExampleTableGivesOneValidPdfPerGoodRowWithoutADisplay) 
         "Книги.pdf",                       "Крупная_мебельная_фурнитура.pdf"};
     EXPECT_EQ(files, expected);
 
-    const std::string pdf = Read(dir / "Стартовые_значения_окна.pdf");
+    const std::string pdf = ReadFile(dir / "Стартовые_значения_окна.pdf");
     EXPECT_TRUE(pdf.starts_with("%PDF-1.4\r\n"));
     EXPECT_NE(pdf.find("/Width 595 /Height 842"), std::string::npos);
     if (std::system("command -v qpdf >/dev/null 2>&1") == 0) {
@@ -327,11 +322,11 @@ TEST_F(ReportDirProgram, LinkNamedLikeAReportIsReplacedAndItsTargetLeftAlone) {
                                    "x;300;200;100;3\ny;300;200;100;3\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(Read(elsewhere), "keep");
+    EXPECT_EQ(ReadFile(elsewhere), "keep");
     EXPECT_FALSE(fs::exists(root_ / "nowhere.pdf"));
     for (const char* name : {"x.pdf", "y.pdf"}) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / name))) << name;
-        EXPECT_TRUE(Read(dir / name).starts_with("%PDF-1.4\r\n")) << name;
+        EXPECT_TRUE(ReadFile(dir / name).starts_with("%PDF-1.4\r\n")) << name;
     }
     EXPECT_EQ(Files(dir), (std::set<std::string>{"x.pdf", "y.pdf"}));
 }

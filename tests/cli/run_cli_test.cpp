@@ -11,6 +11,7 @@
 #include "cli/decimal_separator.h"
 #include "app_info.h"
 #include "cli/run_cli.h"
+#include "cli/text_encoding.h"
 #include "tests/cli/case_name.h"
 
 namespace tarvex::cli {
@@ -103,9 +104,10 @@ TEST(DecodeSingleCharacter, AcceptsOneWellFormedCharacterOnly) {
     EXPECT_EQ(DecodeSingleCharacter(","), U',');
     EXPECT_EQ(DecodeSingleCharacter("٫"), U'٫');
     EXPECT_EQ(DecodeSingleCharacter("\xF0\x9F\x98\x80"), U'\U0001F600');
-    // Empty, two characters, overlong, a surrogate, past U+10FFFF, a lone continuation byte.
+    // Empty, two characters, overlong, a surrogate, past U+10FFFF, a lone
+    // continuation byte, a character cut short.
     for (std::string_view bad :
-         {"", ",.", "\xC0\xAC", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"}) {
+         {"", ",.", "\xC0\xAC", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "\xD0"}) {
         EXPECT_FALSE(DecodeSingleCharacter(bad)) << bad;
     }
 }

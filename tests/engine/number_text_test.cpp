@@ -22,6 +22,7 @@
 #include "engine/extended_math.h"
 #include "engine/number_text.h"
 #include "engine/number_text_detail.h"
+#include "tests/engine/number_paths/reference_number_paths.h"
 #include "tests/engine/row_names.h"
 
 namespace tarvex {
@@ -186,16 +187,6 @@ TEST(FormatNumber, WholeTenthsGiveTheirDecimal) {
 
 // --- Whole rounding without the x87 control word
 
-// The definitions, through std::trunc (which switches the control word).
-long double HalfEvenByDefinition(long double value) {
-    const long double whole = std::trunc(value);
-    const long double fraction = std::fabs(value - whole);
-    const long double away = value < 0 ? whole - 1.0L : whole + 1.0L;
-    if (fraction > 0.5L) return away;
-    if (fraction < 0.5L) return whole;
-    return std::fmod(whole, 2.0L) == 0 ? whole : away;
-}
-
 TEST(WholeRounding, AgreesWithTheDefinitionsBitForBit) {
     const long double two63 = 0x1p63L;
     std::vector<long double> values = {0.0L, -0.0L, 0.5L, -0.5L, 1.5L, -1.5L, 2.5L, -2.5L,
@@ -217,7 +208,7 @@ TEST(WholeRounding, AgreesWithTheDefinitionsBitForBit) {
         }
     }
     for (const long double v : values) {
-        ASSERT_TRUE(SameExtended(RoundHalfEven(v), HalfEvenByDefinition(v))) << static_cast<double>(v);
+        ASSERT_TRUE(SameExtended(RoundHalfEven(v), reference::RoundHalfEven(v))) << static_cast<double>(v);
         ASSERT_TRUE(SameExtended(Truncate(v), std::trunc(v))) << static_cast<double>(v);
     }
     EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<long double>::quiet_NaN())));

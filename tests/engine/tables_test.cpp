@@ -17,6 +17,22 @@ namespace {
 
 // --- Table contents: labels, the odd cell, and the orderings a typo would break.
 
+// A requirement never rises to the right (a larger proportion or box) and
+// never falls downwards (a larger force or mass); cells are 1-based.
+template <typename Cell>
+void ExpectFallsAcrossAndRisesDown(int rows, int columns, Cell cell) {
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            if (c > 1) {
+                EXPECT_LE(cell(r, c), cell(r, c - 1)) << r << "," << c;
+            }
+            if (r > 1) {
+                EXPECT_GE(cell(r, c), cell(r - 1, c)) << r << "," << c;
+            }
+        }
+    }
+}
+
 TEST(EctTable, LabelsAndShape) {
     for (int r = 1; r <= kEctForceRows; ++r) EXPECT_EQ(EctTable[r][0], 1000.0 + 250.0 * (r - 1)) << r;
     for (int c = 1; c <= kEctProportionColumns; ++c) EXPECT_EQ(EctTable[0][c], c + 5.0) << c;
@@ -25,16 +41,8 @@ TEST(EctTable, LabelsAndShape) {
     EXPECT_EQ(EctTable[1][1], 3.3);
     EXPECT_EQ(EctTable[17][15], 4.9);
     EXPECT_EQ(EctTable[11][5], 6.8);
-    for (int r = 1; r <= kEctForceRows; ++r) {
-        for (int c = 1; c <= kEctProportionColumns; ++c) {
-            if (c > 1) {
-                EXPECT_LE(EctTable[r][c], EctTable[r][c - 1]) << r << "," << c;
-            }
-            if (r > 1) {
-                EXPECT_GE(EctTable[r][c], EctTable[r - 1][c]) << r << "," << c;
-            }
-        }
-    }
+    ExpectFallsAcrossAndRisesDown(kEctForceRows, kEctProportionColumns,
+                                  [](int r, int c) { return EctTable[r][c]; });
 }
 
 TEST(BurstTearTables, CornersAndOrdering) {
@@ -45,16 +53,8 @@ TEST(BurstTearTables, CornersAndOrdering) {
     EXPECT_EQ(TearTable(7, 5), 10.0);
     EXPECT_EQ(TearTable(7, 10), 6.0);
     for (const RequirementTable* table : {&BurstTable, &TearTable}) {
-        for (int r = 1; r <= kMassRows; ++r) {
-            for (int c = 1; c <= kSizeColumns; ++c) {
-                if (c > 1) {
-                    EXPECT_LE((*table)(r, c), (*table)(r, c - 1)) << r << "," << c;
-                }
-                if (r > 1) {
-                    EXPECT_GE((*table)(r, c), (*table)(r - 1, c)) << r << "," << c;
-                }
-            }
-        }
+        ExpectFallsAcrossAndRisesDown(kMassRows, kSizeColumns,
+                                      [table](int r, int c) { return (*table)(r, c); });
     }
 }
 

@@ -3,17 +3,16 @@
 // writer over it with the POSIX-only cases (other users, file size limits).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/utf8_path.h"
+#include "tests/file_helpers.h"
 
 namespace tarvex::platform {
 namespace {
@@ -24,26 +23,9 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(Utf8FromPath(entry.path().filename()));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing_support::FileNames;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 // The errno value of the FileError `action` throws, and whether it was a
 // write failure; -1 when it throws none.
@@ -78,7 +60,7 @@ TEST_F(AtomicFile, NewFileHoldsThePartsBackToBackAndNothingElseIsLeft) {
         ReplaceFileAtomically(folder, "report.pdf", {Bytes("head\r\n"), Bytes(""), Bytes("body\n"), Bytes("end")});
     }
     EXPECT_EQ(ReadFile(folder_ / "report.pdf"), "head\r\nbody\nend");
-    EXPECT_EQ(Names(folder_), std::vector<std::string>{"report.pdf"});
+    EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"report.pdf"});
 }
 
 TEST_F(AtomicFile, ReplacesALongerFileCompletely) {
@@ -88,7 +70,7 @@ TEST_F(AtomicFile, ReplacesALongerFileCompletely) {
         ReplaceFileAtomically(folder, "report.pdf", {Bytes("new")});
     }
     EXPECT_EQ(ReadFile(folder_ / "report.pdf"), "new");
-    EXPECT_EQ(Names(folder_), std::vector<std::string>{"report.pdf"});
+    EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"report.pdf"});
 }
 
 TEST_F(AtomicFile, CyrillicFolderAndFileNames) {
@@ -99,7 +81,7 @@ TEST_F(AtomicFile, CyrillicFolderAndFileNames) {
         ReplaceFileAtomically(folder, "Ящик №1.pdf", {Bytes("pdf")});
     }
     EXPECT_EQ(ReadFile(cyrillic / PathFromUtf8("Ящик №1.pdf")), "pdf");
-    EXPECT_EQ(Names(cyrillic), std::vector<std::string>{"Ящик №1.pdf"});
+    EXPECT_EQ(FileNames(cyrillic), std::vector<std::string>{"Ящик №1.pdf"});
     EXPECT_EQ(Utf8FromPath(PathFromUtf8("Ящик №1.pdf")), "Ящик №1.pdf");
 }
 
@@ -109,7 +91,7 @@ TEST_F(AtomicFile, FolderOfTheNameIsRefusedAndKept) {
     EXPECT_EQ(FailureOf([&] { ReplaceFileAtomically(folder, "report.pdf", {Bytes("x")}); }),
               std::make_pair(EISDIR, false));
     EXPECT_TRUE(fs::is_directory(folder_ / "report.pdf"));
-    EXPECT_EQ(Names(folder_), std::vector<std::string>{"report.pdf"});
+    EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"report.pdf"});
 }
 
 TEST_F(AtomicFile, ReadOnlyFileIsRefusedAndKept) {
@@ -127,7 +109,7 @@ TEST_F(AtomicFile, ReadOnlyFileIsRefusedAndKept) {
                   std::make_pair(EACCES, false));
     }
     EXPECT_EQ(ReadFile(target), "old");
-    EXPECT_EQ(Names(folder_), std::vector<std::string>{"report.pdf"});
+    EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"report.pdf"});
     fs::permissions(target, fs::perms::owner_all);
 }
 
@@ -168,7 +150,7 @@ TEST_F(AtomicFile, MissingFolderCannotBeOpened) {
 TEST_F(AtomicFile, WritableFolderTakesNewFilesAndKeepsNoProbe) {
     const Folder folder(folder_);
     EXPECT_EQ(folder.NewFileError(), 0);
-    EXPECT_TRUE(Names(folder_).empty());
+    EXPECT_TRUE(FileNames(folder_).empty());
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 // WriteJpegPdf on a real file system: the file it leaves, what it does to an
 // existing file, its failures, and a real page checked by PDF tools.
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -23,6 +21,7 @@
 #include "report/jpeg_codec.h"
 #include "report/jpeg_pdf_writer.h"
 #include "report/report_error.h"
+#include "tests/file_helpers.h"
 
 namespace tarvex {
 namespace {
@@ -56,27 +55,9 @@ std::string ExpectedPdf(const std::vector<std::uint8_t>& jpeg, std::int32_t widt
     return stream.bytes;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing_support::FileNames;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 std::string MessageOf(const std::function<void()>& action) {
     try {
@@ -171,7 +152,7 @@ TEST_F(JpegPdfFile, NewFileHoldsExactlyThePdfAndNothingElseIsLeft) {
     const fs::path target = folder_ / "tarvex_20240131_142305.pdf";
     WriteJpegPdf(FakeJpeg(99), target.string(), 595, 842);
     EXPECT_EQ(ReadFile(target), ExpectedPdf(FakeJpeg(99), 595, 842));
-    EXPECT_EQ(Names(folder_), std::vector<std::string>{target.filename().string()});
+    EXPECT_EQ(FileNames(folder_), std::vector<std::string>{target.filename().string()});
 }
 
 TEST_F(JpegPdfFile, ReplacesALongerExistingFileCompletely) {
@@ -179,7 +160,7 @@ TEST_F(JpegPdfFile, ReplacesALongerExistingFileCompletely) {
     WriteFile(target, std::string(5000, 'x'));
     WriteJpegPdf(FakeJpeg(10), target.string(), 595, 842);
     EXPECT_EQ(ReadFile(target), ExpectedPdf(FakeJpeg(10), 595, 842));
-    EXPECT_EQ(Names(folder_), std::vector<std::string>{"report.pdf"});
+    EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"report.pdf"});
 }
 
 TEST_F(JpegPdfFile, WritesThroughASymbolicLinkAndKeepsTheLink) {
@@ -190,7 +171,7 @@ TEST_F(JpegPdfFile, WritesThroughASymbolicLinkAndKeepsTheLink) {
     WriteJpegPdf(FakeJpeg(9), link.string(), 595, 842);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadFile(real), ExpectedPdf(FakeJpeg(9), 595, 842));
-    EXPECT_EQ(Names(folder_), (std::vector<std::string>{"link.pdf", "real.pdf"}));
+    EXPECT_EQ(FileNames(folder_), (std::vector<std::string>{"link.pdf", "real.pdf"}));
 }
 
 TEST_F(JpegPdfFile, ModeOfTheNewFileFollowsTheUmask) {
@@ -210,7 +191,7 @@ TEST_F(JpegPdfFile, MissingFolderNamesTheAbsolutePath) {
     const fs::path target = folder_ / "missing" / "report.pdf";
     EXPECT_EQ(MessageOf([&] { WriteJpegPdf(FakeJpeg(3), target.string(), 1, 1); }),
               "Cannot create file \"" + target.string() + "\". No such file or directory");
-    EXPECT_TRUE(Names(folder_).empty());
+    EXPECT_TRUE(FileNames(folder_).empty());
 }
 
 TEST_F(JpegPdfFile, RelativePathIsShownAbsoluteAndNormalised) {
@@ -237,7 +218,7 @@ TEST_F(JpegPdfFile, FolderWithoutWriteRights) {
         return MessageOf([&] { WriteJpegPdf(FakeJpeg(3), target.string(), 1, 1); });
     });
     EXPECT_EQ(message, "Cannot create file \"" + target.string() + "\". Permission denied");
-    EXPECT_TRUE(Names(locked).empty());
+    EXPECT_TRUE(FileNames(locked).empty());
 }
 
 // The folder would let a temporary file be renamed over the target, but the
@@ -257,7 +238,7 @@ TEST_F(JpegPdfFile, ReadOnlyExistingFileIsRefusedAndKept) {
     });
     EXPECT_EQ(message, "Cannot create file \"" + target.string() + "\". Permission denied");
     EXPECT_EQ(ReadFile(target), "old bytes");
-    EXPECT_EQ(Names(open), std::vector<std::string>{"report.pdf"});
+    EXPECT_EQ(FileNames(open), std::vector<std::string>{"report.pdf"});
 }
 
 TEST_F(JpegPdfFile, FolderAsTargetIsRefused) {
@@ -266,7 +247,7 @@ TEST_F(JpegPdfFile, FolderAsTargetIsRefused) {
     EXPECT_EQ(MessageOf([&] { WriteJpegPdf(FakeJpeg(3), target.string(), 1, 1); }),
               "Cannot create file \"" + target.string() + "\". Is a directory");
     EXPECT_TRUE(fs::is_directory(target));
-    EXPECT_EQ(Names(folder_), std::vector<std::string>{"report.pdf"});
+    EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"report.pdf"});
 }
 
 // A file size limit makes write() fail part way (EFBIG), as a full disk
@@ -290,9 +271,9 @@ TEST_F(JpegPdfFile, WriteFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
         EXPECT_EQ(message, "Stream write error");
         if (existing) {
             EXPECT_EQ(ReadFile(target), "old bytes");
-            EXPECT_EQ(Names(folder_), std::vector<std::string>{"report.pdf"});
+            EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"report.pdf"});
         } else {
-            EXPECT_TRUE(Names(folder_).empty());
+            EXPECT_TRUE(FileNames(folder_).empty());
         }
     }
 }

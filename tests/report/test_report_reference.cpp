@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,37 +13,18 @@
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include "assets/asset_resources.h"
 #include "report/report_renderer.h"
 #include "tests/engine/row_names.h"
+#include "tests/file_helpers.h"
+#include "tests/report/gui_environment.h"
 #include "tests/report/start_content.h"
 
 namespace tarvex {
 namespace {
-
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (QGuiApplication::instance() == nullptr) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            app_ = new QGuiApplication(argc_, argv_);
-        }
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "report_ref";
-    char* argv_[2] = {name_, nullptr};
-    QGuiApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const kGui =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 // A banner of width x height RGB pixels whose bytes, row after row, are value(0), value(1), ...
 QImage Picture(int width, int height, std::uint8_t (*value)(std::size_t)) {
@@ -158,8 +138,7 @@ std::string FileDigest(const ReportPageContent& content) {
     QTemporaryDir dir;
     const std::string path = (dir.path() + "/report.pdf").toStdString();
     WriteReport(content, path);
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = testing_support::ReadFile(path);
     return Digest(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 

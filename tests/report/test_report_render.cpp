@@ -1,41 +1,18 @@
 // The drawn page (pixels) and the PDF file it becomes.
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include "report/report_renderer.h"
+#include "tests/file_helpers.h"
+#include "tests/report/gui_environment.h"
 #include "tests/report/start_content.h"
 
 namespace tarvex {
 namespace {
-
-// Fonts and QPainter text need a QGuiApplication.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (QGuiApplication::instance() == nullptr) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            app_ = new QGuiApplication(argc_, argv_);
-        }
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "report_render";
-    char* argv_[2] = {name_, nullptr};
-    QGuiApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const kGui =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 QImage SolidPicture(int width, int height, QRgb colour) {
     QImage picture(width, height, QImage::Format_RGB888);
@@ -144,8 +121,7 @@ TEST(ReportFile, WritesOnePageJpegPdf) {
     ASSERT_TRUE(dir.isValid());
     const std::string path = (dir.path() + "/отчет.pdf").toStdString();
     WriteReport(StartContent(), path);
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = testing_support::ReadFile(path);
     ASSERT_GT(bytes.size(), 1000u);
     EXPECT_EQ(bytes.substr(0, 8), "%PDF-1.4");
     EXPECT_NE(bytes.find("/Width 595 /Height 842"), std::string::npos);

@@ -13,19 +13,15 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "fake_window_services.h"
+#include "tests/ui/window_fixture.h"
 #include "ui/main_window.h"
 
 namespace {
 
-const char* const kValueLabels[] = {"Label10", "Label11", "Label14",
-                                    "Label15", "Label17", "Label19"};
-
-// Texts no import writes: show whether an edit or label changed.
+// Texts no import writes: show whether an edit changed.
 const QString kOldLength = QStringLiteral("old length");
 const QString kOldWidth = QStringLiteral("old width");
 const QString kOldHeight = QStringLiteral("old height");
-const QString kUntouched = QStringLiteral("#");
 
 const QString kNoTextMessage = QStringLiteral(
     "Для вставки размеров ящика в буфере должен быть текст формата: длина \u0445 ширина "
@@ -36,29 +32,18 @@ QLocale English() { return QLocale(QLocale::English, QLocale::UnitedStates); }
 
 }  // namespace
 
-class ClipboardImportTest : public QObject {
+class ClipboardImportTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeWindowServices> services_;
-    std::unique_ptr<MainWindow> window_;
-
-    // The window reads the decimal separator from the default locale when it
-    // is created.
     void openWindow(const QLocale& locale) {
         QLocale::setDefault(locale);
-        services_ = std::make_unique<FakeWindowServices>();
-        window_ = std::make_unique<MainWindow>(*services_);
-        window_->show();
+        WindowFixture::openWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         window_->lengthEdit()->setText(kOldLength);
         window_->widthEdit()->setText(kOldWidth);
         window_->heightEdit()->setText(kOldHeight);
-        for (const char* name : kValueLabels) label(name)->setText(kUntouched);
-    }
-
-    QLabel* label(const char* name) const {
-        return window_->findChild<QLabel*>(QString::fromLatin1(name));
+        markValueLabels();
     }
 
     QStringList edits() const {
@@ -97,8 +82,7 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
     void cleanup() {
-        window_.reset();
-        services_.reset();
+        closeWindow();
         QLocale::setDefault(Russian());
     }
 

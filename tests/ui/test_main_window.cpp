@@ -20,53 +20,19 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "fake_window_services.h"
 #include "assets/asset_resources.h"
 #include "ui/board_type_group.h"
 #include "ui/stack_spinner.h"
 #include "ui/main_window.h"
+#include "tests/ui/window_fixture.h"
 
-namespace {
-
-const char* const kValueLabels[] = {"Label10", "Label11", "Label14",
-                                    "Label15", "Label17", "Label19"};
-
-// A label text that no calculation writes: shows whether a label changed.
-const QString kUntouched = QStringLiteral("#");
-
-}  // namespace
-
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeWindowServices> services_;
-    std::unique_ptr<MainWindow> window_;
-
-    template <typename T>
-    T* child(const char* name) const {
-        T* found = window_->findChild<T*>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            qFatal("no control named %s", name);
-        }
-        return found;
-    }
-    QLabel* label(const char* name) const { return child<QLabel>(name); }
     QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
     QCheckBox* box(const char* name) const { return child<QCheckBox>(name); }
 
-    void markValueLabels() {
-        for (const char* name : kValueLabels) {
-            label(name)->setText(kUntouched);
-        }
-    }
-    QStringList valueTexts() const {
-        QStringList texts;
-        for (const char* name : kValueLabels) {
-            texts << label(name)->text();
-        }
-        return texts;
-    }
     void clickCalculate() { QTest::mouseClick(window_->calculateButton(), Qt::LeftButton); }
 
 private slots:
@@ -76,17 +42,12 @@ private slots:
     }
 
     void init() {
-        services_ = std::make_unique<FakeWindowServices>();
-        window_ = std::make_unique<MainWindow>(*services_);
-        window_->show();
+        openWindow();
         QApplication::setActiveWindow(window_.get());
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
-    void cleanup() {
-        window_.reset();
-        services_.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void startsWithSplashAndWindowProperties() {
         QCOMPARE(services_->splashRuns, 1);

@@ -13,15 +13,12 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "fake_window_services.h"
 #include "ui/board_type_group.h"
 #include "ui/main_window.h"
 #include "ui/margins_dialog.h"
+#include "tests/ui/window_fixture.h"
 
 namespace {
-
-const char* const kValueLabels[] = {"Label10", "Label11", "Label14",
-                                    "Label15", "Label17", "Label19"};
 
 const QString kTitles = QStringLiteral(
     "Марка\tПродавливание, МПа\tЗапас\tРазрыв, кН/м\tЗапас\tТорцевое сжатие, кН/м\tЗапас\t"
@@ -46,22 +43,10 @@ QString RowText(const QTableWidget& table, int row) {
 
 }  // namespace
 
-class MarginsDialogTest : public QObject {
+class MarginsDialogTest : public QObject, private WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeWindowServices> services_;
-    std::unique_ptr<MainWindow> window_;
-
-    QLabel* label(const char* name) const {
-        return window_->findChild<QLabel*>(QString::fromLatin1(name));
-    }
-    QStringList valueTexts() const {
-        QStringList texts;
-        for (const char* name : kValueLabels) texts << label(name)->text();
-        return texts;
-    }
-
     // Chooses the menu item; returns the rows the dialog showed, each as its
     // tab-joined cells, and whatever `look` wants to see of it while it is up.
     QStringList chooseMargins(const std::function<void(MarginsDialog&)>& look = {}) {
@@ -85,16 +70,9 @@ private slots:
         QApplication::setQuitOnLastWindowClosed(false);
     }
 
-    void init() {
-        services_ = std::make_unique<FakeWindowServices>();
-        window_ = std::make_unique<MainWindow>(*services_);
-        window_->show();
-    }
+    void init() { openWindow(); }
 
-    void cleanup() {
-        window_.reset();
-        services_.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void startValuesShowSevenGrades() {
         QString requirements;
@@ -200,7 +178,7 @@ private slots:
         QFETCH(QString, width);
         QFETCH(QString, message);
         QFETCH(QStringList, values);
-        for (const char* name : kValueLabels) label(name)->setText(QStringLiteral("#"));
+        markValueLabels();
         window_->findChild<QLineEdit*>("Edit2")->setText(width);
         chooseMargins();
         QCOMPARE(services_->errors, QStringList{message});

@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/big_unsigned.h"
 #include "engine/calc_types.h"
@@ -389,16 +391,6 @@ void FormatTies(Tally& tally, std::uint64_t count) {
     }
 }
 
-// The former whole rounding, through std::trunc and fmod.
-long double FormerRoundHalfEven(long double value) {
-    const long double whole = std::trunc(value);
-    const long double fraction = std::fabs(value - whole);
-    const long double away = value < 0 ? whole - 1.0L : whole + 1.0L;
-    if (fraction > 0.5L) return away;
-    if (fraction < 0.5L) return whole;
-    return std::fmod(whole, 2.0L) == 0 ? whole : away;
-}
-
 // Halves, their neighbours and values of every size, both signs, through the
 // rounding and truncation the tables and the display rounding use.
 void WholeRounding(Tally& tally, std::uint64_t count) {
@@ -411,7 +403,7 @@ void WholeRounding(Tally& tally, std::uint64_t count) {
                                             std::nextafter(half, INFINITY), scaled}) {
             for (const long double value : {magnitude, -magnitude}) {
                 ++tally.cases;
-                if (!SameBits(tarvex::RoundHalfEven(value), FormerRoundHalfEven(value)) ||
+                if (!SameBits(tarvex::RoundHalfEven(value), tarvex::reference::RoundHalfEven(value)) ||
                     !SameBits(tarvex::Truncate(value), std::trunc(value))) {
                     char text[64];
                     std::snprintf(text, sizeof text, "%.21Lg", value);
@@ -428,38 +420,39 @@ int main(int argc, char** argv) {
     const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
     const auto n = [scale](double base) { return static_cast<std::uint64_t>(base * scale); };
 
-    Tally tallies[] = {{"digits to extended, random"},
-                       {"digits to extended, midpoints"},
-                       {"number entry, random texts"},
-                       {"number entry, double midpoints"},
-                       {"number text, random doubles"},
-                       {"number text, random extended"},
-                       {"number text, decimals and results"},
-                       {"number text, 15-digit ties"},
-                       {"whole rounding"},
-                       {"number text, tenths"},
-                       {"digits to extended, fast against exact path"}};
-    RandomDigitStrings(tallies[0], tallies[10], n(1'000'000));
-    tallies[0].Print();
-    ExtendedMidpoints(tallies[1], tallies[10], n(100'000));
-    tallies[1].Print();
-    RandomTexts(tallies[2], n(1'000'000));
-    tallies[2].Print();
-    DoubleMidpointTexts(tallies[3], n(300'000));
-    tallies[3].Print();
-    FormatDoubles(tallies[4], n(1'000'000));
-    tallies[4].Print();
-    FormatExtended(tallies[5], n(200'000));
-    tallies[5].Print();
-    FormatDecimals(tallies[6], n(300'000));
-    tallies[6].Print();
-    FormatTies(tallies[7], n(200'000));
-    tallies[7].Print();
-    WholeRounding(tallies[8], n(500'000));
-    tallies[8].Print();
-    FormatTenths(tallies[9], n(400'000));
-    tallies[9].Print();
-    tallies[10].Print();
+    // The sweeps of digits to extended also compare the fast with the exact
+    // path, in a tally of their own, printed last.
+    Tally fastAgainstExact{"digits to extended, fast against exact path"};
+    const auto alsoExactPath = [&fastAgainstExact](void (*sweep)(Tally&, Tally&, std::uint64_t)) {
+        return [&fastAgainstExact, sweep](Tally& tally, std::uint64_t count) {
+            sweep(tally, fastAgainstExact, count);
+        };
+    };
+    struct Sweep {
+        const char* name;
+        double cases;  // at scale 1
+        std::function<void(Tally&, std::uint64_t)> run;
+    };
+    const Sweep sweeps[] = {
+        {"digits to extended, random", 1'000'000, alsoExactPath(RandomDigitStrings)},
+        {"digits to extended, midpoints", 100'000, alsoExactPath(ExtendedMidpoints)},
+        {"number entry, random texts", 1'000'000, RandomTexts},
+        {"number entry, double midpoints", 300'000, DoubleMidpointTexts},
+        {"number text, random doubles", 1'000'000, FormatDoubles},
+        {"number text, random extended", 200'000, FormatExtended},
+        {"number text, decimals and results", 300'000, FormatDecimals},
+        {"number text, 15-digit ties", 200'000, FormatTies},
+        {"whole rounding", 500'000, WholeRounding},
+        {"number text, tenths", 400'000, FormatTenths},
+    };
+    std::vector<Tally> tallies;
+    for (const Sweep& sweep : sweeps) {
+        Tally& tally = tallies.emplace_back(Tally{sweep.name});
+        sweep.run(tally, n(sweep.cases));
+        tally.Print();
+    }
+    fastAgainstExact.Print();
+    tallies.push_back(fastAgainstExact);
 
     std::uint64_t cases = 0;
     std::uint64_t differences = 0;

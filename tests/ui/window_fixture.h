@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+
+#include <QLabel>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include "tests/ui/fake_window_services.h"
+#include "ui/main_window.h"
+
+// The six result labels, in the order "Расчет" fills them.
+inline const char* const kValueLabels[] = {"Label10", "Label11", "Label14",
+                                           "Label15", "Label17", "Label19"};
+
+// A label text that no calculation writes: shows whether a label changed.
+inline const QString kUntouched = QStringLiteral("#");
+
+// What the window suites share: a main window over fake services, opened
+// afresh for each test function, and its controls looked up by their design
+// names. A suite derives from QObject first and from this second.
+class WindowFixture {
+protected:
+    std::unique_ptr<FakeWindowServices> services_;
+    std::unique_ptr<MainWindow> window_;
+
+    // A new window over new services, shown. The window reads the decimal
+    // separator from the default locale as it is created.
+    void openWindow() {
+        services_ = std::make_unique<FakeWindowServices>();
+        window_ = std::make_unique<MainWindow>(*services_);
+        window_->show();
+    }
+
+    void closeWindow() {
+        window_.reset();
+        services_.reset();
+    }
+
+    template <typename T>
+    T* child(const char* name) const {
+        T* found = window_->findChild<T*>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            qFatal("no control named %s", name);
+        }
+        return found;
+    }
+    QLabel* label(const char* name) const { return child<QLabel>(name); }
+
+    void markValueLabels() {
+        for (const char* name : kValueLabels) {
+            label(name)->setText(kUntouched);
+        }
+    }
+    QStringList valueTexts() const {
+        QStringList texts;
+        for (const char* name : kValueLabels) {
+            texts << label(name)->text();
+        }
+        return texts;
+    }
+};
