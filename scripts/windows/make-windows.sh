@@ -15,6 +15,8 @@ OUT=$ROOT/build/windows
 JOBS=${JOBS:-$(nproc)}
 version=$(sed -n 's/^project(tarvex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
+# The Linux build's packages too: the check compares with its output.
+bash scripts/install-deps.sh
 bash scripts/windows/install-deps.sh
 
 start=$SECONDS
