@@ -19,6 +19,12 @@ unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 export PKG_CONFIG_LIBDIR=$DEPS/no-pkgconfig PKG_CONFIG_PATH=
 export TARVEX_WINDOWS_PREFIX=$PREFIX
 
+# A finished prefix needs no sources, so a rebuild of the project needs no network.
+if [[ -f $PREFIX/.libjpeg-turbo-done && -f $PREFIX/.qtbase-done ]]; then
+  bash "$ROOT/scripts/windows/install-deps.sh"
+  echo "== Windows dependencies reused from $PREFIX"
+  exit 0
+fi
 bash "$ROOT/scripts/windows/install-deps.sh" --sources "$SRC"
 mkdir -p "$PREFIX"
 

@@ -4,10 +4,12 @@
 #     Start-menu entry "Тарвекс" and the uninstaller's entry in Apps & Features;
 #   - the installed tarvex-calc.exe writes byte for byte what the Linux build
 #     writes, on examples/boxes.csv in UTF-8, Windows-1251 and UTF-16;
-#   - --report-dir writes the reports into a folder with a Cyrillic name;
-#   - tarvex.exe on a virtual X server: its main window appears, "Расчет"
-#     and "Закрыть" are clicked, and it ends with exit code 0 (a screenshot
-#     is kept in build/windows/check/);
+#   - under a Russian user's regional setting: the comma is the default
+#     separator; --report-dir writes the reports into a folder with a Cyrillic
+#     name (the first page is kept as report.png); tarvex.exe on a virtual X
+#     server: its main window appears, "Расчет" fills the results, "Закрыть"
+#     ends it with exit code 0 (the screenshot is kept as tarvex.png);
+#   - the portable zip runs from a folder with a Cyrillic name;
 #   - a silent uninstall leaves nothing behind.
 #   check-windows.sh SETUP.exe
 set -uo pipefail
@@ -57,6 +59,15 @@ export DISPLAY=":$(head -n1 "$work/display")"
 program_files=$WINEPREFIX/drive_c/Program\ Files/Tarvex
 start_menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvex'
+version=$(sed -n 's/^project(tarvex VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
+
+# A Russian user: wine takes the user's regional setting, and the code page
+# of the names it passes on, from the Unix locale. It is built here, so the
+# machine's own locales stay as they are.
+mkdir -p "$work/locale"
+localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >/dev/null 2>&1 ||
+  fail "localedef cannot build ru_RU.UTF-8 (the locales package)"
+russian=(env LOCPATH="$work/locale" LC_ALL=ru_RU.UTF-8)
 
 # ---- install --------------------------------------------------------------
 "$RUN" "$(winpath "$setup")" /S
@@ -68,7 +79,7 @@ check "the Start-menu entry \"Тарвекс\" exists" test -f "$start_menu/Та
 # Exported, since reg query prints in the console's code page; the file is UTF-16.
 "$RUN" reg export "$key" "$(winpath "$work/uninstall-key.reg")" /y >/dev/null 2>&1
 registry=$(iconv -f UTF-16 -t UTF-8 "$work/uninstall-key.reg" 2>/dev/null | tr -d '\r')
-for value in '"DisplayName"="Тарвекс"' '"DisplayVersion"=' '"Publisher"="The Tarvex developers"' \
+for value in '"DisplayName"="Тарвекс"' "\"DisplayVersion\"=\"$version\"" '"Publisher"="The Tarvex developers"' \
              '"DisplayIcon"=.*tarvex.exe' '"UninstallString"=.*uninstall.exe'; do
   check "Apps & Features: $value" grep -q "$value" <<<"$registry"
 done
@@ -95,37 +106,47 @@ for encoding in utf-8 windows-1251 utf-16; do
     diff "$work/linux-$encoding.err" "$work/windows-$encoding.err" | head -5
   fi
 done
-# The decimal separator of a Russian user's regional setting: a comma.
-LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 "$RUN" "$calc" "$(winpath "$work/boxes-utf-8.csv")" \
-  >"$work/windows-russian.out" 2>/dev/null
+# ---- a Russian user ---------------------------------------------------------
+# The decimal separator of the regional setting: a comma; the table's name
+# in Cyrillic.
+cp "$work/boxes-utf-8.csv" "$work/ящики.csv"
+"${russian[@]}" "$RUN" "$calc" "$(winpath "$work/ящики.csv")" >"$work/windows-russian.out" 2>/dev/null
 check "under a Russian regional setting the comma is the default separator" \
   cmp -s "$work/linux-utf-8.out" "$work/windows-russian.out"
 
-# ---- --report-dir into a Cyrillic folder ----------------------------------
-reports=$work/Отчёты по ящикам
-"$RUN" "$calc" --decimal-separator=, --report-dir "$(winpath "$reports")" \
-  "$(winpath "$work/boxes-utf-8.csv")" >/dev/null 2>"$work/reports.err"
+reports="$work/Отчёты по ящикам"
+"${russian[@]}" "$RUN" "$calc" --report-dir "$(winpath "$reports")" \
+  "$(winpath "$work/ящики.csv")" >/dev/null 2>"$work/reports.err"
 status=$?
 count=$(find "$reports" -name '*.pdf' 2>/dev/null | wc -l)
 check "--report-dir into \"Отчёты по ящикам\": status $status, $count reports (8 rows without error)" \
   test "$status" = 0 -a "$count" = 8
-first=$(find "$reports" -name 'Стартовые*.pdf' | head -1)
-if [[ -n $first ]] && command -v qpdf >/dev/null; then
-  check "the report \"$(basename "$first")\" passes qpdf --check" qpdf --check "$first" >/dev/null
-  command -v pdftoppm >/dev/null && pdftoppm -r 60 -png -singlefile "$first" "$work/report"
+first="$reports/Стартовые_значения_окна.pdf"
+if qpdf --check "$first" >/dev/null 2>&1; then
+  pass "the report \"$(basename "$first")\" passes qpdf --check"
+else
+  fail "the report \"$(basename "$first")\" fails qpdf --check"
 fi
+# The page is a picture: whether its Cyrillic text is drawn is seen here.
+pdftoppm -r 100 -png -singlefile "$first" "$work/report"
 
 # ---- tarvex.exe: the window, "Расчет", "Закрыть" ---------------------------
-"$RUN" 'C:\Program Files\Tarvex\tarvex.exe' >"$work/tarvex.log" 2>&1 &
+title='Определение характеристик гофрокартона по ГОСТ 9142-2014'
+"${russian[@]}" "$RUN" 'C:\Program Files\Tarvex\tarvex.exe' >"$work/tarvex.log" 2>&1 &
 app_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '9142-2014' 2>/dev/null | head -n1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
 if [[ -n $window ]]; then
-  pass "tarvex.exe shows its main window"
+  pass "tarvex.exe shows its main window \"$(xdotool getwindowname "$window")\""
   sleep 1
-  # "Расчет" spans 740..815 x 122..147 of the client area, "Закрыть" 818..893.
+  # The results' column, 740..900 x 300..410 of the client area, is empty
+  # until "Расчет" (740..815 x 122..147) fills it; "Закрыть" is 818..893.
+  results=160x110+740+300
+  import -window "$window" "$work/tarvex-before.png" 2>/dev/null
   xdotool mousemove --sync --window "$window" 777 134 click 1
   sleep 2
-  import -window root "$work/tarvex.png" 2>/dev/null
+  import -window "$window" "$work/tarvex.png" 2>/dev/null
+  changed=$(compare -metric AE "$work/tarvex-before.png[$results]" "$work/tarvex.png[$results]" null: 2>&1)
+  check "\"Расчет\" fills the results ($changed pixels changed)" test "${changed%% *}" -gt 100 2>/dev/null
   xdotool mousemove --sync --window "$window" 855 134 click 1
   for _ in $(seq 300); do
     kill -0 "$app_pid" 2>/dev/null || break
@@ -139,10 +160,20 @@ if [[ -n $window ]]; then
     check "tarvex.exe ends with exit code 0 after \"Закрыть\" (got $status)" test "$status" = 0
   fi
 else
-  fail "tarvex.exe showed no main window within 60 s"
+  fail "tarvex.exe showed no main window \"$title\" within 60 s"
   import -window root "$work/tarvex.png" 2>/dev/null
 fi
 app_pid=""
+
+# ---- the portable zip --------------------------------------------------------
+zip=${setup%-setup.exe}-win64.zip
+portable="$work/Портативная"
+mkdir -p "$portable"
+unzip -q "$zip" -d "$portable"
+"$RUN" "$(winpath "$portable/Tarvex/tarvex-calc.exe")" --decimal-separator=, \
+  "$(winpath "$work/boxes-utf-8.csv")" >"$work/portable.out" 2>/dev/null
+check "the zip's tarvex-calc.exe runs from \"Портативная\", output identical to Linux" \
+  cmp -s "$work/linux-utf-8.out" "$work/portable.out"
 
 # ---- uninstall ------------------------------------------------------------
 # Without _?= the uninstaller copies itself away and removes everything, the

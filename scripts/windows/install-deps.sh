@@ -12,7 +12,9 @@ PACKAGES=(
   # libjpeg-turbo's SIMD code; the installer; the portable archive
   nasm nsis zip
   # running and checking the Windows programs
-  wine64 xvfb xauth xdotool x11-utils imagemagick
+  wine64 xvfb xauth xdotool x11-utils imagemagick unzip qpdf poppler-utils
+  # a Russian user's locale for wine, built by the check in its own folder
+  locales
   # the host side of Qt's cross-build (moc, uic, rcc) and GoogleTest's sources
   cmake ninja-build qt6-base-dev qt6-base-dev-tools libgtest-dev libgmock-dev
   # shipped with the programs: Qt's Russian texts, the fonts of the reports
@@ -62,12 +64,17 @@ fi
 [[ -n "$sources_dir" ]] || exit 0
 
 # The sources come from the same archive as the binary packages: a deb-src entry
-# beside the deb one, with the same addresses and suites.
-SRC_LIST=/etc/apt/sources.list.d/tarvex-deb-src.sources
-if [[ ! -f "$SRC_LIST" ]] && ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ \
-    && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-  main_list=/etc/apt/sources.list.d/debian.sources
-  sed 's/^Types: deb$/Types: deb-src/' "$main_list" | "${SUDO[@]}" tee "$SRC_LIST" >/dev/null
+# beside the deb one, with the same addresses and suites. An installed system
+# lists its archive in sources.list, a container image in debian.sources.
+if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ \
+    && ! grep -rqs '^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${SUDO[@]}" tee /etc/apt/sources.list.d/tarvex-deb-src.sources >/dev/null
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+      "${SUDO[@]}" tee /etc/apt/sources.list.d/tarvex-deb-src.list >/dev/null
+  fi
   updated=
 fi
 apt_update

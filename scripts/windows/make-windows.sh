@@ -15,6 +15,8 @@ OUT=$ROOT/build/windows
 JOBS=${JOBS:-$(nproc)}
 version=$(sed -n 's/^project(tarvex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
+# The Linux build's packages too: the check compares with its output.
+bash scripts/install-deps.sh
 bash scripts/windows/install-deps.sh
 
 start=$SECONDS
@@ -33,6 +35,9 @@ cmake --build --preset windows -j "$JOBS"
 stage=$OUT/stage/Tarvex
 rm -rf "$OUT/stage"
 cmake --install "$OUT/build" --prefix "$stage" >/dev/null
+# Debian's MinGW runtime and our Qt carry their debugging symbols: half the
+# folder's size, of no use to a user.
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-all {} +
 
 # What the installer puts in place and what its uninstaller removes: the
 # staged files, listed one by one, so that uninstalling touches nothing else.
