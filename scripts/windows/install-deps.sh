@@ -34,32 +34,8 @@ case "${1:-}" in
   --tests) PACKAGES=("${TEST_PACKAGES[@]}") ;;
 esac
 
-SUDO=()
-if [[ $(id -u) -ne 0 ]]; then
-  SUDO=(sudo)
-fi
-export DEBIAN_FRONTEND=noninteractive
-updated=
-
-apt_update() {
-  if [[ -z "$updated" ]]; then
-    "${SUDO[@]}" apt-get update -qq
-    updated=yes
-  fi
-}
-
-missing=()
-for pkg in "${PACKAGES[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  if [[ "$status" != "install ok installed" ]]; then
-    missing+=("$pkg")
-  fi
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  echo "Installing: ${missing[*]}"
-  apt_update
-  "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source "$(dirname "$0")/../apt.sh"
+install_missing "${PACKAGES[@]}"
 
 [[ -n "$sources_dir" ]] || exit 0
 
@@ -75,7 +51,7 @@ if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ \
     sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
       "${SUDO[@]}" tee /etc/apt/sources.list.d/tarvex-deb-src.list >/dev/null
   fi
-  updated=
+  apt_updated=
 fi
 apt_update
 
