@@ -2,11 +2,13 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QSysInfo>
 #include <QTranslator>
 
 #include "app_info.h"
 
 #include "assets/asset_resources.h"
+#include "ui/application_arguments.h"
 #include "ui/command_line.h"
 #include "ui/display_failure_guard.h"
 #include "ui/main_window.h"
@@ -19,13 +21,12 @@ int main(int argc, char* argv[]) {
     if (const auto status = tarvex::ui::AnswerCommandLine(argc, argv)) {
         return *status;
     }
-    // The program takes no arguments: not even Qt's own options (-style,
-    // -platform, ...) reach the application object.
-    int appArgc = argc > 0 ? 1 : 0;
-    char* appArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    tarvex::ui::ApplicationArguments appArguments(
+        argc > 0 ? argv[0] : nullptr, QSysInfo::kernelType() == QLatin1String("winnt"),
+        !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"));
     // Without a display, one line and exit status 1 rather than Qt's abort.
     tarvex::ui::DisplayFailureGuard displayFailure;
-    QApplication app(appArgc, appArgv);
+    QApplication app(appArguments.argc(), appArguments.argv());
     displayFailure.release();
     // The application id is the window's class (WM_CLASS) and names its
     // desktop entry, which is how desktops find the window's menu entry and icon.

@@ -3,6 +3,8 @@
 # first use, headless), no debug chatter, and the MinGW runtime DLLs on the
 # program's path. Also the cross-build's emulator (CMAKE_CROSSCOMPILING_EMULATOR).
 #   wine-run.sh PROGRAM.exe [ARG]...
+# Wine hands no QT_* variable of this shell to the program: set WINEQT_NAME
+# to give it QT_NAME (e.g. WINEQT_LOGGING_RULES, WINEQT_QPA_PLATFORM).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
