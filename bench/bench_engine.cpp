@@ -30,8 +30,8 @@ void BM_CalculateStartValues(benchmark::State& state) {
 BENCHMARK(BM_CalculateStartValues);
 
 const std::vector<std::string>& ParseTexts() {
-    static const std::vector<std::string> texts = {"300", "0,25", "  1234,5678 ", "1E-3", "7,35",
-                                                   "3,14159265358979323846", "1E300"};
+    static const std::vector<std::string> texts = {
+        "300", "0,25", "  1234,5678 ", "1E-3", "7,35", "3,14159265358979323846", "1E300"};
     return texts;
 }
 
@@ -45,8 +45,9 @@ BENCHMARK(BM_ParseNumber)->DenseRange(0, 6);
 // The digits of the same texts through the exact path alone.
 void BM_ParseNumberDigitsExactly(benchmark::State& state) {
     static const std::vector<std::pair<std::string, int>> digits = {
-        {"300", 0}, {"025", -2}, {"12345678", -4}, {"1", -3}, {"735", -2},
-        {"314159265358979323846", -20}, {"1", 300}};
+        {"300", 0}, {"025", -2}, {"12345678", -4},
+        {"1", -3},  {"735", -2}, {"314159265358979323846", -20},
+        {"1", 300}};
     const auto& [text, exponent] = digits[static_cast<std::size_t>(state.range(0))];
     for (auto _ : state) {
         benchmark::DoNotOptimize(tarvex::detail::ExactDecimalToExtended(text, {}, exponent, false));
@@ -60,8 +61,8 @@ BENCHMARK(BM_ParseNumberDigitsExactly)->DenseRange(0, 6);
 // to the plain path.
 const std::vector<long double>& FormatValues() {
     static const std::vector<long double> values = {
-        6174.0L / 10, 506.0L / 10, 2.2, 8.0L, 0.25, 1234567890123456.0L, 0.1 + 0.2, 0.00005L,
-        1e300L, 4.9406564584124654e-324L};
+        6174.0L / 10,        506.0L / 10, 2.2,      8.0L,   0.25,
+        1234567890123456.0L, 0.1 + 0.2,   0.00005L, 1e300L, 4.9406564584124654e-324L};
     return values;
 }
 

@@ -39,8 +39,8 @@ void BM_EncodeJpegPage(benchmark::State& state) {
     const std::vector<std::uint8_t> rgb = PageRaster();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::vector<std::uint8_t> jpeg = tarvex::EncodeJpeg(
-            rgb.data(), tarvex::PixelLayout::Rgb, kWidth, kHeight, kWidth * 3, 95);
+        std::vector<std::uint8_t> jpeg = tarvex::EncodeJpeg(rgb.data(), tarvex::PixelLayout::Rgb,
+                                                            kWidth, kHeight, kWidth * 3, 95);
         bytes = jpeg.size();
         benchmark::DoNotOptimize(jpeg.data());
     }

@@ -82,7 +82,8 @@ BENCHMARK(BM_WholeReport)->Unit(benchmark::kMillisecond);
 // The PDF writing alone: temporary file, write, flush to disk, rename.
 void BM_WriteOnly(benchmark::State& state) {
     EnsureGuiApplication();
-    const std::vector<std::uint8_t> jpeg = tarvex::EncodeReportPage(tarvex::DrawReportPage(StartContent()));
+    const std::vector<std::uint8_t> jpeg =
+        tarvex::EncodeReportPage(tarvex::DrawReportPage(StartContent()));
     QTemporaryDir dir;
     const std::string path = (dir.path() + "/report.pdf").toStdString();
     for (auto _ : state) tarvex::WriteJpegPdf(jpeg, path, 595, 842);
@@ -123,8 +124,11 @@ void PrintWholeToEncodeRatio() {
     std::vector<double> wholeCpu, wholeWall, unsavedCpu, unsavedWall, encodeCpu, encodeWall;
     for (int run = -1; run < kRuns; ++run) {  // run -1 warms up
         const Times whole = Measure([&] { tarvex::WriteReport(content, path); });
-        const Times unsaved = Measure([&] { benchmark::DoNotOptimize(tarvex::EncodeReportPage(tarvex::DrawReportPage(content))); });
-        const Times encode = Measure([&] { benchmark::DoNotOptimize(tarvex::EncodeReportPage(page)); });
+        const Times unsaved = Measure([&] {
+            benchmark::DoNotOptimize(tarvex::EncodeReportPage(tarvex::DrawReportPage(content)));
+        });
+        const Times encode =
+            Measure([&] { benchmark::DoNotOptimize(tarvex::EncodeReportPage(page)); });
         if (run < 0) continue;
         wholeCpu.push_back(whole.cpu);
         wholeWall.push_back(whole.wall);
@@ -136,10 +140,12 @@ void PrintWholeToEncodeRatio() {
     const double encCpu = Median(encodeCpu);
     const double encWall = Median(encodeWall);
     std::printf("\nWhole report / JPEG encoding alone, medians of %d alternating runs:\n", kRuns);
-    std::printf("  processor time: %.2fx (%.3f ms / %.3f ms); render + encode without the file: %.2fx\n",
-                Median(wholeCpu) / encCpu, Median(wholeCpu), encCpu, Median(unsavedCpu) / encCpu);
-    std::printf("  wall time:      %.2fx (%.3f ms / %.3f ms); render + encode without the file: %.2fx\n",
-                Median(wholeWall) / encWall, Median(wholeWall), encWall, Median(unsavedWall) / encWall);
+    std::printf(
+        "  processor time: %.2fx (%.3f ms / %.3f ms); render + encode without the file: %.2fx\n",
+        Median(wholeCpu) / encCpu, Median(wholeCpu), encCpu, Median(unsavedCpu) / encCpu);
+    std::printf(
+        "  wall time:      %.2fx (%.3f ms / %.3f ms); render + encode without the file: %.2fx\n",
+        Median(wholeWall) / encWall, Median(wholeWall), encWall, Median(unsavedWall) / encWall);
 }
 
 }  // namespace

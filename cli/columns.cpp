@@ -20,8 +20,8 @@ std::string_view TrimSpaces(std::string_view text) { return TrimAscii(text, " ")
 // The board names begin with a Cyrillic capital of the block U+0410..U+042F,
 // two bytes in UTF-8; its small letter lies 32 code points above it.
 std::string LowerFirstLetter(std::string_view name) {
-    char32_t letter = ((static_cast<char32_t>(name[0]) & 0x1F) << 6) |
-                      (static_cast<char32_t>(name[1]) & 0x3F);
+    char32_t letter =
+        ((static_cast<char32_t>(name[0]) & 0x1F) << 6) | (static_cast<char32_t>(name[1]) & 0x3F);
     letter += 0x20;
     std::string lowered;
     lowered += static_cast<char>(0xC0 | (letter >> 6));
@@ -32,9 +32,7 @@ std::string LowerFirstLetter(std::string_view name) {
 
 }  // namespace
 
-std::string_view ColumnName(Column column) {
-    return kNames[static_cast<std::size_t>(column)];
-}
+std::string_view ColumnName(Column column) { return kNames[static_cast<std::size_t>(column)]; }
 
 ColumnMap ColumnMap::FromHeader(const std::vector<std::string>& header) {
     ColumnMap map;

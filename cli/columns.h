@@ -59,7 +59,7 @@ private:
 // Spaces around a value are ignored; an empty field gives the default.
 inline constexpr int kDefaultStack = 8;
 inline constexpr int kMaxStack = 100;
-std::optional<int> ParseStack(std::string_view text);  // 0 to 100
+std::optional<int> ParseStack(std::string_view text);        // 0 to 100
 std::optional<BoardType> ParseBoard(std::string_view text);  // 0, 1 or the board names
 // The accepted board values, as the message of a bad one lists them.
 std::string BoardValuesText();

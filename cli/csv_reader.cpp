@@ -47,7 +47,8 @@ void CsvReader::ResetDelimiter() {
 void CsvReader::ChooseDelimiter(char c) {
     delimiter_ = c;
     delimiterChosen_ = true;
-    for (const char other : {';', '\t', ','}) stops_[static_cast<unsigned char>(other)] = other == c;
+    for (const char other : {';', '\t', ','})
+        stops_[static_cast<unsigned char>(other)] = other == c;
 }
 
 bool CsvReader::Fill() {
@@ -185,8 +186,8 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
         // or the end of the line.
         for (;;) {
             if (!Available()) return finish();
-            const std::optional<char> stop =
-                TakeThrough(field, [this](char b) { return stops_[static_cast<unsigned char>(b)]; });
+            const std::optional<char> stop = TakeThrough(
+                field, [this](char b) { return stops_[static_cast<unsigned char>(b)]; });
             if (!stop) continue;
             const char c = *stop;
             if (c == '"') {
@@ -220,7 +221,8 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
 void CsvReader::NoteUndecodable(const std::vector<std::string>& fields, std::size_t stored) {
     undecodable_ = false;
     if (!recordMayBeUndecodable_) return;  // the usual case: nothing read near it failed to decode
-    for (std::size_t i = 0; i < stored && !undecodable_; ++i) undecodable_ = !IsValidUtf8(fields[i]);
+    for (std::size_t i = 0; i < stored && !undecodable_; ++i)
+        undecodable_ = !IsValidUtf8(fields[i]);
 }
 
 void CsvReader::SkipPendingLineFeed() {
@@ -251,9 +253,8 @@ bool CsvReader::ReadHeader(std::vector<std::string>& fields) {
             }
             if (!ReadOne(fields, kMaxColumns, /*pad=*/false)) return false;
             if (count_ > kMaxColumns) {
-                throw CsvError("the header has " + std::to_string(count_) +
-                               " columns; at most " + std::to_string(kMaxColumns) +
-                               " are allowed");
+                throw CsvError("the header has " + std::to_string(count_) + " columns; at most " +
+                               std::to_string(kMaxColumns) + " are allowed");
             }
             if (!Blank(fields)) break;
             // An empty line before the header decides nothing.
@@ -316,7 +317,8 @@ bool CsvReader::ReadPlainLine(std::vector<std::string>& fields, std::size_t widt
 bool CsvReader::ReadRecord(std::vector<std::string>& fields, std::size_t width) {
     try {
         for (;;) {
-            if (!ReadPlainLine(fields, width) && !ReadOne(fields, width, /*pad=*/true)) return false;
+            if (!ReadPlainLine(fields, width) && !ReadOne(fields, width, /*pad=*/true))
+                return false;
             if (!Blank(fields)) return true;
         }
     } catch (const std::ios_base::failure& failure) {

@@ -100,7 +100,8 @@ private:
     bool ReadPlainLine(std::vector<std::string>& fields, std::size_t width);
     inline std::string* StartField(std::vector<std::string>& fields, std::size_t width);
     // The rare case kept out of line, so that StartField stays small enough to inline.
-    [[gnu::noinline]] std::string* StartNewField(std::vector<std::string>& fields, std::size_t width);
+    [[gnu::noinline]] std::string* StartNewField(std::vector<std::string>& fields,
+                                                 std::size_t width);
     inline void Put(std::string* field, const char* data, std::size_t size);
     // Puts the buffered bytes before the first that `isStop` accepts into
     // `field` and steps past that byte; returns it, or nothing when the
@@ -123,11 +124,12 @@ private:
     char delimiter_ = ';';
     bool delimiterChosen_ = false;
     bool lateMark_ = false;
-    bool skipLineFeed_ = false;  // the last record ended with a CR: a LF after it is the same line end
+    // The last record ended with a CR: a LF after it is the same line end.
+    bool skipLineFeed_ = false;
     bool unterminated_ = false;
     bool extraText_ = false;
     bool undecodable_ = false;
-    bool bufferUndecodable_ = false;      // the buffer's bytes hold some that did not decode
+    bool bufferUndecodable_ = false;       // the buffer's bytes hold some that did not decode
     bool recordMayBeUndecodable_ = false;  // the record came through such a buffer
     std::size_t count_ = 0;
     std::size_t bytes_ = 0;

@@ -13,7 +13,8 @@ constexpr std::size_t kHandOverBytes = 64 * 1024;
 
 CsvWriter::CsvWriter(std::ostream& out, char delimiter, Encoding encoding)
     : out_(out), delimiter_(delimiter), buffer_(kHandOverBytes + 4096, '\0'), encoder_(encoding) {
-    for (const char c : {delimiter, '"', '\r', '\n'}) needsQuotes_[static_cast<unsigned char>(c)] = 1;
+    for (const char c : {delimiter, '"', '\r', '\n'})
+        needsQuotes_[static_cast<unsigned char>(c)] = 1;
 }
 
 void CsvWriter::ByteOrderMark() {

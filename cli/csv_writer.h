@@ -48,7 +48,8 @@ public:
 
 private:
     void Reserve(std::size_t more) {
-        if (buffer_.size() - used_ < more) [[unlikely]] Grow(more);
+        if (buffer_.size() - used_ < more) [[unlikely]]
+            Grow(more);
     }
     void Grow(std::size_t more);
     // Writes `text` quoted at `out`, its doubled quotes included, and moves

@@ -198,8 +198,8 @@ std::unique_ptr<RowReporter> MakePdfRowReporter(const std::string& folder,
     std::filesystem::create_directories(path, error);
     if (!std::filesystem::is_directory(path)) {
         throw refuse(std::filesystem::exists(path) ? "it is not a folder"
-                     : error                        ? error.message()
-                                                    : "it cannot be created");
+                     : error                       ? error.message()
+                                                   : "it cannot be created");
     }
     std::unique_ptr<platform::Folder> opened;
     try {

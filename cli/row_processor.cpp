@@ -58,21 +58,21 @@ std::string ReadOptionFields(const std::vector<std::string>& fields, const Colum
 }
 
 std::string InvalidRowMessage(Encoding encoding) {
-    if (encoding == Encoding::Utf8) return "the row is not valid UTF-8; try --encoding=windows-1251";
+    if (encoding == Encoding::Utf8)
+        return "the row is not valid UTF-8; try --encoding=windows-1251";
     return "the row is not valid " + std::string(EncodingName(encoding));
 }
 
-std::string CharacterText(char32_t c) {
-    return EscapeForMessage(EncodeUtf8(c));
-}
+std::string CharacterText(char32_t c) { return EscapeForMessage(EncodeUtf8(c)); }
 
 // Refuses a separator that would split the numbers into columns, or that the
 // output could not carry.
 void CheckSeparator(char32_t separator, char delimiter, Encoding encoding) {
     if (separator == static_cast<unsigned char>(delimiter)) {
         const std::string text = CharacterText(separator);
-        throw SeparatorError("the decimal separator '" + text + "' is also the header's delimiter '" +
-                             text + "', so numbers would split into columns; give another "
+        throw SeparatorError("the decimal separator '" + text +
+                             "' is also the header's delimiter '" + text +
+                             "', so numbers would split into columns; give another "
                              "separator with --decimal-separator or delimit the table otherwise");
     }
     if (!CanEncode(separator, encoding)) {
@@ -104,8 +104,12 @@ class RowFormatter {
 public:
     RowFormatter(CsvWriter& writer, const std::vector<std::string>& header,
                  const ColumnMap& columns, Encoding encoding, char32_t separator, bool margins)
-        : header_(header), columns_(columns), encoding_(encoding), separator_(separator),
-          margins_(margins), writer_(writer) {}
+        : header_(header),
+          columns_(columns),
+          encoding_(encoding),
+          separator_(separator),
+          margins_(margins),
+          writer_(writer) {}
 
     void Process(RowSlot& slot) {
         RowOutcome& outcome = slot.outcome;

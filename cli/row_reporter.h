@@ -25,8 +25,8 @@ public:
 
 // Makes the reporter for a folder. Throws std::runtime_error with the message
 // to show when the folder cannot be used.
-using RowReporterFactory = std::function<std::unique_ptr<RowReporter>(
-    const std::string& folder, std::ostream& standardError)>;
+using RowReporterFactory = std::function<std::unique_ptr<RowReporter>(const std::string& folder,
+                                                                      std::ostream& standardError)>;
 
 // Every row was processed, but some report could not be written.
 inline constexpr int kExitReportFailed = 1;

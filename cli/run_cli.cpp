@@ -59,8 +59,7 @@ std::string ValueHint(Option option) {
             return "--decimal-separator needs one character, for example --decimal-separator=,";
         case Option::ReportDir:
             return "--report-dir needs a folder, for example --report-dir=reports";
-        default:
-            return "--encoding needs one of auto, utf-8, windows-1251, utf-16";
+        default: return "--encoding needs one of auto, utf-8, windows-1251, utf-16";
     }
 }
 
@@ -79,21 +78,11 @@ char32_t ParseSeparatorValue(std::string_view value) {
 
 void Apply(Arguments& result, Option option, const std::string& value) {
     switch (option) {
-        case Option::Help:
-            result.help = true;
-            break;
-        case Option::Version:
-            result.version = true;
-            break;
-        case Option::Strict:
-            result.strict = true;
-            break;
-        case Option::Margins:
-            result.margins = true;
-            break;
-        case Option::Separator:
-            result.decimalSeparator = ParseSeparatorValue(value);
-            break;
+        case Option::Help: result.help = true; break;
+        case Option::Version: result.version = true; break;
+        case Option::Strict: result.strict = true; break;
+        case Option::Margins: result.margins = true; break;
+        case Option::Separator: result.decimalSeparator = ParseSeparatorValue(value); break;
         case Option::ReportDir:
             if (value.empty()) throw UsageError(ValueHint(Option::ReportDir));
             result.reportDir = value;
@@ -139,7 +128,8 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
             continue;
         }
         const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
+        const std::string_view name =
+            arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
         const OptionEntry* entry = FindLongOption(name);
         if (entry == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
         const std::string fullName = "--" + std::string(entry->name);
@@ -217,7 +207,8 @@ std::string RowErrorSummary(const ProcessSummary& summary) {
     if (summary.failedRows == 1) {
         return "1 of " + rows + " has an error; it is on line " + line;
     }
-    return std::to_string(summary.failedRows) + " of " + rows + " have errors; the first is on line " + line;
+    return std::to_string(summary.failedRows) + " of " + rows +
+           " have errors; the first is on line " + line;
 }
 
 int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale,
@@ -257,8 +248,9 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
     } else {
         options.decimalSeparator = locale.separator;
         if (locale.localeMissing) {
-            tell("the locale named by the environment is not installed; numbers use '.' as the "
-                 "decimal separator");
+            tell(
+                "the locale named by the environment is not installed; numbers use '.' as the "
+                "decimal separator");
         }
     }
 
@@ -270,7 +262,8 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
         // Windows refuses to open it: the same message on both.
         std::error_code ignored;
         if (std::filesystem::is_directory(platform::PathFromUtf8(arguments.file), ignored)) {
-            return fail("cannot read " + inputName + ": " + std::generic_category().message(EISDIR));
+            return fail("cannot read " + inputName + ": " +
+                        std::generic_category().message(EISDIR));
         }
         errno = 0;
         file.open(platform::PathFromUtf8(arguments.file), std::ios::binary);

@@ -17,8 +17,8 @@ namespace tarvex::cli {
 inline constexpr std::string_view kProgramName = "tarvex-calc";
 
 // Exit statuses.
-inline constexpr int kExitDone = 0;     // every row processed, rows with errors included
-inline constexpr int kExitFailure = 2;  // usage, unreadable input, unusable header, write failure
+inline constexpr int kExitDone = 0;       // every row processed, rows with errors included
+inline constexpr int kExitFailure = 2;    // usage, unreadable input, unusable header, write failure
 inline constexpr int kExitRowErrors = 3;  // --strict, and some row has an error
 
 class UsageError : public std::runtime_error {
@@ -29,11 +29,11 @@ public:
 struct Arguments {
     bool help = false;
     bool version = false;
-    bool strict = false;  // rows with errors make exit status 3
+    bool strict = false;   // rows with errors make exit status 3
     bool margins = false;  // --margins: max_stack and max_mass after error
     Encoding encoding = Encoding::Auto;
     std::optional<char32_t> decimalSeparator;
-    std::string file;  // empty or "-": standard input
+    std::string file;                      // empty or "-": standard input
     std::optional<std::string> reportDir;  // --report-dir: one PDF per good row
 };
 

@@ -17,6 +17,7 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::size_t kMaxSniffBytes = (1 << 20) + InputDecoder::kSniffBytes;
 
 // Windows-1251 from 0x80 on. 0x98 is the one byte without a character (0 here).
+// clang-format off
 constexpr char16_t kWindows1251High[128] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
@@ -36,6 +37,7 @@ constexpr char16_t kWindows1251High[128] = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
 // The Windows-1251 byte of `c`, or nothing when the encoding lacks it.
 std::optional<unsigned char> Windows1251Byte(char32_t c) {
@@ -151,7 +153,8 @@ std::string Escape(std::string_view text, bool controlsToo, bool decoded) {
         const int length = SequenceLength(p + i, text.size() - i);
         if (length <= 0) {
             if (decoded && IsUndecodable(p + i, text.size() - i)) {
-                AppendEscaped(out, static_cast<unsigned char>(((p[i + 1] & 0x03) << 6) | (p[i + 2] & 0x3F)));
+                AppendEscaped(
+                    out, static_cast<unsigned char>(((p[i + 1] & 0x03) << 6) | (p[i + 2] & 0x3F)));
                 i += 3;
             } else {
                 AppendEscaped(out, p[i]);
@@ -424,7 +427,8 @@ std::size_t InputDecoder::DecodeUtf16(char* out, std::size_t capacity) {
             }
             const char32_t next = left >= 4 ? unitAt(rawPos_ + 2) : 0;
             if (next >= 0xDC00 && next <= 0xDFFF) {
-                produced += EncodeUtf8(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00), out + produced);
+                produced +=
+                    EncodeUtf8(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00), out + produced);
                 rawPos_ += 4;
                 continue;
             }

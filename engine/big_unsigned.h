@@ -9,8 +9,8 @@ namespace tarvex {
 
 // A small non-negative big integer, just enough to turn decimal digits into an
 // exactly rounded extended value (number entry's exact path) and, for the
-// tests' reference, an extended value into its exact decimal expansion. Limbs are 32-bit, least significant first, with no leading zero
-// limb (zero has no limbs).
+// tests' reference, an extended value into its exact decimal expansion. Limbs are 32-bit, least
+// significant first, with no leading zero limb (zero has no limbs).
 class BigUnsigned {
 public:
     BigUnsigned() = default;

@@ -32,7 +32,8 @@ int MassRowFor(double grossMass) {
 
 void ComputeBurstAndTear(const BoxInput& input, char32_t decimalSeparator, CalcResult& result) {
     const double smallerOfWidthAndHeight = input.width >= input.height ? input.height : input.width;
-    result.sizeBasis = input.length >= smallerOfWidthAndHeight ? smallerOfWidthAndHeight : input.length;
+    result.sizeBasis =
+        input.length >= smallerOfWidthAndHeight ? smallerOfWidthAndHeight : input.length;
     result.sizeColumn = SizeColumnFor(result.sizeBasis);
     result.massRow = MassRowFor(input.grossMass);
     // The cell values are shown as they are, without display rounding.

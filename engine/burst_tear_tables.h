@@ -14,7 +14,8 @@ struct RequirementTable {
     std::array<std::array<double, kSizeColumns>, kMassRows> cells;
 
     constexpr double operator()(int massRow, int sizeColumn) const {
-        return cells[static_cast<std::size_t>(massRow - 1)][static_cast<std::size_t>(sizeColumn - 1)];
+        return cells[static_cast<std::size_t>(massRow - 1)]
+                    [static_cast<std::size_t>(sizeColumn - 1)];
     }
 };
 

@@ -63,8 +63,12 @@ struct CalcResult {
 // The six result texts, in the order the window's result labels show them
 // (compression force, stacking mass, edge crush, burst, tear, grade).
 inline constexpr std::array<std::string CalcResult::*, 6> kResultTexts = {
-    &CalcResult::compressionForceText, &CalcResult::stackMassText, &CalcResult::edgeCrushText,
-    &CalcResult::burstText,            &CalcResult::tearText,      &CalcResult::gradeText};
+    &CalcResult::compressionForceText,
+    &CalcResult::stackMassText,
+    &CalcResult::edgeCrushText,
+    &CalcResult::burstText,
+    &CalcResult::tearText,
+    &CalcResult::gradeText};
 
 // The engine's one error. message() is the exact message the user sees, whole:
 // it quotes the user's text, which may hold a NUL that would cut what().

@@ -47,19 +47,13 @@ LoadScenario SelectScenario(const BoxInput& input) {
 void Calculate(const BoxInput& input, char32_t decimalSeparator, CalcResult& result) {
     result.scenario = SelectScenario(input);
     switch (result.scenario) {
-        case LoadScenario::Cutouts:
-            result.k = kCutoutsK;
-            break;
-        case LoadScenario::Normal:
-            result.k = kNormalK;
-            break;
-        case LoadScenario::ProductBearsLoad:
-            result.k = 0;
-            break;
+        case LoadScenario::Cutouts: result.k = kCutoutsK; break;
+        case LoadScenario::Normal: result.k = kNormalK; break;
+        case LoadScenario::ProductBearsLoad: result.k = 0; break;
     }
     // When the product bears the load the humidity box is not consulted.
-    result.k0 = result.scenario != LoadScenario::ProductBearsLoad && input.humidStorage ? kHumidK0
-                                                                                        : kDryK0;
+    result.k0 =
+        result.scenario != LoadScenario::ProductBearsLoad && input.humidStorage ? kHumidK0 : kDryK0;
 
     ComputeCompressionAndEdgeCrush(input, decimalSeparator, result);
     ComputeBurstAndTear(input, decimalSeparator, result);

@@ -67,13 +67,16 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
     }
 
     // 1. P, stored as a double.
-    result.compressionForce = CompressionForce(result.k, result.k0, input.grossMass, input.stackCount);
+    result.compressionForce =
+        CompressionForce(result.k, result.k0, input.grossMass, input.stackCount);
 
     // 2. Displayed to a tenth.
-    result.compressionForceText = FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator);
+    result.compressionForceText =
+        FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator);
 
     // 3.-4. Stacking mass from the stored double P.
-    const long double stackMass = kStackMassFactor * static_cast<long double>(result.compressionForce);
+    const long double stackMass =
+        kStackMassFactor * static_cast<long double>(result.compressionForce);
     result.stackMass = ExtendedToDouble(stackMass);
     result.stackMassText = FormatNumber(RoundToTenth(result.stackMass), decimalSeparator);
 
@@ -83,9 +86,9 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
     const double width = input.width;
     const double height = input.height;
     if (length == 0 && width == 0) throw CalcError(kInvalidOperationMessage);  // 0 / 0
-    if (length + width == 0) throw CalcError(kDivisionByZeroMessage);          // exact test of W + L = 0
-    if (width == 0) throw CalcError(kDivisionByZeroMessage);                   // L / W
-    if (height == 0) throw CalcError(kDivisionByZeroMessage);                  // W / H
+    if (length + width == 0) throw CalcError(kDivisionByZeroMessage);  // exact test of W + L = 0
+    if (width == 0) throw CalcError(kDivisionByZeroMessage);           // L / W
+    if (height == 0) throw CalcError(kDivisionByZeroMessage);          // W / H
     const long double perimeter = (static_cast<long double>(width) + length) * 2.0L;
     const long double area = static_cast<long double>(length) * width;
     long double proportion = area / perimeter;

@@ -29,7 +29,9 @@ constexpr std::int64_t kSignificandBits = 64;
 // rounded result. This bounds the work for absurdly long texts.
 constexpr std::size_t kMaxSignificantDigits = 11600;
 
-long double Signed(long double magnitude, bool negative) { return negative ? -magnitude : magnitude; }
+long double Signed(long double magnitude, bool negative) {
+    return negative ? -magnitude : magnitude;
+}
 
 // Rounds (x + sticky) * 2^binaryExponent to the extended format, where a set
 // `sticky` means the exact value lies strictly above x * 2^binaryExponent by
@@ -79,7 +81,8 @@ std::optional<long double> detail::ExactDecimalToExtended(std::string_view whole
     allDigits.reserve(wholeDigits.size() + fractionDigits.size());
     allDigits.append(wholeDigits).append(fractionDigits);
     std::string_view digits = allDigits;
-    const std::int64_t decimalExponent = exponent - static_cast<std::int64_t>(fractionDigits.size());
+    const std::int64_t decimalExponent =
+        exponent - static_cast<std::int64_t>(fractionDigits.size());
 
     // Leading zeros carry nothing; trailing zeros move into the exponent.
     const std::size_t first = digits.find_first_not_of('0');

@@ -39,8 +39,10 @@ inline std::optional<long double> DecimalDigitsToExtended(std::string_view whole
         return detail::ExactDecimalToExtended(wholeDigits, fractionDigits, exponent, negative);
     }
     std::uint64_t integer = 0;
-    for (const char digit : wholeDigits) integer = integer * 10u + static_cast<std::uint64_t>(digit - '0');
-    for (const char digit : fractionDigits) integer = integer * 10u + static_cast<std::uint64_t>(digit - '0');
+    for (const char digit : wholeDigits)
+        integer = integer * 10u + static_cast<std::uint64_t>(digit - '0');
+    for (const char digit : fractionDigits)
+        integer = integer * 10u + static_cast<std::uint64_t>(digit - '0');
     const long double magnitude = ScaleByPowerOfTen(integer, static_cast<int>(scale));
     return negative ? -magnitude : magnitude;
 }
@@ -53,6 +55,5 @@ inline constexpr long double kDoubleOverflowThreshold = 0x1.fffffffffffff8p+1023
 // Rounds an extended value to the nearest double. Throws CalcError
 // "Floating point overflow" when it has no finite nearest double.
 double ExtendedToDouble(long double value);
-
 
 }  // namespace tarvex

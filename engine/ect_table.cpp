@@ -4,6 +4,7 @@ namespace tarvex {
 
 // Row 14, column 1 reads 13.5 (not the 13.9 the column's rise would suggest):
 // that is the value of the table in the standard.
+// clang-format off
 const EctTableData EctTable = {{
     //   P, N   6     7     8     9     10   11   12   13   14   15   16   17   18   19   20
     {{0,      6,    7,    8,    9,    10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20}},
@@ -25,5 +26,6 @@ const EctTableData EctTable = {{
     {{4750, 15.6, 13.3, 11.6, 10.4, 9.3,  8.5, 7.8, 7.2, 6.7, 6.2, 5.8, 5.5, 5.2, 4.9, 4.7}},
     {{5000, 16.4, 14,   12.3, 10.9, 9.8,  8.9, 8.2, 7.6, 7,   6.6, 6.1, 5.8, 5.5, 5.2, 4.9}},
 }};
+// clang-format on
 
 }  // namespace tarvex

@@ -48,9 +48,7 @@ bool ReachesAt(const GradeRow& grade, const CalcResult& base, double grossMass,
 
 // The double nearest to hundredths / 100, as number entry reads "12,34":
 // both are exact and the division rounds once.
-double MassOf(std::int64_t hundredths) {
-    return static_cast<double>(hundredths) / 100.0;
-}
+double MassOf(std::int64_t hundredths) { return static_cast<double>(hundredths) / 100.0; }
 
 // 100 t lies beyond every step of the requirements: the mass row is the last
 // from 40 kg on, and with two boxes or more in the stack P passes the edge
@@ -123,10 +121,8 @@ std::string MassLimitText(const MassLimit& limit, char32_t decimalSeparator) {
         case MassLimit::Kind::Bounded:
             return FormatNumber(static_cast<long double>(MassOf(limit.hundredths)),
                                 decimalSeparator);
-        case MassLimit::Kind::Unbounded:
-            return kUnboundedMassText;
-        case MassLimit::Kind::None:
-            break;
+        case MassLimit::Kind::Unbounded: return kUnboundedMassText;
+        case MassLimit::Kind::None: break;
     }
     return {};
 }

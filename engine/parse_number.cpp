@@ -60,9 +60,9 @@ std::optional<double> TryParseNumber(std::string_view text, char32_t decimalSepa
     const std::size_t mantissaStart = pos;
     const std::string_view integerDigits = readDigits();
     std::string_view fractionDigits;
-    const bool separatorFollows =
-        separator.size() == 1 ? pos < size && text[pos] == separator[0]
-                              : text.substr(pos, separator.size()) == separator;
+    const bool separatorFollows = separator.size() == 1
+                                      ? pos < size && text[pos] == separator[0]
+                                      : text.substr(pos, separator.size()) == separator;
     if (separatorFollows) {
         pos += separator.size();
         fractionDigits = readDigits();

@@ -35,7 +35,6 @@ namespace {
 
 using tarvex::cli::RowOutcome;
 
-
 struct Row {
     std::vector<std::string> fields;
     std::vector<std::string> results;  // the six result texts
@@ -79,8 +78,9 @@ Run RunFront(const std::vector<std::string>& arguments, char32_t localeSeparator
     std::istream in(pieceSeed == 0 ? static_cast<std::streambuf*>(&whole) : &pieces);
     std::ostringstream out;
     std::ostringstream err;
-    const tarvex::cli::RowReporterFactory recorder =
-        [&run](const std::string&, std::ostream&) { return std::make_unique<Recorder>(run); };
+    const tarvex::cli::RowReporterFactory recorder = [&run](const std::string&, std::ostream&) {
+        return std::make_unique<Recorder>(run);
+    };
     run.status = tarvex::cli::RunCli(args, {localeSeparator, false}, in, out, err, recorder);
     run.output = out.str();
     run.errors = err.str();
@@ -89,7 +89,8 @@ Run RunFront(const std::vector<std::string>& arguments, char32_t localeSeparator
 
 // The output as records: RFC 4180 with LF line ends, as the front writes it.
 // Nothing when the text does not end with a whole record.
-std::optional<std::vector<std::vector<std::string>>> ReadOutput(std::string_view text, char delimiter) {
+std::optional<std::vector<std::vector<std::string>>> ReadOutput(std::string_view text,
+                                                                char delimiter) {
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> record(1);
     bool quoted = false;
@@ -141,7 +142,8 @@ std::string DecodeOutput(const Run& run, bool windows1251) {
         encoding = Encoding::Utf16Le;
     } else if (raw.starts_with("\xFE\xFF")) {
         encoding = Encoding::Utf16Be;
-    } else if (run.errors.find("tarvex-calc: reading the input as Windows-1251\n") != std::string::npos) {
+    } else if (run.errors.find("tarvex-calc: reading the input as Windows-1251\n") !=
+               std::string::npos) {
         encoding = Encoding::Windows1251;
     }
     std::stringbuf source(run.output, std::ios::in);
@@ -159,11 +161,13 @@ void CheckSummary(const Run& run) {
     std::size_t failed = 0;
     for (const Row& row : run.rows) failed += row.error.empty() ? 0 : 1;
     if (failed == 0) {
-        FUZZ_CHECK(run.errors.find(" of ") == std::string::npos || run.errors.find(" rows have") == std::string::npos,
+        FUZZ_CHECK(run.errors.find(" of ") == std::string::npos ||
+                       run.errors.find(" rows have") == std::string::npos,
                    "no summary without a row error");
         return;
     }
-    const std::string rows = std::to_string(run.rows.size()) + (run.rows.size() == 1 ? " row " : " rows ");
+    const std::string rows =
+        std::to_string(run.rows.size()) + (run.rows.size() == 1 ? " row " : " rows ");
     const std::string summary = "tarvex-calc: " + std::to_string(failed) + " of " + rows +
                                 (failed == 1 ? "has an error; " : "have errors; ");
     const auto last = run.errors.rfind('\n', run.errors.size() - 2);
@@ -187,7 +191,8 @@ void CheckRun(const Run& run, bool strict, bool windows1251) {
     CheckSummary(run);
     bool anyError = false;
     for (const Row& row : run.rows) anyError = anyError || !row.error.empty();
-    FUZZ_CHECK((run.status == 3) == (strict && anyError), "--strict exits 3 exactly when a row has an error");
+    FUZZ_CHECK((run.status == 3) == (strict && anyError),
+               "--strict exits 3 exactly when a row has an error");
 
     const std::string decoded = DecodeOutput(run, windows1251);
     const std::string_view output = decoded;
@@ -201,7 +206,8 @@ void CheckRun(const Run& run, bool strict, bool windows1251) {
             break;
         }
     }
-    FUZZ_CHECK(!records.empty(), "the output is whole records under a header with the result columns");
+    FUZZ_CHECK(!records.empty(),
+               "the output is whole records under a header with the result columns");
     FUZZ_CHECK(records.size() == run.rows.size() + 1, "one output record per row, and the header");
     const std::size_t width = records[0].size();
     FUZZ_CHECK(width >= 7 + 1, "the header holds its columns and the seven results");
@@ -220,7 +226,8 @@ void CheckRun(const Run& run, bool strict, bool windows1251) {
             FUZZ_CHECK(record[i] == row.fields[i], "a row's fields are carried through");
         }
         for (std::size_t i = 0; i < 6; ++i) {
-            FUZZ_CHECK(record[row.fields.size() + i] == row.results[i], "the result texts are written");
+            FUZZ_CHECK(record[row.fields.size() + i] == row.results[i],
+                       "the result texts are written");
         }
         FUZZ_CHECK(record.back().empty() == row.error.empty(), "a row's error is written");
 
@@ -262,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1: localeSeparator = U','; break;
         case 2: arguments.push_back("--decimal-separator=,"); break;
         case 3: arguments.insert(arguments.end(), {"--decimal-separator", "\u066B"}); break;
-        case 4: arguments.push_back("--decimal-separator=;"); break;  // may be the delimiter
+        case 4: arguments.push_back("--decimal-separator=;"); break;       // may be the delimiter
         case 5: arguments.push_back("--decimal-separator=\u0451"); break;  // in Windows-1251
         case 6: arguments.push_back("--decimal-separator=\u00B7"); break;
         case 7: arguments.push_back("--decimal-separator=\U0001F4E6"); break;  // not in it
@@ -272,9 +279,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch ((flags >> 3) & 7) {
         case 1: arguments.push_back("--encoding=auto"); break;
         case 2: arguments.push_back("--encoding=utf-8"); break;
-        case 3: arguments.push_back("--encoding=windows-1251"); windows1251 = true; break;
-        case 4: arguments.push_back("--encoding=utf-16"); utf16 = true; break;
-        case 5: arguments.insert(arguments.end(), {"--encoding", "cp1251"}); windows1251 = true; break;
+        case 3:
+            arguments.push_back("--encoding=windows-1251");
+            windows1251 = true;
+            break;
+        case 4:
+            arguments.push_back("--encoding=utf-16");
+            utf16 = true;
+            break;
+        case 5:
+            arguments.insert(arguments.end(), {"--encoding", "cp1251"});
+            windows1251 = true;
+            break;
         case 6: arguments.push_back("--encoding=UTF8"); break;
         default: break;
     }
@@ -294,11 +310,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // NUL is an ordinary byte, except inside the code units of UTF-16.
-    const bool maybeUtf16 = utf16 || (!windows1251 && (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")));
+    const bool maybeUtf16 =
+        utf16 || (!windows1251 && (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")));
     if (!maybeUtf16 && input.find('\0') != std::string::npos) {
         const Run other = RunFront(arguments, localeSeparator, ReplaceNul(input));
         FUZZ_CHECK(other.status == run.status, "NUL is an ordinary byte: same exit status");
-        FUZZ_CHECK(other.header.size() == run.header.size(), "NUL is an ordinary byte: same columns");
+        FUZZ_CHECK(other.header.size() == run.header.size(),
+                   "NUL is an ordinary byte: same columns");
         FUZZ_CHECK(other.rows.size() == run.rows.size(), "NUL is an ordinary byte: same rows");
         for (std::size_t r = 0; r < run.rows.size(); ++r) {
             std::vector<std::string> fields = run.rows[r].fields;

@@ -43,13 +43,15 @@ void CheckShape(std::string_view text, std::string_view separator, long double v
     }
     const auto point = mantissa.find(separator);
     const std::string_view whole = mantissa.substr(0, point);
-    const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : mantissa.substr(point + separator.size());
+    const std::string_view fraction = point == std::string_view::npos
+                                          ? std::string_view()
+                                          : mantissa.substr(point + separator.size());
     FUZZ_CHECK(!whole.empty(), "digits stand before the separator");
     for (const char c : whole) FUZZ_CHECK(IsDigit(c), "the whole part is digits");
     for (const char c : fraction) FUZZ_CHECK(IsDigit(c), "the fraction is digits");
     if (point != std::string_view::npos) {
-        FUZZ_CHECK(!fraction.empty() && fraction.back() != '0', "no lone separator, no trailing zero");
+        FUZZ_CHECK(!fraction.empty() && fraction.back() != '0',
+                   "no lone separator, no trailing zero");
     }
     digits.append(whole).append(fraction);
     digits.erase(0, digits.find_first_not_of('0'));
@@ -59,7 +61,8 @@ void CheckShape(std::string_view text, std::string_view separator, long double v
         FUZZ_CHECK(whole.size() == 1 && whole != "0", "the exponent form has one leading digit");
         const bool down = exponent.front() == '-';
         if (down) exponent.remove_prefix(1);
-        FUZZ_CHECK(!exponent.empty() && exponent.front() != '0', "the exponent has no leading zero");
+        FUZZ_CHECK(!exponent.empty() && exponent.front() != '0',
+                   "the exponent has no leading zero");
         long n = 0;
         for (const char c : exponent) {
             FUZZ_CHECK(IsDigit(c), "the exponent is digits");
@@ -151,11 +154,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(false, "the number read back formats to the same text");
             }
         } else {
-            FUZZ_CHECK(magnitude < 2.3e-308L, "only a value below the normal doubles reads back as a denormal or zero");
+            FUZZ_CHECK(magnitude < 2.3e-308L,
+                       "only a value below the normal doubles reads back as a denormal or zero");
         }
     } catch (const tarvex::CalcError& error) {
         if (std::string_view(error.what()) == tarvex::kOverflowMessage) {
-            FUZZ_CHECK(magnitude > 1.7976931348623e308L, "only a value beyond the doubles overflows");
+            FUZZ_CHECK(magnitude > 1.7976931348623e308L,
+                       "only a value beyond the doubles overflows");
         } else {
             tarvex::fuzz::PrintEscaped("text", text);
             tarvex::fuzz::PrintEscaped("error", error.what());

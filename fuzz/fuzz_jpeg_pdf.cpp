@@ -47,8 +47,9 @@ void CheckPdf(std::span<const std::uint8_t> jpeg, std::int32_t width, std::int32
     const auto at = file.find(head);
     FUZZ_CHECK(at != std::string_view::npos, "the image's dictionary gives the JPEG's length");
     const std::string_view embedded = file.substr(at + head.size(), jpeg.size());
-    FUZZ_CHECK(embedded == std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()),
-               "the JPEG bytes stand unchanged in the file");
+    FUZZ_CHECK(
+        embedded == std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()),
+        "the JPEG bytes stand unchanged in the file");
     FUZZ_CHECK(file.substr(at + head.size() + jpeg.size()).starts_with("\r\nendstream"),
                "the image stream ends right after the JPEG");
     const auto startxref = file.rfind("startxref\r\n");

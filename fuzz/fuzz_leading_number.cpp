@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tarvex::LeadingNumber& number = outcome.number;
     FUZZ_CHECK(std::isfinite(number.value), "a number read is finite");
     const auto length = static_cast<long>(text.size());
-    FUZZ_CHECK(number.stop >= 0 && number.stop <= length + 1, "the stop lies in the text or just after it");
+    FUZZ_CHECK(number.stop >= 0 && number.stop <= length + 1,
+               "the stop lies in the text or just after it");
 
     bool hasDigit = false;
     for (const char16_t c : text) hasDigit = hasDigit || (c >= u'0' && c <= u'9');
@@ -58,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A zero's sign shows nowhere: the number text of zero is "0".
         FUZZ_CHECK(again.number.value == number.value,
                    "the text before the stop reads as the same value");
-        FUZZ_CHECK(again.number.stop == 0 ||
-                       again.number.stop == static_cast<long>(head.size()) + 1,
-                   "the text before the stop holds no stop character");
+        FUZZ_CHECK(
+            again.number.stop == 0 || again.number.stop == static_cast<long>(head.size()) + 1,
+            "the text before the stop holds no stop character");
     }
     return 0;
 }

@@ -54,8 +54,9 @@ void CheckFastPath(const std::uint8_t* data, std::size_t size) {
     const auto value = tarvex::DecimalDigitsToExtended(
         all.substr(0, point), all.substr(point),
         exponent + static_cast<std::int64_t>(digits.size() - point), negative);
-    FUZZ_CHECK(SameBits(value, tarvex::detail::ExactDecimalToExtended(digits, {}, exponent, negative)),
-               "the fast path gives the exact path's value");
+    FUZZ_CHECK(
+        SameBits(value, tarvex::detail::ExactDecimalToExtended(digits, {}, exponent, negative)),
+        "the fast path gives the exact path's value");
 }
 
 }  // namespace

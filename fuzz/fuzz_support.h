@@ -7,12 +7,12 @@
 
 // A broken property is a finding like a crash: say which, then abort so that
 // libFuzzer saves the input.
-#define FUZZ_CHECK(condition, what)                                                      \
-    do {                                                                                  \
-        if (!(condition)) {                                                               \
+#define FUZZ_CHECK(condition, what)                                                          \
+    do {                                                                                     \
+        if (!(condition)) {                                                                  \
             std::fprintf(stderr, "property failed: %s (%s:%d)\n", what, __FILE__, __LINE__); \
-            std::abort();                                                                 \
-        }                                                                                 \
+            std::abort();                                                                    \
+        }                                                                                    \
     } while (false)
 
 namespace tarvex::fuzz {
@@ -44,8 +44,9 @@ namespace tarvex::fuzz {
 // scalar value.
 inline char32_t TakeSeparator(const std::uint8_t*& data, std::size_t& size) {
     static constexpr char32_t kCommon[] = {
-        U',', U'.', U'\u066B', U'\u00B7', U'\u2019', U'\'', U'\u00A0', U'\u202F', U'/',
-        U'0', U'9', U'+', U'-', U'e', U'E', U' ', U'\0', U'\t', U'\u2212', U'\U0001F4E6',
+        U',',      U'.', U'\u066B', U'\u00B7', U'\u2019', U'\'',         U'\u00A0',
+        U'\u202F', U'/', U'0',      U'9',      U'+',      U'-',          U'e',
+        U'E',      U' ', U'\0',     U'\t',     U'\u2212', U'\U0001F4E6',
     };
     if (size == 0) return U',';
     const std::uint8_t pick = data[0];

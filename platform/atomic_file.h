@@ -61,6 +61,6 @@ private:
 // writable regular file, or a link, which is replaced itself and never
 // followed. Throws FileError.
 void ReplaceFileAtomically(const Folder& folder, std::string_view name,
-                 std::initializer_list<std::span<const std::uint8_t>> parts);
+                           std::initializer_list<std::span<const std::uint8_t>> parts);
 
 }  // namespace tarvex::platform

@@ -141,7 +141,7 @@ std::filesystem::path FollowLink(const std::filesystem::path& path) {
 }
 
 void ReplaceFileAtomically(const Folder& folder, std::string_view name,
-                 std::initializer_list<std::span<const std::uint8_t>> parts) {
+                           std::initializer_list<std::span<const std::uint8_t>> parts) {
     const std::string target(name);
     CheckExisting(FolderFd(folder), target);
     TemporaryFile file(FolderFd(folder), target);

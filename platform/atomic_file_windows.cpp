@@ -149,10 +149,10 @@ Folder::~Folder() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
 int Folder::NewFileError() const {
     // Access rights on Windows are lists, best asked by trying: a file that
     // removes itself when closed.
-    const std::wstring probe = Child(*this, detail::TemporaryName("probe", ::GetCurrentProcessId()));
-    const HANDLE handle =
-        ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const std::wstring probe =
+        Child(*this, detail::TemporaryName("probe", ::GetCurrentProcessId()));
+    const HANDLE handle = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ErrnoFromWindowsError(::GetLastError());
     ::CloseHandle(handle);
     return 0;
@@ -163,9 +163,9 @@ std::filesystem::path FollowLink(const std::filesystem::path& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         return path;
     }
-    const HANDLE handle = ::CreateFileW(path.c_str(), 0,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return path;  // dangling: replaced as a name
     const std::wstring resolved = FinalPath(handle);
     ::CloseHandle(handle);
@@ -173,7 +173,7 @@ std::filesystem::path FollowLink(const std::filesystem::path& path) {
 }
 
 void ReplaceFileAtomically(const Folder& folder, std::string_view name,
-                 std::initializer_list<std::span<const std::uint8_t>> parts) {
+                           std::initializer_list<std::span<const std::uint8_t>> parts) {
     const std::wstring target = Child(folder, name);
     CheckExisting(target);
     TemporaryFile file(folder, name);

@@ -28,9 +28,10 @@ std::string TemporaryName(std::string_view name, std::uint64_t processId) {
     static std::atomic<std::uint64_t> counter = 0;
     const auto now =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    const std::uint64_t seed = now * 6364136223846793005ULL + (processId << 20) +
-                               ++counter * 1442695040888963407ULL;
-    return "." + std::string(ShortenName(name, 100)) + "." + HexSuffix(seed ^ (seed >> 29)) + ".tmp";
+    const std::uint64_t seed =
+        now * 6364136223846793005ULL + (processId << 20) + ++counter * 1442695040888963407ULL;
+    return "." + std::string(ShortenName(name, 100)) + "." + HexSuffix(seed ^ (seed >> 29)) +
+           ".tmp";
 }
 
 }  // namespace tarvex::platform::detail

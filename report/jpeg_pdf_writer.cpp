@@ -161,12 +161,12 @@ void WriteJpegPdfIn(const platform::Folder& folder, std::string_view name,
     CheckArguments(jpeg, width, height);
     const PdfFrame frame = FrameAround(jpeg.size(), width, height);
     try {
-        platform::ReplaceFileAtomically(folder, name,
-                              {std::span(reinterpret_cast<const std::uint8_t*>(frame.head.data()),
-                                         frame.head.size()),
-                               jpeg,
-                               std::span(reinterpret_cast<const std::uint8_t*>(frame.tail.data()),
-                                         frame.tail.size())});
+        platform::ReplaceFileAtomically(
+            folder, name,
+            {std::span(reinterpret_cast<const std::uint8_t*>(frame.head.data()), frame.head.size()),
+             jpeg,
+             std::span(reinterpret_cast<const std::uint8_t*>(frame.tail.data()),
+                       frame.tail.size())});
     } catch (const platform::FileError& error) {
         ThrowReportError(error, shownPath);
     }

@@ -45,7 +45,7 @@ void WriteAnsiText(OutputStream& stream, std::string_view text);
 // The file's bytes, front to back in one pass, to any stream: the same bytes
 // WriteJpegPdf puts in its file. Offsets are counted from the stream's first
 // byte. Throws ReportError("Stream write error") as WriteAnsiText.
-void WriteJpegPdfTo(OutputStream& stream, std::span<const std::uint8_t> jpeg,
-                    std::int32_t width, std::int32_t height);
+void WriteJpegPdfTo(OutputStream& stream, std::span<const std::uint8_t> jpeg, std::int32_t width,
+                    std::int32_t height);
 
 }  // namespace tarvex

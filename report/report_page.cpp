@@ -107,8 +107,7 @@ std::vector<ReportLine> ReportLines(const ReportPageContent& content) {
     page.WriteReportLine(LabelValue("Высота гофроящика, мм", content.heightText), false);
     page.WriteReportLine(
         LabelValue("Масса брутто упаковки с продукцией, кг", content.grossMassText), false);
-    page.WriteReportLine(LabelValue("Число ящиков в штабеле, шт", content.stackCountText),
-                         false);
+    page.WriteReportLine(LabelValue("Число ящиков в штабеле, шт", content.stackCountText), false);
     page.WriteReportLine(LabelValue(kCoefficientKCaption, CoefficientKText(content)), false);
     page.WriteReportLine(std::string(content.humidityChecked ? kHumidK0 : kPlainK0), false);
     page.WriteReportLine(std::string(productLoad ? kNotAssessedLine : kFormulaLine), false);
@@ -127,9 +126,9 @@ std::vector<ReportLine> ReportLines(const ReportPageContent& content) {
                          false);
     page.WriteReportLine(EdgeCrushLine(content), false);
     page.WriteReportLine(std::string(kHoldingTimeLine), false);
-    page.WriteReportLine(LabelValue("Сопротивление продавливанию",
-                                    Concat(content.burstText, kMegapascalUnit)),
-                         false);
+    page.WriteReportLine(
+        LabelValue("Сопротивление продавливанию", Concat(content.burstText, kMegapascalUnit)),
+        false);
     page.WriteReportLine(LabelValue("Сопротивление разрыву по линии рилевки",
                                     Concat(content.tearText, kKilonewtonPerMetreUnit)),
                          false);

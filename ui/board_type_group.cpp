@@ -7,7 +7,8 @@
 #include <qdrawutil.h>
 #include <QRadioButton>
 
-BoardTypeGroup::BoardTypeGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
+BoardTypeGroup::BoardTypeGroup(QWidget* parent)
+    : QGroupBox(parent), group_(new QButtonGroup(this)) {
     // The focus goes to the selected item, not to the frame.
     setFocusPolicy(Qt::NoFocus);
     connect(group_, &QButtonGroup::idToggled, this, [this] { updateTabStop(); });
@@ -98,7 +99,8 @@ void BoardTypeGroup::arrangeButtons() {
     }
     const int top = fontMetrics().height();
     const int bottomMargin = 2;
-    const int rowHeight = qMax(1, (height() - top - bottomMargin) / static_cast<int>(buttons_.size()));
+    const int rowHeight =
+        qMax(1, (height() - top - bottomMargin) / static_cast<int>(buttons_.size()));
     const int buttonHeight = qMin(rowHeight, qMax(fontMetrics().height() + 4, 17));
     for (int i = 0; i < buttons_.size(); ++i) {
         const int rowTop = top + i * rowHeight + (rowHeight - buttonHeight) / 2;

@@ -26,9 +26,10 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     if (type == QtFatalMsg) {
         // Qt would abort() right after this; nothing of the program exists yet
         // that needs its destructors, so the process ends here at once.
-        std::fputs("tarvex: no display; set DISPLAY or WAYLAND_DISPLAY, or run tarvex-calc "
-                   "for tables\n",
-                   stderr);
+        std::fputs(
+            "tarvex: no display; set DISPLAY or WAYLAND_DISPLAY, or run tarvex-calc "
+            "for tables\n",
+            stderr);
         std::fflush(stderr);
         std::_Exit(1);
     }

@@ -21,9 +21,9 @@ int main(int argc, char* argv[]) {
     if (const auto status = tarvex::ui::AnswerCommandLine(argc, argv)) {
         return *status;
     }
-    tarvex::ui::ApplicationArguments appArguments(
-        argc > 0 ? argv[0] : nullptr, QSysInfo::kernelType() == QLatin1String("winnt"),
-        !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"));
+    tarvex::ui::ApplicationArguments appArguments(argc > 0 ? argv[0] : nullptr,
+                                                  QSysInfo::kernelType() == QLatin1String("winnt"),
+                                                  !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"));
     // Without a display, one line and exit status 1 rather than Qt's abort.
     tarvex::ui::DisplayFailureGuard displayFailure;
     QApplication app(appArguments.argc(), appArguments.argv());

@@ -54,7 +54,8 @@ void MainWindow::connectHandlers() {
         connect(edit, &QLineEdit::returnPressed, calculateButton_, &QPushButton::click);
     }
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
-    connect(reportButton_, &QPushButton::clicked, this, [this] { runHandler([this] { saveReport(); }); });
+    connect(reportButton_, &QPushButton::clicked, this,
+            [this] { runHandler([this] { saveReport(); }); });
     connect(pasteBoxSizeAction_, &QAction::triggered, this,
             [this] { runHandler([this] { pasteBoxSize(); }); });
     connect(marginsAction_, &QAction::triggered, this,
@@ -93,10 +94,11 @@ bool MainWindow::calculate(tarvex::BoxInput& input, tarvex::CalcResult& result) 
             // Checked counts also while the box is disabled.
             .humidStorage = humidityBox_->isChecked(),
         };
-        tarvex::ReadBoxNumbers(
-            {.length = View(length), .width = View(width), .height = View(height),
-             .grossMass = View(grossMass)},
-            decimalSeparator_, input);
+        tarvex::ReadBoxNumbers({.length = View(length),
+                                .width = View(width),
+                                .height = View(height),
+                                .grossMass = View(grossMass)},
+                               decimalSeparator_, input);
 
         // The texts filled before a failing step are shown too, then the error.
         auto showResults = [&] {
@@ -126,9 +128,7 @@ bool MainWindow::calculate(tarvex::BoxInput& input, tarvex::CalcResult& result) 
     return false;
 }
 
-void MainWindow::applyHumidityRule() {
-    humidityBox_->setEnabled(!productLoadBox_->isChecked());
-}
+void MainWindow::applyHumidityRule() { humidityBox_->setEnabled(!productLoadBox_->isChecked()); }
 
 void MainWindow::showError(const std::exception& error) {
     if (const auto* calcError = dynamic_cast<const tarvex::CalcError*>(&error)) {

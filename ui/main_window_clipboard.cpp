@@ -50,8 +50,8 @@ void MainWindow::pasteBoxSize() {
     try {
         for (int i = 0; i < 3; ++i) {
             const tarvex::LeadingNumber number = tarvex::ReadLeadingNumber(Utf16View(text));
-            edits[i]->setText(QString::fromStdString(
-                tarvex::FormatNumber(number.value, decimalSeparator_)));
+            edits[i]->setText(
+                QString::fromStdString(tarvex::FormatNumber(number.value, decimalSeparator_)));
             if (i < 2) text = NextNumberPart(text, static_cast<qsizetype>(number.stop));
         }
     } catch (const std::exception& error) {

@@ -128,6 +128,7 @@ void MainWindow::layOut() {
     // A menu is a window of its own and does not inherit the form's font.
     contextMenu_->setFont(regular);
 
+    // clang-format off
     const Placement table[] = {
         // control            left  top  width  height  text  face
         {banner_, 0, 0, kClientWidth, kBannerHeight, nullptr, Face::Regular},
@@ -167,6 +168,7 @@ void MainWindow::layOut() {
         {gradeValue_, kValueLeft, 396, kAutoWidth, 13, "-", Face::Bold},
         {reportButton_, 740, 414, 156, 25, "Отчет PDF", Face::Regular},
     };
+    // clang-format on
     for (const Placement& row : table) {
         row.control->setFont(row.face == Face::Bold ? bold : regular);
         if (auto* label = qobject_cast<QLabel*>(row.control); label != nullptr && row.text) {
@@ -193,8 +195,8 @@ void MainWindow::layOut() {
     stackSpinner_->setPosition(8);
 
     boardTypeGroup_->setTitle(QStringLiteral("Тип гофрокартона"));
-    boardTypeGroup_->setItems({BoardName(tarvex::BoardType::ThreeLayer),
-                               BoardName(tarvex::BoardType::FiveLayer)});
+    boardTypeGroup_->setItems(
+        {BoardName(tarvex::BoardType::ThreeLayer), BoardName(tarvex::BoardType::FiveLayer)});
     boardTypeGroup_->setItemIndex(0);
 
     // No storage period is asked for: the list exists, hidden, and nothing reads it.
@@ -213,6 +215,7 @@ void MainWindow::layOut() {
     contextMenu_->addAction(marginsAction_);
 
     // A screen reader names each input and value by the caption beside it.
+    // clang-format off
     const std::pair<QLabel*, QWidget*> captioned[] = {
         {lengthCaption_, lengthEdit_},       {widthCaption_, widthEdit_},
         {heightCaption_, heightEdit_},       {grossMassCaption_, grossMassEdit_},
@@ -220,6 +223,7 @@ void MainWindow::layOut() {
         {stackMassCaption_, stackMassValue_}, {edgeCrushCaption_, edgeCrushValue_},
         {burstCaption_, burstValue_},        {tearCaption_, tearValue_},
         {gradeCaption_, gradeValue_}};
+    // clang-format on
     for (const auto& [caption, control] : captioned) {
         control->setAccessibleName(caption->text());
         if (qobject_cast<QLineEdit*>(control) != nullptr) {
@@ -233,11 +237,20 @@ void MainWindow::setTabOrderAndFocus() {
     // The designed controls, then the check boxes and the report button. The
     // hidden list and the arrows never take the focus; in the board-type
     // group only the selected item does.
-    QWidget* const order[] = {lengthEdit_,      widthEdit_,         heightEdit_,
-                              grossMassEdit_,   storagePeriodList_, stackEdit_,
-                              calculateButton_, stackSpinner_,      closeButton_,
-                              boardTypeGroup_->button(0), boardTypeGroup_->button(1),
-                              cutoutsBox_,      productLoadBox_,    humidityBox_,
+    QWidget* const order[] = {lengthEdit_,
+                              widthEdit_,
+                              heightEdit_,
+                              grossMassEdit_,
+                              storagePeriodList_,
+                              stackEdit_,
+                              calculateButton_,
+                              stackSpinner_,
+                              closeButton_,
+                              boardTypeGroup_->button(0),
+                              boardTypeGroup_->button(1),
+                              cutoutsBox_,
+                              productLoadBox_,
+                              humidityBox_,
                               reportButton_};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);

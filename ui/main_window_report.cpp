@@ -46,8 +46,9 @@ namespace {
 // Names the saved file, in the form the user's file manager shows it.
 QString ReportNotOpenedText(const QString& fileName) {
     return QStringLiteral("Отчет сохранен в файл\n") + QDir::toNativeSeparators(fileName) +
-           QStringLiteral("\n\nНе удалось запустить программу просмотра PDF. "
-                          "Откройте файл вручную.");
+           QStringLiteral(
+               "\n\nНе удалось запустить программу просмотра PDF. "
+               "Откройте файл вручную.");
 }
 
 }  // namespace

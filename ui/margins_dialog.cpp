@@ -98,9 +98,10 @@ MarginsDialog::MarginsDialog(const tarvex::BoxInput& input, const tarvex::CalcRe
     requirements_ = new QLabel(this);
     requirements_->setObjectName(QStringLiteral("RequirementsText"));
     requirements_->setText(
-        QStringLiteral("Требования расчета: продавливание %1 МПа, разрыв %2 кН/м, торцевое сжатие %3.\n"
-                       "Наибольший штабель — при массе брутто %4 кг; наибольшая масса брутто — "
-                       "при %5 шт. в штабеле.")
+        QStringLiteral(
+            "Требования расчета: продавливание %1 МПа, разрыв %2 кН/м, торцевое сжатие %3.\n"
+            "Наибольший штабель — при массе брутто %4 кг; наибольшая масса брутто — "
+            "при %5 шт. в штабеле.")
             .arg(Text(result.burstText), Text(result.tearText),
                  edgeCrushCounts && result.edgeCrushText != tarvex::kExperimentalText
                      ? Text(result.edgeCrushText) + QStringLiteral(" кН/м")

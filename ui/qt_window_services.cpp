@@ -80,9 +80,7 @@ void QtWindowServices::setClipboardText(const QString& text) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
 }
 
-void QtWindowServices::runDialog(QDialog& dialog) {
-    dialog.exec();
-}
+void QtWindowServices::runDialog(QDialog& dialog) { dialog.exec(); }
 
 void QtWindowServices::showError(QWidget* parent, const QString& message) {
     QMessageBox::critical(parent, kErrorCaption, message);

@@ -62,7 +62,8 @@ SplashScreen::SplashScreen(QImage picture, QWidget* parent)
         picture_->setPixmap(QPixmap::fromImage(std::move(picture)));
     }
 
-    if (const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen()) {
+    if (const QScreen* screen =
+            parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - kClientWidth) / 2,
              area.y() + (area.height() - kClientHeight) / 2);

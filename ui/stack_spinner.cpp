@@ -122,9 +122,9 @@ void StackSpinner::paintEvent(QPaintEvent*) {
         if (pressed_ == half) {
             arrow.rect.translate(1, 1);
         }
-        style()->drawPrimitive(half == Half::Up ? QStyle::PE_IndicatorArrowUp
-                                                : QStyle::PE_IndicatorArrowDown,
-                               &arrow, &painter, this);
+        style()->drawPrimitive(
+            half == Half::Up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow,
+            &painter, this);
     }
 }
 

@@ -90,8 +90,7 @@ class Noise {
 public:
     explicit Noise(std::uint64_t seed) : state_(seed) {}
 
-    std::uint64_t next()
-    {
+    std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
@@ -99,8 +98,7 @@ public:
     }
 
     // Roughly normal, mean 0, standard deviation 1 (sum of four uniforms).
-    double normal()
-    {
+    double normal() {
         double sum = 0.0;
         for (int i = 0; i < 4; ++i)
             sum += static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
@@ -111,8 +109,7 @@ private:
     std::uint64_t state_;
 };
 
-QFont sansFont(double pixelSize, bool bold)
-{
+QFont sansFont(double pixelSize, bool bold) {
     QFont font(gSans);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
     font.setBold(bold);
@@ -121,8 +118,7 @@ QFont sansFont(double pixelSize, bool bold)
     return font;
 }
 
-void loadFonts()
-{
+void loadFonts() {
     const QStringList files = {
         QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"),
         QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"),
@@ -134,8 +130,7 @@ void loadFonts()
     }
 }
 
-QColor mix(const QColor& a, const QColor& b, double t)
-{
+QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
                             static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
                             static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
@@ -155,8 +150,7 @@ struct BoardStyle {
 };
 
 void drawBoardSection(QPainter& p, const QRectF& r, int walls, double flutePitch,
-                      const BoardStyle& style)
-{
+                      const BoardStyle& style) {
     const double linerShare = walls == 1 ? 0.16 : 0.11;
     const double liner = r.height() * linerShare;
     const double fluteHeight = (r.height() - liner * (walls + 1)) / walls;
@@ -174,10 +168,10 @@ void drawBoardSection(QPainter& p, const QRectF& r, int walls, double flutePitch
         // The medium: a sine from liner to liner, drawn as a thick stroke.
         QPainterPath wave;
         const double step = flutePitch / 24.0;
-        const double phase = w * kPi; // flutes of the two walls interlock
+        const double phase = w * kPi;  // flutes of the two walls interlock
         for (double x = r.left() - flutePitch; x <= r.right() + flutePitch; x += step) {
-            const double y = mid - (amp - mediumWidth / 2.0)
-                                       * std::cos(2.0 * kPi * (x - r.left()) / flutePitch + phase);
+            const double y = mid - (amp - mediumWidth / 2.0) *
+                                       std::cos(2.0 * kPi * (x - r.left()) / flutePitch + phase);
             if (x == r.left() - flutePitch)
                 wave.moveTo(x, y);
             else
@@ -215,19 +209,18 @@ void drawBoardSection(QPainter& p, const QRectF& r, int walls, double flutePitch
 
 // A sheet of board seen from the front and a little above: the cut edge in
 // front shows the flutes, the top liner recedes along `depth`.
-void drawBoardSheet(QPainter& p, const QRectF& front, QPointF depth, int walls,
-                    double flutePitch)
-{
-    const QPolygonF top({front.topLeft(), front.topRight(), front.topRight() + depth,
-                         front.topLeft() + depth});
+void drawBoardSheet(QPainter& p, const QRectF& front, QPointF depth, int walls, double flutePitch) {
+    const QPolygonF top(
+        {front.topLeft(), front.topRight(), front.topRight() + depth, front.topLeft() + depth});
     const QPolygonF side({front.topRight(), front.bottomRight(), front.bottomRight() + depth,
                           front.topRight() + depth});
     // Shadow on the surface below.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x3a, 0x2a, 0x18, 28));
-    p.drawPolygon(QPolygonF({front.bottomLeft() + QPointF(6, 4), front.bottomRight() + QPointF(10, 4),
-                             front.bottomRight() + depth + QPointF(14, 2),
-                             front.bottomRight() + depth * 0.6 + QPointF(16, 2)}));
+    p.drawPolygon(
+        QPolygonF({front.bottomLeft() + QPointF(6, 4), front.bottomRight() + QPointF(10, 4),
+                   front.bottomRight() + depth + QPointF(14, 2),
+                   front.bottomRight() + depth * 0.6 + QPointF(16, 2)}));
     QLinearGradient g(front.topLeft(), front.topRight() + depth);
     g.setColorAt(0.0, kKraftLight.lighter(104));
     g.setColorAt(1.0, kKraftLight.darker(104));
@@ -251,8 +244,7 @@ struct Iso {
     QPointF origin;
     double scale = 1.0;
 
-    QPointF at(double x, double y, double z) const
-    {
+    QPointF at(double x, double y, double z) const {
         const double c = std::cos(kPi / 6.0);
         return origin + QPointF((x - y) * c * scale, ((x + y) * 0.5 - z) * scale);
     }
@@ -266,12 +258,11 @@ struct BoxStyle {
     QColor tapeColor = QColor(0xe8, 0xd3, 0xb0);
     double lineWidth = 2.0;
     bool tape = true;
-    bool handlingMark = false; // "this way up" arrows printed on the left face
+    bool handlingMark = false;  // "this way up" arrows printed on the left face
 };
 
 void drawIsoBox(QPainter& p, const Iso& iso, double l, double w, double h, double z0,
-                const BoxStyle& s)
-{
+                const BoxStyle& s) {
     const double z1 = z0 + h;
     const QPolygonF top({iso.at(0, 0, z1), iso.at(l, 0, z1), iso.at(l, w, z1), iso.at(0, w, z1)});
     const QPolygonF left({iso.at(0, w, z0), iso.at(l, w, z0), iso.at(l, w, z1), iso.at(0, w, z1)});
@@ -354,8 +345,7 @@ void drawIsoBox(QPainter& p, const Iso& iso, double l, double w, double h, doubl
 }
 
 // A downward load arrow ending at `tip`.
-void drawLoadArrow(QPainter& p, QPointF tip, double length, double width, const QColor& color)
-{
+void drawLoadArrow(QPainter& p, QPointF tip, double length, double width, const QColor& color) {
     const double head = width * 2.6;
     QPainterPath path;
     path.moveTo(tip);
@@ -374,13 +364,12 @@ void drawLoadArrow(QPainter& p, QPointF tip, double length, double width, const 
 // ---------------------------------------------------------------------------
 // Banner
 
-QImage drawBanner()
-{
+QImage drawBanner() {
     QImage image(kBannerWidth, kBannerHeight, QImage::Format_RGB32);
     image.fill(kPaper);
     QPainter p(&image);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                     | QPainter::SmoothPixmapTransform);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                     QPainter::SmoothPixmapTransform);
     p.scale(kBannerWidth / kBannerDesignWidth, kBannerHeight / kBannerDesignHeight);
 
     const double W = kBannerDesignWidth;
@@ -396,8 +385,7 @@ QImage drawBanner()
 
     // Faint fluting across the background, like the ribs seen through a liner.
     p.setPen(QPen(QColor(0x8a, 0x9b, 0xab, 22), 3.0));
-    for (double x = 980; x < W; x += 14.0)
-        p.drawLine(QPointF(x, 0), QPointF(x, stripTop));
+    for (double x = 980; x < W; x += 14.0) p.drawLine(QPointF(x, 0), QPointF(x, stripTop));
 
     // Left emblem: a stack of two boxes under a load arrow.
     BoxStyle box;
@@ -424,9 +412,9 @@ QImage drawBanner()
     p.setPen(kSlateMid);
     p.setFont(sansFont(30, false));
     const QFontMetricsF gostMetrics(sansFont(36, true));
-    p.drawText(QPointF(332 + gostMetrics.horizontalAdvance(QStringLiteral("по ГОСТ 9142-2014")) + 26,
-                       134),
-               QStringLiteral("Усилие сжатия · Штабелирование · Марка картона"));
+    p.drawText(
+        QPointF(332 + gostMetrics.horizontalAdvance(QStringLiteral("по ГОСТ 9142-2014")) + 26, 134),
+        QStringLiteral("Усилие сжатия · Штабелирование · Марка картона"));
 
     // Right: two sheets of board, cut so the flutes show at the front.
     drawBoardSheet(p, QRectF(1530, 112, 200, 30), QPointF(54, -44), 1, 20);
@@ -447,8 +435,7 @@ QImage drawBanner()
 
 // Paper grain and a fine rib pattern of `ribPeriod` pixels, added pixel by
 // pixel.
-void addGrain(QImage& image, std::uint64_t seed, double sigma, double ribPeriod)
-{
+void addGrain(QImage& image, std::uint64_t seed, double sigma, double ribPeriod) {
     Noise noise(seed);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -469,15 +456,14 @@ void addGrain(QImage& image, std::uint64_t seed, double sigma, double ribPeriod)
     }
 }
 
-QImage drawSplash(double grainSigma)
-{
+QImage drawSplash(double grainSigma) {
     QImage image(kSplashWidth, kSplashHeight, QImage::Format_RGB32);
     image.fill(kPaper);
     const double scaleX = kSplashWidth / kSplashDesignWidth;
     const double scaleY = kSplashHeight / kSplashDesignHeight;
     QPainter p(&image);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                     | QPainter::SmoothPixmapTransform);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                     QPainter::SmoothPixmapTransform);
     p.scale(scaleX, scaleY);
 
     const double W = kSplashDesignWidth;
@@ -565,8 +551,7 @@ QImage drawSplash(double grainSigma)
         p.drawPolygon(QPolygonF({iso.at(-grow * 0.3, -grow * 0.3, 0), iso.at(bl + grow, 0, 0),
                                  iso.at(bl + grow, bw + grow, 0), iso.at(0, bw + grow, 0)}));
     }
-    for (int i = 0; i < 3; ++i)
-        drawIsoBox(p, iso, bl, bw, bh, bh * i, box);
+    for (int i = 0; i < 3; ++i) drawIsoBox(p, iso, bl, bw, bh, bh * i, box);
     const QPointF topCentre = iso.at(bl / 2, bw / 2, 3 * bh);
     drawLoadArrow(p, topCentre + QPointF(0, -10), 120, 22, QColor(0xb0, 0x3a, 0x2e));
     p.setPen(QColor(0xb0, 0x3a, 0x2e));
@@ -625,8 +610,8 @@ QImage drawSplash(double grainSigma)
 struct IconShape {
     QPolygonF points;
     bool closed = true;
-    QColor fill;   // invalid: not filled
-    QColor stroke; // invalid: not stroked
+    QColor fill;    // invalid: not filled
+    QColor stroke;  // invalid: not stroked
     double strokeWidth = 1.0;
     Qt::PenCapStyle cap = Qt::SquareCap;
     Qt::PenJoinStyle join = Qt::BevelJoin;
@@ -634,8 +619,7 @@ struct IconShape {
 
 constexpr double kIconGrid = 32.0;
 
-std::vector<IconShape> iconShapes()
-{
+std::vector<IconShape> iconShapes() {
     // A box in three-quarter view with the stack load pressing on its top:
     // flat faces and few lines, so it stays clear at 16 and 32 pixels.
     const QPointF top(16, 8), left(3.5, 14.5), right(28.5, 14.5), centre(16, 21);
@@ -675,9 +659,9 @@ std::vector<IconShape> iconShapes()
 
     // The load arrow, ending on the middle of the top face.
     IconShape arrow;
-    arrow.points = QPolygonF({QPointF(16, 15.5), QPointF(10.5, 9), QPointF(13.75, 9),
-                              QPointF(13.75, 0.5), QPointF(18.25, 0.5), QPointF(18.25, 9),
-                              QPointF(21.5, 9)});
+    arrow.points =
+        QPolygonF({QPointF(16, 15.5), QPointF(10.5, 9), QPointF(13.75, 9), QPointF(13.75, 0.5),
+                   QPointF(18.25, 0.5), QPointF(18.25, 9), QPointF(21.5, 9)});
     arrow.fill = QColor(0xb0, 0x3a, 0x2e);
     arrow.stroke = QColor(0xff, 0xff, 0xff, 200);
     arrow.strokeWidth = 1.0;
@@ -687,18 +671,15 @@ std::vector<IconShape> iconShapes()
     return shapes;
 }
 
-QImage drawIcon(int size)
-{
+QImage drawIcon(int size) {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    if (size != kIconSize)
-        p.scale(size / kIconGrid, size / kIconGrid);
+    if (size != kIconSize) p.scale(size / kIconGrid, size / kIconGrid);
     for (const IconShape& s : iconShapes()) {
-        p.setPen(s.stroke.isValid()
-                     ? QPen(s.stroke, s.strokeWidth, Qt::SolidLine, s.cap, s.join)
-                     : QPen(Qt::NoPen));
+        p.setPen(s.stroke.isValid() ? QPen(s.stroke, s.strokeWidth, Qt::SolidLine, s.cap, s.join)
+                                    : QPen(Qt::NoPen));
         p.setBrush(s.fill.isValid() ? QBrush(s.fill) : QBrush(Qt::NoBrush));
         if (s.closed)
             p.drawPolygon(s.points);
@@ -709,13 +690,9 @@ QImage drawIcon(int size)
     return image;
 }
 
-QString svgNumber(double v)
-{
-    return QString::number(v, 'g', 6);
-}
+QString svgNumber(double v) { return QString::number(v, 'g', 6); }
 
-QString svgColour(const QColor& c, const char* what)
-{
+QString svgColour(const QColor& c, const char* what) {
     QString out = QStringLiteral(" %1=\"%2\"").arg(QLatin1String(what), c.name(QColor::HexRgb));
     if (c.alpha() != 255)
         out += QStringLiteral(" %1-opacity=\"%2\"")
@@ -723,8 +700,7 @@ QString svgColour(const QColor& c, const char* what)
     return out;
 }
 
-QByteArray drawIconSvg()
-{
+QByteArray drawIconSvg() {
     auto capName = [](Qt::PenCapStyle cap) {
         return cap == Qt::RoundCap ? "round" : cap == Qt::FlatCap ? "butt" : "square";
     };
@@ -739,7 +715,8 @@ QByteArray drawIconSvg()
     for (const IconShape& s : iconShapes()) {
         out << "  <" << (s.closed ? "polygon" : "polyline") << " points=\"";
         for (qsizetype i = 0; i < s.points.size(); ++i)
-            out << (i ? " " : "") << svgNumber(s.points[i].x()) << ',' << svgNumber(s.points[i].y());
+            out << (i ? " " : "") << svgNumber(s.points[i].x()) << ','
+                << svgNumber(s.points[i].y());
         out << '"';
         out << (s.fill.isValid() ? svgColour(s.fill, "fill") : QStringLiteral(" fill=\"none\""));
         if (s.stroke.isValid()) {
@@ -747,8 +724,7 @@ QByteArray drawIconSvg()
                 << "\" stroke-linecap=\"" << capName(s.cap) << "\" stroke-linejoin=\""
                 << joinName(s.join) << '"';
             // Qt's miter limit is 2, SVG's default 4.
-            if (s.join == Qt::MiterJoin)
-                out << " stroke-miterlimit=\"2\"";
+            if (s.join == Qt::MiterJoin) out << " stroke-miterlimit=\"2\"";
         }
         out << "/>\n";
     }
@@ -760,21 +736,17 @@ QByteArray drawIconSvg()
 // ---------------------------------------------------------------------------
 // Writing and checking
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
+bool writeBytes(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes) != bytes.size()) return false;
     return file.commit();
 }
 
 // An RGB888 image as a PNG that decodes fastest: no row filter and the data
 // stored, not compressed (zlib level 0). Decoding it took a third of the
 // time of Qt's own PNG (filtered, compressed or not). Empty on failure.
-QByteArray encodeStoredPng(const QImage& rgb)
-{
+QByteArray encodeStoredPng(const QImage& rgb) {
     QByteArray bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -794,47 +766,39 @@ QByteArray encodeStoredPng(const QImage& rgb)
         },
         nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()),
-                 static_cast<png_uint_32>(rgb.height()), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 static_cast<png_uint_32>(rgb.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 0);
     png_write_info(png, info);
-    for (int y = 0; y < rgb.height(); ++y)
-        png_write_row(png, rgb.constScanLine(y));
+    for (int y = 0; y < rgb.height(); ++y) png_write_row(png, rgb.constScanLine(y));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return bytes;
 }
 
-QByteArray encode(const QImage& image, const char* format, int quality)
-{
+QByteArray encode(const QImage& image, const char* format, int quality) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    if (quality >= 0)
-        writer.setQuality(quality);
+    if (quality >= 0) writer.setQuality(quality);
     writer.setOptimizedWrite(false);
     writer.setProgressiveScanWrite(false);
-    if (!writer.write(image))
-        return {};
+    if (!writer.write(image)) return {};
     return bytes;
 }
 
 // Baseline JPEG: a SOF0 frame with 8-bit samples and three components.
-bool isBaselineRgbJpeg(const QByteArray& jpeg)
-{
+bool isBaselineRgbJpeg(const QByteArray& jpeg) {
     for (qsizetype i = 2; i + 9 < jpeg.size();) {
-        if (static_cast<unsigned char>(jpeg[i]) != 0xff)
-            return false;
+        if (static_cast<unsigned char>(jpeg[i]) != 0xff) return false;
         const unsigned marker = static_cast<unsigned char>(jpeg[i + 1]);
-        const int length = (static_cast<unsigned char>(jpeg[i + 2]) << 8)
-                           | static_cast<unsigned char>(jpeg[i + 3]);
-        if (marker == 0xc0)
-            return jpeg[i + 4] == 8 && jpeg[i + 9] == 3;
-        if (marker >= 0xc1 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8
-            && marker != 0xcc)
-            return false; // another kind of frame
+        const int length = (static_cast<unsigned char>(jpeg[i + 2]) << 8) |
+                           static_cast<unsigned char>(jpeg[i + 3]);
+        if (marker == 0xc0) return jpeg[i + 4] == 8 && jpeg[i + 9] == 3;
+        if (marker >= 0xc1 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc)
+            return false;  // another kind of frame
         i += 2 + length;
     }
     return false;
@@ -848,16 +812,15 @@ struct PngHeader {
     int interlace = 0;
 };
 
-std::optional<PngHeader> readPngHeader(const QByteArray& png)
-{
+std::optional<PngHeader> readPngHeader(const QByteArray& png) {
     static const char signature[] = "\x89PNG\r\n\x1a\n";
     if (png.size() < 33 || !png.startsWith(QByteArray(signature, 8)) || png.mid(12, 4) != "IHDR")
         return std::nullopt;
     auto u32 = [&](int at) {
-        return (quint32(static_cast<unsigned char>(png[at])) << 24)
-               | (quint32(static_cast<unsigned char>(png[at + 1])) << 16)
-               | (quint32(static_cast<unsigned char>(png[at + 2])) << 8)
-               | quint32(static_cast<unsigned char>(png[at + 3]));
+        return (quint32(static_cast<unsigned char>(png[at])) << 24) |
+               (quint32(static_cast<unsigned char>(png[at + 1])) << 16) |
+               (quint32(static_cast<unsigned char>(png[at + 2])) << 8) |
+               quint32(static_cast<unsigned char>(png[at + 3]));
     };
     PngHeader h;
     h.width = u32(16);
@@ -869,8 +832,7 @@ std::optional<PngHeader> readPngHeader(const QByteArray& png)
 }
 
 // An ICO container holding one 32 x 32, 32-bit image stored as PNG.
-QByteArray buildIco(const QByteArray& png)
-{
+QByteArray buildIco(const QByteArray& png) {
     QByteArray ico;
     auto put16 = [&](quint16 v) {
         ico.append(static_cast<char>(v & 0xff));
@@ -880,30 +842,28 @@ QByteArray buildIco(const QByteArray& png)
         put16(static_cast<quint16>(v & 0xffff));
         put16(static_cast<quint16>(v >> 16));
     };
-    put16(0); // reserved
-    put16(1); // type: icon
-    put16(1); // one image
+    put16(0);  // reserved
+    put16(1);  // type: icon
+    put16(1);  // one image
     ico.append(static_cast<char>(kIconSize));
     ico.append(static_cast<char>(kIconSize));
-    ico.append('\0'); // no palette
-    ico.append('\0'); // reserved
-    put16(1);         // colour planes
-    put16(32);        // bits per pixel
+    ico.append('\0');  // no palette
+    ico.append('\0');  // reserved
+    put16(1);          // colour planes
+    put16(32);         // bits per pixel
     put32(static_cast<quint32>(png.size()));
-    put32(6 + 16); // the image follows the header and its one entry
+    put32(6 + 16);  // the image follows the header and its one entry
     ico.append(png);
     return ico;
 }
 
-int fail(const QString& message)
-{
+int fail(const QString& message) {
     QTextStream(stderr) << "draw_assets: " << message << Qt::endl;
     return 1;
 }
 
 void writePreviews(const QString& dir, const QImage& banner, const QImage& splash,
-                   const QImage& icon)
-{
+                   const QImage& icon) {
     QDir().mkpath(dir);
     // The banner as the window shows it, over the window's face colour.
     QImage window(940, 140, QImage::Format_RGB32);
@@ -936,12 +896,10 @@ void writePreviews(const QString& dir, const QImage& banner, const QImage& splas
     icons.save(dir + QStringLiteral("/icon-preview.png"));
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
     const QStringList args = app.arguments();
@@ -967,11 +925,9 @@ int main(int argc, char** argv)
     int jpegQuality = 0;
     for (int q = 75; q <= 95; ++q) {
         const QByteArray candidate = encode(banner, "jpeg", q);
-        if (candidate.isEmpty())
-            return fail(QStringLiteral("cannot encode the banner"));
-        if (jpeg.isEmpty()
-            || std::abs(candidate.size() - kBannerTargetBytes)
-                   < std::abs(jpeg.size() - kBannerTargetBytes)) {
+        if (candidate.isEmpty()) return fail(QStringLiteral("cannot encode the banner"));
+        if (jpeg.isEmpty() || std::abs(candidate.size() - kBannerTargetBytes) <
+                                  std::abs(jpeg.size() - kBannerTargetBytes)) {
             jpeg = candidate;
             jpegQuality = q;
         }
@@ -990,8 +946,8 @@ int main(int argc, char** argv)
     const QImage splash = drawSplash(kSplashGrainSigma);
     const QByteArray png = encodeStoredPng(splash);
     const auto header = readPngHeader(png);
-    if (!header || header->width != kSplashWidth || header->height != kSplashHeight
-        || header->bitDepth != 8 || header->colourType != 2 || header->interlace != 0)
+    if (!header || header->width != kSplashWidth || header->height != kSplashHeight ||
+        header->bitDepth != 8 || header->colourType != 2 || header->interlace != 0)
         return fail(QStringLiteral("the splash is not an 8-bit RGB non-interlaced PNG"));
     if (png.size() > kSplashMaxBytes)
         return fail(QStringLiteral("the splash weighs %1 bytes, more than %2")
@@ -1026,21 +982,22 @@ int main(int argc, char** argv)
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(themeDir).arg(size);
         const QByteArray bytes = encode(drawIcon(size), "png", -1);
-        if (bytes.isEmpty() || !QDir().mkpath(dir)
-            || !writeBytes(dir + QLatin1Char('/') + appId + QStringLiteral(".png"), bytes))
+        if (bytes.isEmpty() || !QDir().mkpath(dir) ||
+            !writeBytes(dir + QLatin1Char('/') + appId + QStringLiteral(".png"), bytes))
             return fail(QStringLiteral("cannot write the %1 px icon").arg(size));
         out << "icons/hicolor/" << size << 'x' << size << "/apps/" << appId << ".png  "
             << bytes.size() << " bytes" << Qt::endl;
     }
     const QString scalableDir = themeDir + QStringLiteral("/scalable/apps");
     const QByteArray svg = drawIconSvg();
-    if (!QDir().mkpath(scalableDir)
-        || !writeBytes(scalableDir + QLatin1Char('/') + appId + QStringLiteral(".svg"), svg))
+    if (!QDir().mkpath(scalableDir) ||
+        !writeBytes(scalableDir + QLatin1Char('/') + appId + QStringLiteral(".svg"), svg))
         return fail(QStringLiteral("cannot write the scalable icon"));
     out << "icons/hicolor/scalable/apps/" << appId << ".svg  " << svg.size() << " bytes"
         << Qt::endl;
 
     if (!previewDir.isEmpty())
-        writePreviews(previewDir, QImage::fromData(jpeg, "JPEG"), splash, loaded.isNull() ? icon : loaded);
+        writePreviews(previewDir, QImage::fromData(jpeg, "JPEG"), splash,
+                      loaded.isNull() ? icon : loaded);
     return 0;
 }

@@ -68,14 +68,17 @@ int main(int argc, char* argv[]) {
     const char* byteOrder = std::endian::native == std::endian::little ? "little" : "big";
     QByteArray source;
     source.reserve(rows.size() * 4 + rows.size() / 16 + 1024);
-    source += "// Made at build time by splash_pixels from splash.png; not edited by hand.\n"
-              "#include \"assets/splash_pixels.h\"\n\n"
-              "#include <bit>\n\n";
+    source +=
+        "// Made at build time by splash_pixels from splash.png; not edited by hand.\n"
+        "#include \"assets/splash_pixels.h\"\n\n"
+        "#include <bit>\n\n";
     source += QByteArray("static_assert(std::endian::native == std::endian::") + byteOrder +
               ", \"the splash's pixels were made for a machine of the other byte order\");\n\n";
     source += "namespace tarvex {\n\n";
-    source += "extern const int kSplashPixelsWidth = " + QByteArray::number(picture.width()) + ";\n";
-    source += "extern const int kSplashPixelsHeight = " + QByteArray::number(picture.height()) + ";\n";
+    source +=
+        "extern const int kSplashPixelsWidth = " + QByteArray::number(picture.width()) + ";\n";
+    source +=
+        "extern const int kSplashPixelsHeight = " + QByteArray::number(picture.height()) + ";\n";
     // Aligned as QImage wants its rows of 32-bit words.
     source += "alignas(64) extern const unsigned char kSplashPixels[] =\n";
     AppendStringLiteral(source, reinterpret_cast<const uchar*>(rows.constData()), rows.size());
@@ -85,7 +88,8 @@ int main(int argc, char* argv[]) {
               "}  // namespace tarvex\n";
 
     QSaveFile output(outputPath);
-    if (!output.open(QIODevice::WriteOnly) || output.write(source) != source.size() || !output.commit()) {
+    if (!output.open(QIODevice::WriteOnly) || output.write(source) != source.size() ||
+        !output.commit()) {
         std::fprintf(stderr, "splash_pixels: cannot write %s: %s\n", argv[2],
                      qPrintable(output.errorString()));
         return 1;

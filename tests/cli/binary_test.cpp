@@ -63,12 +63,16 @@ TEST_P(TarvexCalcFailure, ExitsWithTwoAndOneLineOnStandardError) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TarvexCalcFailure,
     testing::Values(
-        FailureCase{"NoSuchFile", {"/nonexistent/boxes.csv"}, "",
+        FailureCase{"NoSuchFile",
+                    {"/nonexistent/boxes.csv"},
+                    "",
                     "tarvex-calc: cannot open '/nonexistent/boxes.csv': No such file or directory"},
-        FailureCase{"MissingRequiredColumn", {}, "length;width;mass\n1;2;3\n",
+        FailureCase{"MissingRequiredColumn",
+                    {},
+                    "length;width;mass\n1;2;3\n",
                     "tarvex-calc: standard input: the header lacks the required column height"},
-        FailureCase{"BadOption", {"--separator=,"}, "",
-                    "tarvex-calc: unknown option '--separator=,'"}),
+        FailureCase{
+            "BadOption", {"--separator=,"}, "", "tarvex-calc: unknown option '--separator=,'"}),
     CaseName<FailureCase>);
 
 TEST(TarvexCalc, HelpExitsWithZero) {
@@ -85,15 +89,17 @@ TEST(TarvexCalc, ReadsStandardInputAndDefaultsToTheLocaleSeparator) {
     const std::string input = "length;width;height;mass\n300;200;100;3\n";
     Result r = RunProgram({"-"}, input, {"LC_ALL=C"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "length;width;height;mass;force;stack_mass;edge_crush;burst;tear;grade;error\n"
-                     "300;200;100;3;617.4;50.6;2.2;1.1;8;Т-24;\n");
+    EXPECT_EQ(r.out,
+              "length;width;height;mass;force;stack_mass;edge_crush;burst;tear;grade;error\n"
+              "300;200;100;3;617.4;50.6;2.2;1.1;8;Т-24;\n");
 
     // A Russian locale built on the fly; skipped where its sources are missing.
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tarvex_cli_locale_" + std::to_string(tarvex::testing_support::ProcessId()));
+        std::filesystem::temp_directory_path() /
+        ("tarvex_cli_locale_" + std::to_string(tarvex::testing_support::ProcessId()));
     std::filesystem::create_directories(dir);
-    const std::string build = "localedef -i ru_RU -f UTF-8 '" + (dir / "ru_RU.UTF-8").string() +
-                              "' >/dev/null 2>&1";
+    const std::string build =
+        "localedef -i ru_RU -f UTF-8 '" + (dir / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
     if (std::system(build.c_str()) != 0) {
         std::filesystem::remove_all(dir);
         GTEST_SKIP() << "localedef cannot build ru_RU.UTF-8 here";
@@ -119,7 +125,8 @@ TEST(TarvexCalc, AnswersEachRowBeforeTheInputEnds) {
     ASSERT_TRUE(p.Write(head));
     // Standard input stays open: the row's line must come anyway.
     const std::string out = p.ReadOutputLines(2);
-    EXPECT_NE(out.find("300;200;100;3;617,4;"), std::string::npos) << "no row while the input is open: " << out;
+    EXPECT_NE(out.find("300;200;100;3;617,4;"), std::string::npos)
+        << "no row while the input is open: " << out;
     const ProcessResult r = p.Finish("");
     EXPECT_EQ(r.status, 0);
 }
@@ -127,9 +134,11 @@ TEST(TarvexCalc, AnswersEachRowBeforeTheInputEnds) {
 // A file and a folder with Cyrillic names, given on the command line.
 TEST(TarvexCalc, ReadsAFileWithACyrillicName) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() /
-                            fs::path(u8"tarvex_Ящики_" + std::u8string(reinterpret_cast<const char8_t*>(
-                                std::to_string(tarvex::testing_support::ProcessId()).c_str())));
+    const fs::path folder =
+        fs::temp_directory_path() /
+        fs::path(u8"tarvex_Ящики_" +
+                 std::u8string(reinterpret_cast<const char8_t*>(
+                     std::to_string(tarvex::testing_support::ProcessId()).c_str())));
     fs::create_directories(folder);
     const fs::path file = folder / fs::path(u8"ящики.csv");
     fs::copy_file(kSourceDir + "/examples/boxes.csv", file, fs::copy_options::overwrite_existing);
@@ -148,8 +157,9 @@ TEST(TarvexCalc, GuessesTheEncodingFromTheBytesAloneOnAPipe) {
     const Result r = p.Finish("\xF2\xF0\xE5\xF5;300;200;100;3\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "tarvex-calc: reading the input as Windows-1251\n");
-    EXPECT_EQ(r.out, "name;length;width;height;mass;force;stack_mass;edge_crush;burst;tear;grade;error\n"
-                     "\xF2\xF0\xE5\xF5;300;200;100;3;617,4;50,6;2,2;1,1;8;\xD2-24;\n");
+    EXPECT_EQ(r.out,
+              "name;length;width;height;mass;force;stack_mass;edge_crush;burst;tear;grade;error\n"
+              "\xF2\xF0\xE5\xF5;300;200;100;3;617,4;50,6;2,2;1,1;8;\xD2-24;\n");
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ namespace tarvex::testing_support {
 
 struct ChildProcess::State {
     pid_t pid = -1;
-    int in = -1;   // the child's standard input
-    int out = -1;  // its standard output
-    int err = -1;  // its standard error
+    int in = -1;           // the child's standard input
+    int out = -1;          // its standard output
+    int err = -1;          // its standard error
     std::string outSoFar;  // read by ReadOutputLines, not yet handed out by Finish
 };
 

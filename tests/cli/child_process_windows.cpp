@@ -104,10 +104,10 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     CloseHandle(childIn);
     CloseHandle(childOut);
     CloseHandle(childErr);
-    state_->outReader = std::thread(ReadAll, state_->out, std::ref(state_->outText),
-                                    std::ref(state_->mutex));
-    state_->errReader = std::thread(ReadAll, state_->err, std::ref(state_->errText),
-                                    std::ref(state_->mutex));
+    state_->outReader =
+        std::thread(ReadAll, state_->out, std::ref(state_->outText), std::ref(state_->mutex));
+    state_->errReader =
+        std::thread(ReadAll, state_->err, std::ref(state_->errText), std::ref(state_->mutex));
 }
 
 ChildProcess::~ChildProcess() {

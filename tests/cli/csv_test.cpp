@@ -100,40 +100,79 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Semicolon", "a;b\n1;2\n", ';', {"a", "b"}, {{"1", "2"}}},
         ReadCase{"Tab", "a\tb\n1\t2\n", '\t', {"a", "b"}, {{"1", "2"}}},
         ReadCase{"Comma", "a,b\n1,2\n", ',', {"a", "b"}, {{"1", "2"}}},
-        ReadCase{"FirstDelimiterOfHeaderWins", "a,b;c\n1,2;3\n", ',', {"a", "b;c"},
-                 {{"1", "2;3"}}},
-        ReadCase{"DelimiterInsideQuotedHeaderIgnored", "\"x;y\",b\n1,2\n", ',', {"x;y", "b"},
+        ReadCase{"FirstDelimiterOfHeaderWins", "a,b;c\n1,2;3\n", ',', {"a", "b;c"}, {{"1", "2;3"}}},
+        ReadCase{"DelimiterInsideQuotedHeaderIgnored",
+                 "\"x;y\",b\n1,2\n",
+                 ',',
+                 {"x;y", "b"},
                  {{"1", "2"}}},
         ReadCase{"QuotedDelimiterQuoteAndNewline",
-                 "a;b\n\"1;2\";\"say \"\"hi\"\"\"\n\"line1\nline2\";x\n", ';', {"a", "b"},
+                 "a;b\n\"1;2\";\"say \"\"hi\"\"\"\n\"line1\nline2\";x\n",
+                 ';',
+                 {"a", "b"},
                  {{"1;2", "say \"hi\""}, {"line1\nline2", "x"}}},
-        ReadCase{"CrLfLineEnds", "a;b\r\n1;2\r\n\"q\";3\r\n", ';', {"a", "b"},
-                 {{"1", "2"}, {"q", "3"}}},
-        ReadCase{"CrInsideQuotesIsData", "a;b\r\n\"x\r\ny\r\";2\r\n", ';', {"a", "b"},
+        ReadCase{
+            "CrLfLineEnds", "a;b\r\n1;2\r\n\"q\";3\r\n", ';', {"a", "b"}, {{"1", "2"}, {"q", "3"}}},
+        ReadCase{"CrInsideQuotesIsData",
+                 "a;b\r\n\"x\r\ny\r\";2\r\n",
+                 ';',
+                 {"a", "b"},
                  {{"x\r\ny\r", "2"}}},
-        ReadCase{"EmptyLinesSkipped", "\na;b\n\n1;2\n\r\n3;4", ';', {"a", "b"},
+        ReadCase{"EmptyLinesSkipped",
+                 "\na;b\n\n1;2\n\r\n3;4",
+                 ';',
+                 {"a", "b"},
                  {{"1", "2"}, {"3", "4"}}},
-        ReadCase{"CrOnlyLineEnds", "a;b\r1;2\r\"x\ry\";3\r", ';', {"a", "b"},
+        ReadCase{"CrOnlyLineEnds",
+                 "a;b\r1;2\r\"x\ry\";3\r",
+                 ';',
+                 {"a", "b"},
                  {{"1", "2"}, {"x\ry", "3"}}},
-        ReadCase{"MixedLineEnds", "a;b\n1;2\r\n3;4\r5;6\n\r7;8", ';', {"a", "b"},
+        ReadCase{"MixedLineEnds",
+                 "a;b\n1;2\r\n3;4\r5;6\n\r7;8",
+                 ';',
+                 {"a", "b"},
                  {{"1", "2"}, {"3", "4"}, {"5", "6"}, {"7", "8"}}},
-        ReadCase{"RowsOfDelimitersOrBlanksSkipped", ";;\r\na;b;c\n;;\n ; \t;\n\"\";;\n1;2;3\n", ';',
-                 {"a", "b", "c"}, {{"1", "2", "3"}}},
-        ReadCase{"ByteOrderMarkAfterEmptyLinesDropped", "\n\r\n\xEF\xBB\xBF" "a;b\n1;2\n", ';',
-                 {"a", "b"}, {{"1", "2"}}},
-        ReadCase{"NulIsNoDelimiter", std::string("a\0;b\n1\0;2\n", 10), ';',
-                 {std::string("a\0", 2), "b"}, {{std::string("1\0", 2), "2"}}},
-        ReadCase{"ByteOrderMarkDropped", "\xEF\xBB\xBF" "a;b\n1;2\n", ';', {"a", "b"},
+        ReadCase{"RowsOfDelimitersOrBlanksSkipped",
+                 ";;\r\na;b;c\n;;\n ; \t;\n\"\";;\n1;2;3\n",
+                 ';',
+                 {"a", "b", "c"},
+                 {{"1", "2", "3"}}},
+        ReadCase{"ByteOrderMarkAfterEmptyLinesDropped",
+                 "\n\r\n\xEF\xBB\xBF"
+                 "a;b\n1;2\n",
+                 ';',
+                 {"a", "b"},
+                 {{"1", "2"}}},
+        ReadCase{"NulIsNoDelimiter",
+                 std::string("a\0;b\n1\0;2\n", 10),
+                 ';',
+                 {std::string("a\0", 2), "b"},
+                 {{std::string("1\0", 2), "2"}}},
+        ReadCase{"ByteOrderMarkDropped",
+                 "\xEF\xBB\xBF"
+                 "a;b\n1;2\n",
+                 ';',
+                 {"a", "b"},
                  {{"1", "2"}}},
         // Not a mark and not UTF-8: read as Windows-1251, nothing lost.
-        ReadCase{"LeadingBytesThatAreNoMarkKept", "\xEF\xBB" "a;b\n", ';',
-                 {"\xD0\xBF\xC2\xBB" "a", "b"}, {}},
+        ReadCase{"LeadingBytesThatAreNoMarkKept",
+                 "\xEF\xBB"
+                 "a;b\n",
+                 ';',
+                 {"\xD0\xBF\xC2\xBB"
+                  "a",
+                  "b"},
+                 {}},
         ReadCase{"TextAfterClosingQuoteKept", "a;b\n\"x\"y;2\n", ';', {"a", "b"}, {{"xy", "2"}}},
-        ReadCase{"QuoteInsideUnquotedFieldIsData", "a;b\n5\"x;2\n", ';', {"a", "b"},
-                 {{"5\"x", "2"}}},
+        ReadCase{
+            "QuoteInsideUnquotedFieldIsData", "a;b\n5\"x;2\n", ';', {"a", "b"}, {{"5\"x", "2"}}},
         ReadCase{"ShortRowPadded", "a;b;c\n1\n", ';', {"a", "b", "c"}, {{"1", "", ""}}},
         ReadCase{"NoDelimiterInHeader", "single\nx\n", ';', {"single"}, {{"x"}}},
-        ReadCase{"ExtraFieldsBlankOrNot", "a;b\n1;2; \t;\n3;4;x\n", ';', {"a", "b"},
+        ReadCase{"ExtraFieldsBlankOrNot",
+                 "a;b\n1;2; \t;\n3;4;x\n",
+                 ';',
+                 {"a", "b"},
                  {{"1", "2"}, {"3", "4"}}}),
     CaseName<ReadCase>);
 
@@ -148,7 +187,9 @@ TEST(CsvReader, EmptyInputHasNoHeader) {
 
 TEST(CsvReader, ReportsByteOrderMarkAndLineNumbers) {
     // LF, CRLF and a lone CR each count one line, inside quotes too.
-    std::istringstream in("\xEF\xBB\xBF" "a;b\n\r\n\"x\ny\r\nz\";1\r2;3\n;\n4;5\n");
+    std::istringstream in(
+        "\xEF\xBB\xBF"
+        "a;b\n\r\n\"x\ny\r\nz\";1\r2;3\n;\n4;5\n");
     CsvReader reader(in);
     std::vector<std::string> fields;
     ASSERT_TRUE(reader.ReadHeader(fields));
@@ -259,10 +300,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CsvWriteTest,
     testing::Values(
         WriteCase{"Plain", ';', {"300", "Т-24", "", "a,b"}, "300;Т-24;;a,b\n"},
-        WriteCase{"DelimiterQuoteNewlineCr", ';', {"a;b", "say \"hi\"", "x\ny", "r\r", "z"},
+        WriteCase{"DelimiterQuoteNewlineCr",
+                  ';',
+                  {"a;b", "say \"hi\"", "x\ny", "r\r", "z"},
                   "\"a;b\";\"say \"\"hi\"\"\";\"x\ny\";\"r\r\";z\n"},
-        WriteCase{"CommaDecimalInCommaFile", ',', {"617,4", "50.6", "a;b"},
-                  "\"617,4\",50.6,a;b\n"},
+        WriteCase{"CommaDecimalInCommaFile", ',', {"617,4", "50.6", "a;b"}, "\"617,4\",50.6,a;b\n"},
         WriteCase{"Tab", '\t', {"a b", "c\td"}, "a b\t\"c\td\"\n"}),
     CaseName<WriteCase>);
 

@@ -34,7 +34,7 @@ std::string Utf16(std::u16string_view text, bool littleEndian) {
 
 // Windows-1251 bytes of the few Cyrillic words the cases use.
 const std::string kBox1251 = "\xDF\xF9\xE8\xEA";  // "Ящик"
-const std::string kGrade1251 = "\xD2-24";          // "Т-24"
+const std::string kGrade1251 = "\xD2-24";         // "Т-24"
 
 const std::string kHeader = "length;width;height;mass";
 const std::string kResultNames = ";force;stack_mass;edge_crush;burst;tear;grade;error";
@@ -99,25 +99,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "name;length;width;height;mass;force;stack_mass;edge_crush;burst;tear;grade;"
                  "error\n" +
                      kBox1251 + ";300;200;100;3,0;617,4;50,6;2,2;1,1;8;" + kGrade1251 + ";\n",
-                 "tarvex-calc: reading the input as Windows-1251\n", 0},
-        FileCase{"Windows1251NamedAndItsOneUndefinedByte",
-                 {"--encoding=windows-1251"},
-                 "name;" + kHeader + "\n" + kBox1251 + ";" + kStartRow + "\n\x98;" + kStartRow +
-                     "\n",
-                 "name;" + kHeader + kResultNames + "\n" + kBox1251 + ";" + kStartRow +
-                     ";617.4;50.6;2.2;1.1;8;" + kGrade1251 + ";\n\\x98;" + kStartRow +
-                     ";;;;;;;the row is not valid Windows-1251\n",
-                 "tarvex-calc: 1 of 2 rows has an error; it is on line 3\n", 0},
+                 "tarvex-calc: reading the input as Windows-1251\n",
+                 0},
+        FileCase{
+            "Windows1251NamedAndItsOneUndefinedByte",
+            {"--encoding=windows-1251"},
+            "name;" + kHeader + "\n" + kBox1251 + ";" + kStartRow + "\n\x98;" + kStartRow + "\n",
+            "name;" + kHeader + kResultNames + "\n" + kBox1251 + ";" + kStartRow +
+                ";617.4;50.6;2.2;1.1;8;" + kGrade1251 + ";\n\\x98;" + kStartRow +
+                ";;;;;;;the row is not valid Windows-1251\n",
+            "tarvex-calc: 1 of 2 rows has an error; it is on line 3\n",
+            0},
         // A spreadsheet's "Unicode text": UTF-16LE with its mark, tab-delimited, CRLF.
-        FileCase{"Utf16LittleEndianTabs",
-                 {},
-                 Utf16(u"\uFEFFname\tlength\twidth\theight\tmass\r\nЯщик\t300\t200\t100\t3\r\n",
-                       true),
-                 Utf16(u"\uFEFFname\tlength\twidth\theight\tmass\tforce\tstack_mass\tedge_crush\t"
-                       u"burst\ttear\tgrade\terror\nЯщик\t300\t200\t100\t3\t617.4\t50.6\t2.2\t1.1\t"
-                       u"8\tТ-24\t\n",
-                       true),
-                 "", 0},
+        FileCase{
+            "Utf16LittleEndianTabs",
+            {},
+            Utf16(u"\uFEFFname\tlength\twidth\theight\tmass\r\nЯщик\t300\t200\t100\t3\r\n", true),
+            Utf16(u"\uFEFFname\tlength\twidth\theight\tmass\tforce\tstack_mass\tedge_crush\t"
+                  u"burst\ttear\tgrade\terror\nЯщик\t300\t200\t100\t3\t617.4\t50.6\t2.2\t1.1\t"
+                  u"8\tТ-24\t\n",
+                  true),
+            "",
+            0},
         // What does not decode is shown as the input's own bytes.
         FileCase{"Utf16BigEndianWithALoneSurrogate",
                  {},
@@ -126,58 +129,70 @@ INSTANTIATE_TEST_SUITE_P(
                        u"grade;error\n300;200;100;3;617.4;50.6;2.2;1.1;8;Т-24;\n"
                        u"\\xD8\\x3D;200;100;3;;;;;;;the row is not valid UTF-16\n",
                        false),
-                 "tarvex-calc: 1 of 2 rows has an error; it is on line 3\n", 0},
+                 "tarvex-calc: 1 of 2 rows has an error; it is on line 3\n",
+                 0},
         FileCase{"Utf16LittleEndianWithAnOddLastByte",
                  {},
                  Utf16(u"\uFEFFlength;width;height;mass\nx;200;100;3", true) + "\x41",
                  Utf16(u"\uFEFFlength;width;height;mass;force;stack_mass;edge_crush;burst;tear;"
                        u"grade;error\nx;200;100;3\\x41;;;;;;;the row is not valid UTF-16\n",
                        true),
-                 "tarvex-calc: 1 of 1 row has an error; it is on line 2\n", 0},
+                 "tarvex-calc: 1 of 1 row has an error; it is on line 2\n",
+                 0},
         // The guess reads the same bytes however they arrive; here the
         // header alone is ASCII.
         FileCase{"Windows1251RowAfterAnAsciiHeader",
                  {"--decimal-separator=,"},
                  "name;length;width;height;mass\n\xF2\xF0\xE5\xF5;300;200;100;3\n",
                  "name;length;width;height;mass;force;stack_mass;edge_crush;burst;tear;grade;"
-                 "error\n\xF2\xF0\xE5\xF5;300;200;100;3;617,4;50,6;2,2;1,1;8;" + kGrade1251 + ";\n",
-                 "tarvex-calc: reading the input as Windows-1251\n", 0},
+                 "error\n\xF2\xF0\xE5\xF5;300;200;100;3;617,4;50,6;2,2;1,1;8;" +
+                     kGrade1251 + ";\n",
+                 "tarvex-calc: reading the input as Windows-1251\n",
+                 0},
         // Older exports end lines with CR alone.
         FileCase{"CrOnlyLineEnds",
                  {},
                  kHeader + "\r" + kStartRow + "\r" + kStartRow + "\r",
                  kHeader + kResultNames + "\n" + kStartRow + kStartTexts + "\n" + kStartRow +
                      kStartTexts + "\n",
-                 "", 0},
+                 "",
+                 0},
         FileCase{"RowsOfBareDelimitersSkipped",
                  {},
                  ";;;\r\n" + kHeader + "\n;;;\n" + kStartRow + "\n;;;\r\n ; ;\t;\n;;;;;;\n",
-                 kHeader + kResultNames + "\n" + kStartRow + kStartTexts + "\n", "", 0},
+                 kHeader + kResultNames + "\n" + kStartRow + kStartTexts + "\n",
+                 "",
+                 0},
         FileCase{"ByteOrderMarkAfterEmptyLines",
                  {},
                  "\n\r\n\xEF\xBB\xBF" + kHeader + "\n" + kStartRow + "\n",
                  "\xEF\xBB\xBF" + kHeader + kResultNames + "\n" + kStartRow + kStartTexts + "\n",
-                 "", 0},
+                 "",
+                 0},
         // The mark goes before the line is split: the quote after it opens a field.
         FileCase{"ByteOrderMarkAfterAnEmptyLineBeforeAQuotedName",
                  {},
                  "\n\xEF\xBB\xBF\"length\";width;height;mass\n" + kStartRow + "\n",
                  "\xEF\xBB\xBF" + kHeader + kResultNames + "\n" + kStartRow + kStartTexts + "\n",
-                 "", 0},
-        FileCase{"ByteOrderMarkAfterAnEmptyLineBeforeAQuotedNote",
-                 {},
-                 "\r\n\xEF\xBB\xBF\"name\";" + kHeader + "\nx;" + kStartRow + "\n",
-                 "\xEF\xBB\xBFname;" + kHeader + kResultNames + "\nx;" + kStartRow + kStartTexts +
-                     "\n",
-                 "", 0},
+                 "",
+                 0},
+        FileCase{
+            "ByteOrderMarkAfterAnEmptyLineBeforeAQuotedNote",
+            {},
+            "\r\n\xEF\xBB\xBF\"name\";" + kHeader + "\nx;" + kStartRow + "\n",
+            "\xEF\xBB\xBFname;" + kHeader + kResultNames + "\nx;" + kStartRow + kStartTexts + "\n",
+            "",
+            0},
         // Bytes on both sides of a closing quote are decoded apart: D0 and 90
         // do not join into "А".
-        FileCase{"UndecodableBytesAroundAClosingQuote",
-                 {},
-                 "\xEF\xBB\xBF" + kHeader + ";note\n" + kStartRow + ";\"\xD0\"\x90\n",
-                 "\xEF\xBB\xBF" + kHeader + ";note" + kResultNames + "\n" + kStartRow +
-                     ";\\xD0\\x90;;;;;;;\"the row is not valid UTF-8; try --encoding=windows-1251\"\n",
-                 "tarvex-calc: 1 of 1 row has an error; it is on line 2\n", 0},
+        FileCase{
+            "UndecodableBytesAroundAClosingQuote",
+            {},
+            "\xEF\xBB\xBF" + kHeader + ";note\n" + kStartRow + ";\"\xD0\"\x90\n",
+            "\xEF\xBB\xBF" + kHeader + ";note" + kResultNames + "\n" + kStartRow +
+                ";\\xD0\\x90;;;;;;;\"the row is not valid UTF-8; try --encoding=windows-1251\"\n",
+            "tarvex-calc: 1 of 1 row has an error; it is on line 2\n",
+            0},
         // Extra fields that are empty or blank are dropped; others are not.
         FileCase{"ExtraFieldsEmptyOrBlank",
                  {},
@@ -185,46 +200,61 @@ INSTANTIATE_TEST_SUITE_P(
                  kHeader + kResultNames + "\n" + kStartRow + kStartTexts + "\n" + kStartRow +
                      kStartTexts + "\n" + kStartRow +
                      ";;;;;;;the row has 5 fields but the header has 4\n",
-                 "tarvex-calc: 1 of 3 rows has an error; it is on line 4\n", 0},
+                 "tarvex-calc: 1 of 3 rows has an error; it is on line 4\n",
+                 0},
         // The delimiter not yet chosen must not match a NUL.
-        FileCase{"NulBeforeTheFirstDelimiterOfTheHeader",
-                 {},
-                 std::string("name\0;", 6) + kHeader + "\n" + std::string("A\0;", 3) + kStartRow +
-                     "\n",
-                 std::string("name\0;", 6) + kHeader + kResultNames + "\n" +
-                     std::string("A\0;", 3) + kStartRow + kStartTexts + "\n",
-                 "", 0},
+        FileCase{
+            "NulBeforeTheFirstDelimiterOfTheHeader",
+            {},
+            std::string("name\0;", 6) + kHeader + "\n" + std::string("A\0;", 3) + kStartRow + "\n",
+            std::string("name\0;", 6) + kHeader + kResultNames + "\n" + std::string("A\0;", 3) +
+                kStartRow + kStartTexts + "\n",
+            "",
+            0},
         FileCase{"NulInsideANumberKeepsTheWholeMessage",
                  {},
-                 kHeader + "\n" + std::string("30\0" "0;200;100;3\n", 15),
-                 kHeader + kResultNames + "\n" + std::string("30\0" "0;200;100;3", 14) +
+                 kHeader + "\n" +
+                     std::string("30\0"
+                                 "0;200;100;3\n",
+                                 15),
+                 kHeader + kResultNames + "\n" +
+                     std::string("30\0"
+                                 "0;200;100;3",
+                                 14) +
                      ";;;;;;;'30\\x000' is not a valid floating point value\n",
-                 "tarvex-calc: 1 of 1 row has an error; it is on line 2\n", 0},
+                 "tarvex-calc: 1 of 1 row has an error; it is on line 2\n",
+                 0},
         FileCase{"EscapeSequenceShownEscaped",
                  {},
                  kHeader + "\n\x1B[2J;200;100;3\n",
-                 kHeader + kResultNames + "\n\x1B[2J;200;100;3;;;;;;;'\\x1B[2J' is not a valid "
-                 "floating point value\n",
-                 "tarvex-calc: 1 of 1 row has an error; it is on line 2\n", 0},
-        FileCase{"BadByteLateInAUtf8File",
-                 {},
-                 "note;" + kHeader + "\n" + kFiller + ";" + kStartRow + "\nЯ\xFF;" + kStartRow +
-                     "\n",
-                 "note;" + kHeader + kResultNames + "\n" + kFiller + ";" + kStartRow +
-                     kStartTexts + "\nЯ\\xFF;" + kStartRow +
-                     ";;;;;;;\"the row is not valid UTF-8; try --encoding=windows-1251\"\n",
-                 "tarvex-calc: 1 of 2 rows has an error; it is on line 3\n", 0},
+                 kHeader + kResultNames +
+                     "\n\x1B[2J;200;100;3;;;;;;;'\\x1B[2J' is not a valid "
+                     "floating point value\n",
+                 "tarvex-calc: 1 of 1 row has an error; it is on line 2\n",
+                 0},
+        FileCase{
+            "BadByteLateInAUtf8File",
+            {},
+            "note;" + kHeader + "\n" + kFiller + ";" + kStartRow + "\nЯ\xFF;" + kStartRow + "\n",
+            "note;" + kHeader + kResultNames + "\n" + kFiller + ";" + kStartRow + kStartTexts +
+                "\nЯ\\xFF;" + kStartRow +
+                ";;;;;;;\"the row is not valid UTF-8; try --encoding=windows-1251\"\n",
+            "tarvex-calc: 1 of 2 rows has an error; it is on line 3\n",
+            0},
         FileCase{"StrictExitsWithThreeWhenRowsFail",
                  {"--strict"},
                  kHeader + "\n" + kStartRow + "\nx;1;1;1\n\ny;1;1;1\n",
                  kHeader + kResultNames + "\n" + kStartRow + kStartTexts +
                      "\nx;1;1;1;;;;;;;'x' is not a valid floating point value\n"
                      "y;1;1;1;;;;;;;'y' is not a valid floating point value\n",
-                 "tarvex-calc: 2 of 3 rows have errors; the first is on line 3\n", 3},
+                 "tarvex-calc: 2 of 3 rows have errors; the first is on line 3\n",
+                 3},
         FileCase{"StrictExitsWithZeroWhenNoRowFails",
                  {"--strict"},
                  kHeader + "\n" + kStartRow + "\n",
-                 kHeader + kResultNames + "\n" + kStartRow + kStartTexts + "\n", "", 0},
+                 kHeader + kResultNames + "\n" + kStartRow + kStartTexts + "\n",
+                 "",
+                 0},
         FileCase{"SeparatorThatIsTheDelimiter",
                  {"--decimal-separator", ","},
                  "length,width,height,mass\n300,200,100,3\n",
@@ -269,23 +299,42 @@ TEST(InputInPieces, EncodingGuessDoesNotDependOnWhereTheInputIsSplit) {
 // exit status must agree.
 TEST(InputInPieces, RandomTablesGiveTheSameBytesWholeAndInPieces) {
     static const std::vector<std::string> kTokens = {
-        ";", ";", ",", "\t", "\"", "\"\"", "\n", "\n", "\r\n", "\r", " ", "300", "200", "3,5",
-        "2.5", "0", "1", "x", "Ящик", "\xDF\xF9\xE8\xEA", "\xD0", "\x90", "\x98", "\xEF\xBB\xBF",
-        "\xFF\xFE", std::string(1, '\0'), "\xD8", "length;width;height;mass", "name;", "stack",
+        ";",           ";",
+        ",",           "\t",
+        "\"",          "\"\"",
+        "\n",          "\n",
+        "\r\n",        "\r",
+        " ",           "300",
+        "200",         "3,5",
+        "2.5",         "0",
+        "1",           "x",
+        "Ящик",        "\xDF\xF9\xE8\xEA",
+        "\xD0",        "\x90",
+        "\x98",        "\xEF\xBB\xBF",
+        "\xFF\xFE",    std::string(1, '\0'),
+        "\xD8",        "length;width;height;mass",
+        "name;",       "stack",
         "Пятислойный", "\xE2\x82",
     };
     static const std::vector<std::vector<std::string_view>> kOptions = {
-        {}, {"--decimal-separator=,"}, {"--encoding=utf-8"}, {"--encoding=windows-1251"},
-        {"--encoding=utf-16"}, {"--strict", "--decimal-separator=,"},
+        {},
+        {"--decimal-separator=,"},
+        {"--encoding=utf-8"},
+        {"--encoding=windows-1251"},
+        {"--encoding=utf-16"},
+        {"--strict", "--decimal-separator=,"},
     };
     std::mt19937 random(20);
     for (int round = 0; round < 400; ++round) {
         std::string input;
-        if (random() % 4 != 0) input = random() % 2 == 0 ? "length;width;height;mass\n" : "name;length;width;height;mass\n";
+        if (random() % 4 != 0)
+            input = random() % 2 == 0 ? "length;width;height;mass\n"
+                                      : "name;length;width;height;mass\n";
         const std::size_t tokens = random() % 60;
         for (std::size_t i = 0; i < tokens; ++i) input += kTokens[random() % kTokens.size()];
         // Now and then past the 64 KiB that the guess looks at.
-        if (random() % 25 == 0) input += std::string(66000, 'a') + kTokens[random() % kTokens.size()];
+        if (random() % 25 == 0)
+            input += std::string(66000, 'a') + kTokens[random() % kTokens.size()];
         const std::vector<std::string_view>& args = kOptions[random() % kOptions.size()];
         const Outcome whole = RunWhole(args, input);
         for (const std::uint32_t seed : {random(), random()}) {

@@ -44,25 +44,23 @@ TEST_P(ReportFileStemTest, KeepsLettersDigitsDashUnderscoreDot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ReportFileStemTest,
-    testing::Values(
-        StemCase{"Plain", "box-1_v2.final", "box-1_v2.final"},
-        StemCase{"CyrillicKept", "Коробка ёмкая", "Коробка_ёмкая"},
-        StemCase{"ParentFolder", "../x", ".._x"},
-        StemCase{"SubFolder", "a/b", "a_b"},
-        StemCase{"AbsolutePath", "/etc/passwd", "_etc_passwd"},
-        StemCase{"Backslash", "a\\b", "a_b"},
-        StemCase{"ShellSigns", "a:b*c?\"<>|", "a_b_c_____"},
-        StemCase{"LineBreak", "x\ny", "x_y"},
-        StemCase{"Empty", "", "row-7"},
-        StemCase{"SpacesOnly", "   ", "row-7"},
-        StemCase{"OneDot", ".", "row-7"},
-        StemCase{"TwoDots", "..", "row-7"},
-        StemCase{"ManyDots", ".....", "row-7"},
-        StemCase{"SpacesAroundTrimmed", "  Ящик 5  ", "Ящик_5"},
-        StemCase{"DecomposedLetterComposed", "\xD0\xB8\xCC\x86", "й"},
-        StemCase{"OtherScripts", "箱子 Ωμέγα", "箱子_Ωμέγα"},
-        StemCase{"MalformedUtf8", "\xFF\xFE" "ab", "__ab"},
-        StemCase{"Emoji", "box\xF0\x9F\x93\xA6", "box_"}),
+    testing::Values(StemCase{"Plain", "box-1_v2.final", "box-1_v2.final"},
+                    StemCase{"CyrillicKept", "Коробка ёмкая", "Коробка_ёмкая"},
+                    StemCase{"ParentFolder", "../x", ".._x"}, StemCase{"SubFolder", "a/b", "a_b"},
+                    StemCase{"AbsolutePath", "/etc/passwd", "_etc_passwd"},
+                    StemCase{"Backslash", "a\\b", "a_b"},
+                    StemCase{"ShellSigns", "a:b*c?\"<>|", "a_b_c_____"},
+                    StemCase{"LineBreak", "x\ny", "x_y"}, StemCase{"Empty", "", "row-7"},
+                    StemCase{"SpacesOnly", "   ", "row-7"}, StemCase{"OneDot", ".", "row-7"},
+                    StemCase{"TwoDots", "..", "row-7"}, StemCase{"ManyDots", ".....", "row-7"},
+                    StemCase{"SpacesAroundTrimmed", "  Ящик 5  ", "Ящик_5"},
+                    StemCase{"DecomposedLetterComposed", "\xD0\xB8\xCC\x86", "й"},
+                    StemCase{"OtherScripts", "箱子 Ωμέγα", "箱子_Ωμέγα"},
+                    StemCase{"MalformedUtf8",
+                             "\xFF\xFE"
+                             "ab",
+                             "__ab"},
+                    StemCase{"Emoji", "box\xF0\x9F\x93\xA6", "box_"}),
     CaseName<StemCase>);
 
 TEST(ReportFileStem, LongNameIsCutAtACharacterBoundary) {
@@ -94,11 +92,11 @@ TEST(NameColumn, MatchesWithoutCaseOrSurroundingSpaces) {
 // ---- The page of a row -------------------------------------------------------
 
 TEST(RowReportContent, IsWhatAWindowWithTheRowsInputsWouldPrint) {
-    const std::vector<std::string> header = {"name",  "length",  "width",        "height",
-                                             "mass",  "stack",   "board",        "cutouts",
+    const std::vector<std::string> header = {"name",  "length",      "width", "height",
+                                             "mass",  "stack",       "board", "cutouts",
                                              "humid", "product_load"};
-    const std::vector<std::string> fields = {"Ящик", " 300", "200", "100", "3", " 10",
-                                             "Пятислойный", "1", "1", "0"};
+    const std::vector<std::string> fields = {"Ящик", " 300",        "200", "100", "3",
+                                             " 10",  "Пятислойный", "1",   "1",   "0"};
     const ColumnMap columns = ColumnMap::FromHeader(header);
     RowOutcome outcome;
     outcome.rowNumber = 1;
@@ -189,9 +187,10 @@ TEST(ReportDirOption, ReporterIsMadeOnlyWhenAsked) {
 }
 
 TEST(ReportDirOption, UnusableFolderAndBadOptionStopWithTwo) {
-    const RowReporterFactory refusing = [](const std::string& folder, std::ostream&)
-        -> std::unique_ptr<RowReporter> {
-        throw std::runtime_error("cannot use the report folder '" + folder + "': it is not a folder");
+    const RowReporterFactory refusing = [](const std::string& folder,
+                                           std::ostream&) -> std::unique_ptr<RowReporter> {
+        throw std::runtime_error("cannot use the report folder '" + folder +
+                                 "': it is not a folder");
     };
     RunResult r = RunInProcess({"--report-dir=file.txt"}, refusing);
     EXPECT_EQ(r.status, 2);
@@ -252,11 +251,14 @@ TEST_F(ReportDirProgram, ExampleTableGivesOneValidPdfPerGoodRowWithoutADisplay) 
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "tarvex-calc: 7 of 15 rows have errors; the first is on line 10\n");
     const std::set<std::string> files = Files(dir);
-    const std::set<std::string> expected = {
-        "Стартовые_значения_окна.pdf",     "Обувная_коробка.pdf",
-        "Бытовая_техника.pdf",             "Овощной_ящик__влажный_склад.pdf",
-        "Посылочный_ящик_с_вырубкой.pdf",  "Консервы_в_банках.pdf",
-        "Книги.pdf",                       "Крупная_мебельная_фурнитура.pdf"};
+    const std::set<std::string> expected = {"Стартовые_значения_окна.pdf",
+                                            "Обувная_коробка.pdf",
+                                            "Бытовая_техника.pdf",
+                                            "Овощной_ящик__влажный_склад.pdf",
+                                            "Посылочный_ящик_с_вырубкой.pdf",
+                                            "Консервы_в_банках.pdf",
+                                            "Книги.pdf",
+                                            "Крупная_мебельная_фурнитура.pdf"};
     EXPECT_EQ(files, expected);
 
     const std::string pdf = ReadFile(dir / "Стартовые_значения_окна.pdf");
@@ -291,8 +293,9 @@ TEST_F(ReportDirProgram, NamesStayInsideTheFolderAndRepeatsAreNumbered) {
 
 TEST_F(ReportDirProgram, WithoutNameColumnRowsAreNumbered) {
     const fs::path dir = root_ / "r";
-    const RunResult r = RunProgram("--report-dir='" + dir.string() + "'",
-                                   "length;width;height;mass\n300;200;100;3\n1;0;1;1\n300;200;100;3\n");
+    const RunResult r =
+        RunProgram("--report-dir='" + dir.string() + "'",
+                   "length;width;height;mass\n300;200;100;3\n1;0;1;1\n300;200;100;3\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(Files(dir), (std::set<std::string>{"row-1.pdf", "row-3.pdf"}));
 }
@@ -343,10 +346,9 @@ TEST_F(ReportDirProgram, FolderThatCannotBeWrittenStopsBeforeAnyRow) {
     if (root && std::system("command -v setpriv >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "running as root without setpriv";
     }
-    const RunResult r =
-        RunProgram("--report-dir='" + dir.string() + "'",
-                   "length;width;height;mass\n300;200;100;3\n",
-                   root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
+    const RunResult r = RunProgram(
+        "--report-dir='" + dir.string() + "'", "length;width;height;mass\n300;200;100;3\n",
+        root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "tarvex-calc: cannot use the report folder '" + dir.string() +

@@ -135,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessCase{"QuoteLeftOpenAtEnd", U',', "length;width;height;mass\n300;200;100;\"3\n",
                     kHead + "300;200;100;\"3\n\";;;;;;;the row ends inside a quoted field\n"},
         ProcessCase{"EmptyLinesCrLfAndByteOrderMark", U',',
-                    "\xEF\xBB\xBF" "length;width;height;mass\r\n\r\n300;200;100;3\r\n\r\n",
+                    "\xEF\xBB\xBF"
+                    "length;width;height;mass\r\n\r\n300;200;100;3\r\n\r\n",
                     "\xEF\xBB\xBF" + kHead + "300;200;100;3;" + kStartTexts + "\n"},
         ProcessCase{"HeaderOnly", U',', "length;width;height;mass\n", kHead}),
     CaseName<ProcessCase>);
@@ -143,11 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProcessCsv, DefaultsForAbsentAndEmptyOptionColumns) {
     std::vector<RowOutcome> outcomes;
     Process("length;width;height;mass\n300;200;100;3\n", U',', &outcomes);
-    Process("length;width;height;mass;stack;board;cutouts;product_load;humid\n"
-            "300;200;100;3;;;;;\n"
-            "300;200;100;3; 12 ;Пятислойный;1;0;1\n"
-            "300;200;100;3;0;1;0;1;0\n",
-            U',', &outcomes);
+    Process(
+        "length;width;height;mass;stack;board;cutouts;product_load;humid\n"
+        "300;200;100;3;;;;;\n"
+        "300;200;100;3; 12 ;Пятислойный;1;0;1\n"
+        "300;200;100;3;0;1;0;1;0\n",
+        U',', &outcomes);
     ASSERT_EQ(outcomes.size(), 4u);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -246,7 +248,9 @@ std::string ManyRows() {
             case 2: text += "c" + n + ";x" + n + ";200;100;3;8\n"; break;
             case 3: text += "d" + n + ";300;200;100;3;8;extra\n"; break;
             case 4: text += "e\xFF" + n + ";300;200;100;3;8\n"; break;
-            case 5: text += "\"f;" + n + "\";1" + n + ";2,5;7;0,5;" + std::to_string(i % 101) + "\n"; break;
+            case 5:
+                text += "\"f;" + n + "\";1" + n + ";2,5;7;0,5;" + std::to_string(i % 101) + "\n";
+                break;
             default: text += ";;;;;\n"; break;
         }
     }
@@ -280,9 +284,9 @@ TEST(ProcessCsv, ManyRowsNumberedInOrderAndCounted) {
     ASSERT_EQ(run.rows.size(), 3000u - 3000u / 7);  // the rows of bare delimiters are skipped
     for (std::size_t i = 0; i < run.rows.size(); ++i) ASSERT_EQ(run.rows[i], i + 1);
     EXPECT_EQ(run.summary.rows, run.rows.size());
-    EXPECT_EQ(run.summary.failedRows,
-              static_cast<std::size_t>(std::count_if(run.errors.begin(), run.errors.end(),
-                                                     [](const std::string& e) { return !e.empty(); })));
+    EXPECT_EQ(run.summary.failedRows, static_cast<std::size_t>(std::count_if(
+                                          run.errors.begin(), run.errors.end(),
+                                          [](const std::string& e) { return !e.empty(); })));
     EXPECT_EQ(run.summary.firstFailedLine, 3u);
     // One output line a row, after the header (no field holds a line break).
     EXPECT_EQ(static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n')),

@@ -26,7 +26,7 @@ struct CliRun {
 };
 
 CliRun RunWith(std::vector<std::string_view> args, const std::string& input = kStartInput,
-            LocaleSeparator locale = {}) {
+               LocaleSeparator locale = {}) {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
@@ -60,42 +60,57 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
         UsageCase{"UnknownShortOption", {"-x", "file.csv"}, "unknown option '-x'"},
-        UsageCase{"SeparatorWithoutValue", {"--decimal-separator"},
+        UsageCase{"SeparatorWithoutValue",
+                  {"--decimal-separator"},
                   "--decimal-separator needs one character, for example --decimal-separator=,"},
-        UsageCase{"SeparatorEmpty", {"--decimal-separator="},
+        UsageCase{"SeparatorEmpty",
+                  {"--decimal-separator="},
                   "--decimal-separator needs one character, for example --decimal-separator=,"},
-        UsageCase{"SeparatorTwoCharacters", {"--decimal-separator=,,"},
+        UsageCase{"SeparatorTwoCharacters",
+                  {"--decimal-separator=,,"},
                   "--decimal-separator=,,: the separator must be exactly one character"},
-        UsageCase{"SeparatorBrokenUtf8Escaped", {"--decimal-separator=\xD0"},
+        UsageCase{"SeparatorBrokenUtf8Escaped",
+                  {"--decimal-separator=\xD0"},
                   "--decimal-separator=\\xD0: the separator must be exactly one character"},
-        UsageCase{"SeparatorDigit", {"--decimal-separator=5"},
+        UsageCase{"SeparatorDigit",
+                  {"--decimal-separator=5"},
                   "'5' cannot serve as the decimal separator"},
-        UsageCase{"SeparatorExponentLetter", {"--decimal-separator", "E"},
+        UsageCase{"SeparatorExponentLetter",
+                  {"--decimal-separator", "E"},
                   "'E' cannot serve as the decimal separator"},
-        UsageCase{"SeparatorQuote", {"--decimal-separator=\""},
+        UsageCase{"SeparatorQuote",
+                  {"--decimal-separator=\""},
                   "'\"' cannot serve as the decimal separator"},
-        UsageCase{"SeparatorNoBreakSpace", {"--decimal-separator=\u00A0"},
+        UsageCase{"SeparatorNoBreakSpace",
+                  {"--decimal-separator=\u00A0"},
                   "'\u00A0' cannot serve as the decimal separator"},
-        UsageCase{"SeparatorZeroWidthSpace", {"--decimal-separator=\u200B"},
+        UsageCase{"SeparatorZeroWidthSpace",
+                  {"--decimal-separator=\u200B"},
                   "'\u200B' cannot serve as the decimal separator"},
-        UsageCase{"SeparatorByteOrderMark", {"--decimal-separator=\uFEFF"},
+        UsageCase{"SeparatorByteOrderMark",
+                  {"--decimal-separator=\uFEFF"},
                   "'\uFEFF' cannot serve as the decimal separator"},
-        UsageCase{"SeparatorEscapeShownEscaped", {"--decimal-separator=\x1B"},
+        UsageCase{"SeparatorEscapeShownEscaped",
+                  {"--decimal-separator=\x1B"},
                   "'\\x1B' cannot serve as the decimal separator"},
         UsageCase{"UnknownOptionShownEscaped", {"--\x1B[31m"}, "unknown option '--\\x1B[31m'"},
-        UsageCase{"UnknownEncoding", {"--encoding=koi8-r"},
+        UsageCase{"UnknownEncoding",
+                  {"--encoding=koi8-r"},
                   "unknown encoding 'koi8-r'; --encoding takes auto, utf-8, windows-1251 or "
                   "utf-16"},
-        UsageCase{"EncodingWithoutValue", {"--encoding"},
+        UsageCase{"EncodingWithoutValue",
+                  {"--encoding"},
                   "--encoding needs one of auto, utf-8, windows-1251, utf-16"},
         UsageCase{"FlagGivenAValue", {"--strict=yes"}, "--strict takes no value"},
         UsageCase{"AbbreviatedFlagGivenAValue", {"--str=yes"}, "--strict takes no value"},
         UsageCase{"HelpGivenAValue", {"--help=all"}, "--help takes no value"},
         UsageCase{"UnknownLetterAfterH", {"-hx"}, "unknown option '-x'"},
-        UsageCase{"OptionAfterDoubleDashIsAFile", {"a.csv", "--", "--strict"},
+        UsageCase{"OptionAfterDoubleDashIsAFile",
+                  {"a.csv", "--", "--strict"},
                   "only one input file can be given"},
         UsageCase{"MarginsGivenAValue", {"--margins=1"}, "--margins takes no value"},
-        UsageCase{"ReportDirWithoutValue", {"--report-dir"},
+        UsageCase{"ReportDirWithoutValue",
+                  {"--report-dir"},
                   "--report-dir needs a folder, for example --report-dir=reports"},
         UsageCase{"TwoFiles", {"a.csv", "b.csv"}, "only one input file can be given"}),
     CaseName<UsageCase>);
@@ -150,11 +165,11 @@ TEST(RunCli, SeparatorComesFromOptionOrLocale) {
 TEST(RunCli, MarginsAppendTheLimitsOfTheReportedGrade) {
     const std::string input =
         "length;width;height;mass;stack;board;product_load\n"
-        "300;200;100;3;8;0;0\n"          // the start values: 25 boxes, 10 kg
-        "380;250;180;18,5;8;1;1\n"       // the product bears the load
-        "600;400;400;20;10;1;0\n"        // beyond the edge crush table: no grade
-        "300;0;100;3;8;0;0\n"            // an error
-        "300;200;100;12,75;1;0;0\n";     // one box: the mass is bounded by burst and tear
+        "300;200;100;3;8;0;0\n"       // the start values: 25 boxes, 10 kg
+        "380;250;180;18,5;8;1;1\n"    // the product bears the load
+        "600;400;400;20;10;1;0\n"     // beyond the edge crush table: no grade
+        "300;0;100;3;8;0;0\n"         // an error
+        "300;200;100;12,75;1;0;0\n";  // one box: the mass is bounded by burst and tear
     const CliRun run = RunWith({"--margins", "--decimal-separator=,"}, input);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,

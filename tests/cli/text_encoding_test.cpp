@@ -81,7 +81,8 @@ TEST(Windows1251, CanEncodeExactlyTheCharactersTheSystemsIconvCan) {
     for (char32_t c = 1; c < 0x10000; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
         const bool system = Iconv("WINDOWS-1251", "UTF-8", EncodeUtf8(c)).has_value();
-        ASSERT_EQ(CanEncode(c, Encoding::Windows1251), system) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+        ASSERT_EQ(CanEncode(c, Encoding::Windows1251), system)
+            << "U+" << std::hex << static_cast<std::uint32_t>(c);
     }
     EXPECT_FALSE(CanEncode(U'\U0001F4E6', Encoding::Windows1251));
     EXPECT_TRUE(CanEncode(U'\U0001F4E6', Encoding::Utf16Le));
@@ -117,16 +118,18 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Utf8CutAtTheEnd", Encoding::Utf8, "x\xE2\x82", "x\\xE2\\x82", false},
         DecodeCase{"Utf8OverlongAndPastTheLast", Encoding::Utf8, "\xC0\xAF\xF4\x90\x80\x80",
                    "\\xC0\\xAF\\xF4\\x90\\x80\\x80", false},
-        DecodeCase{"Windows1251Word", Encoding::Windows1251, "\xDF\xF9\xE8\xEA \xB9", "Ящик №", true},
+        DecodeCase{"Windows1251Word", Encoding::Windows1251, "\xDF\xF9\xE8\xEA \xB9", "Ящик №",
+                   true},
         DecodeCase{"Utf16LittleEndianPair", Encoding::Utf16Le, "\xFF\xFE\x3D\xD8\xE6\xDC",
                    "\U0001F4E6", true},
-        DecodeCase{"Utf16BigEndianLoneHighSurrogate", Encoding::Utf16Be, "\xFE\xFF\xD8\x3D\x00\x41"s,
-                   "\\xD8\\x3DA", false},
-        DecodeCase{"Utf16LittleEndianLoneLowSurrogate", Encoding::Utf16Le, "\xFF\xFE\x00\xDC\x41\x00"s,
-                   "\\x00\\xDCA", false},
+        DecodeCase{"Utf16BigEndianLoneHighSurrogate", Encoding::Utf16Be,
+                   "\xFE\xFF\xD8\x3D\x00\x41"s, "\\xD8\\x3DA", false},
+        DecodeCase{"Utf16LittleEndianLoneLowSurrogate", Encoding::Utf16Le,
+                   "\xFF\xFE\x00\xDC\x41\x00"s, "\\x00\\xDCA", false},
         DecodeCase{"Utf16HighSurrogateAtTheEnd", Encoding::Utf16Be, "\xFE\xFF\x00\x41\xD8\x3D"s,
                    "A\\xD8\\x3D", false},
-        DecodeCase{"Utf16OddLastByte", Encoding::Utf16Be, "\xFE\xFF\x00\x41\x41"s, "A\\x41", false}),
+        DecodeCase{"Utf16OddLastByte", Encoding::Utf16Be, "\xFE\xFF\x00\x41\x41"s, "A\\x41",
+                   false}),
     CaseName<DecodeCase>);
 
 TEST(OutputEncoder, WritesUtf16InEitherOrderWithPairsBeyondTheBasicPlane) {

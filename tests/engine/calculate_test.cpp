@@ -89,6 +89,7 @@ TEST_P(ScenarioTest, PicksScenarioAndCoefficients) {
     EXPECT_EQ(result.k0, GetParam().k0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ScenarioTest,
     ::testing::Values(
@@ -99,10 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScenarioCase{"ProductLoadWinsOverCutouts", {true, true, false}, LoadScenario::ProductBearsLoad, 0, 1.0},
         ScenarioCase{"ProductLoadIgnoresHumidity", {false, true, true}, LoadScenario::ProductBearsLoad, 0, 1.0}),
     RowName<ScenarioCase>);
+// clang-format on
 
 TEST(Calculate, ProductBearsLoadStillGivesBurstTearAndGrade) {
     CalcResult result;
-    ASSERT_EQ(RunCalculation({"300", "0", "100", "3", 8}, {true, true, false}, result), "");  // width 0 is no error here
+    ASSERT_EQ(RunCalculation({"300", "0", "100", "3", 8}, {true, true, false}, result),
+              "");  // width 0 is no error here
     EXPECT_EQ(result.compressionForceText, "не проводится");
     EXPECT_EQ(result.stackMassText, "не проводится");
     EXPECT_EQ(result.edgeCrushText, "не требуется");
@@ -159,6 +162,7 @@ constexpr Flags kCutouts{true, false, false};
 constexpr Flags kNormalHumid{false, false, true};
 constexpr Flags kCutoutsHumid{true, false, true};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, CompressionTest,
     ::testing::Values(
@@ -192,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompressionCase{"StackCountWraps", {"300", "200", "100", "1", std::numeric_limits<std::int32_t>::min()}, kNormal, "63136019221,8", "5177153576,2", 9.5, 5, 17, "экспериментально", ""},
         CompressionCase{"ProductBearsLoadWithZeroWidth", {"300", "0", "100", "3", 8}, {false, true, false}, "не проводится", "не проводится", 0, 0, 0, "не требуется", ""}),
     RowName<CompressionCase>);
+// clang-format on
 
 // --- ReadBoxNumbers
 
@@ -231,11 +236,12 @@ TEST_P(ReadBoxNumbersErrorTest, ReportsFirstBadText) {
     const Box& box = GetParam().box;
     BoxInput input;
     std::string message = "earlier message";
-    EXPECT_FALSE(ReadBoxNumbers({box.length, box.width, box.height, box.grossMass}, kComma, input,
-                                message));
+    EXPECT_FALSE(
+        ReadBoxNumbers({box.length, box.width, box.height, box.grossMass}, kComma, input, message));
     EXPECT_EQ(message, GetParam().message);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadBoxNumbersErrorTest,
     ::testing::Values(
@@ -248,6 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputErrorCase{"OverflowBeforeLaterBadText", {"300", "1E400", "x", "3", 8}, "Floating point overflow"},
         InputErrorCase{"ExponentTooLong", {"1E5000", "200", "100", "3", 8}, "'1E5000' is not a valid floating point value"}),
     RowName<InputErrorCase>);
+// clang-format on
 
 TEST(Calculate, ResultsDoNotDependOnAnEarlierCalculation) {
     CalcResult first;

@@ -198,7 +198,8 @@ TEST(AssessGrades, LargestStackIsTheBruteForceOne) {
                 const std::optional<CalcResult> result = RunCalculate(at);
                 ++calculations;
                 for (int g = 0; g < kGradesPerFamily; ++g) {
-                    if (result && Reaches(GradeTable[FirstGrade(board) + g], *result)) largest[g] = n;
+                    if (result && Reaches(GradeTable[FirstGrade(board) + g], *result))
+                        largest[g] = n;
                 }
             }
             ASSERT_TRUE(CheckAssessment(in, [&](const GradeAssessment& row) {
@@ -240,7 +241,8 @@ TEST(AssessGrades, LargestMassIsTheBruteForceOne) {
                         reachesAll[g] = false;
                     }
                 }
-                if (forceRises ? result && result->compressionForce > EctForceLimit : j == 5000) break;
+                if (forceRises ? result && result->compressionForce > EctForceLimit : j == 5000)
+                    break;
             }
             ASSERT_TRUE(CheckAssessment(in, [&](const GradeAssessment& row) {
                 const auto g = static_cast<std::size_t>(row.gradeIndex - FirstGrade(board));
@@ -253,8 +255,8 @@ TEST(AssessGrades, LargestMassIsTheBruteForceOne) {
                     expected = {Kind::Bounded, *largest[g]};
                 }
                 EXPECT_EQ(row.maxMass, expected)
-                    << row.grade().mark << " " << box.length << " n " << n
-                    << " scenario " << static_cast<int>(scenario) << " humid " << humid;
+                    << row.grade().mark << " " << box.length << " n " << n << " scenario "
+                    << static_cast<int>(scenario) << " humid " << humid;
                 ++answers;
             }));
         }

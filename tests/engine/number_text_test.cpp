@@ -88,7 +88,8 @@ TEST(ExtendedConstants, GravityFactorBits) {
     const ExtendedBits bits = BitsOf(kGravityFactor);
     EXPECT_EQ(bits.significand, 0x9CCCCCCCCCCCCCCDull);
     EXPECT_EQ(bits.signAndExponent, 16383 + 3);  // 2^3 <= 9.8 < 2^4: significand * 2^-60
-    EXPECT_TRUE(SameExtended(kGravityFactor, std::ldexp(static_cast<long double>(0x9CCCCCCCCCCCCCCDull), -60)));
+    EXPECT_TRUE(SameExtended(kGravityFactor,
+                             std::ldexp(static_cast<long double>(0x9CCCCCCCCCCCCCCDull), -60)));
     EXPECT_TRUE(SameExtended(kGravityFactor, *DecimalDigitsToExtended("98", {}, -1, false)));
     EXPECT_NE(static_cast<long double>(9.8), kGravityFactor);  // not the double
 }
@@ -97,7 +98,8 @@ TEST(ExtendedConstants, StackMassFactorBits) {
     const ExtendedBits bits = BitsOf(kStackMassFactor);
     EXPECT_EQ(bits.significand, 0xA7EF9DB22D0E5604ull);
     EXPECT_EQ(bits.signAndExponent, 16383 - 4);  // 2^-4 <= 0.082 < 2^-3: significand * 2^-67
-    EXPECT_TRUE(SameExtended(kStackMassFactor, std::ldexp(static_cast<long double>(0xA7EF9DB22D0E5604ull), -67)));
+    EXPECT_TRUE(SameExtended(kStackMassFactor,
+                             std::ldexp(static_cast<long double>(0xA7EF9DB22D0E5604ull), -67)));
     EXPECT_TRUE(SameExtended(kStackMassFactor, *DecimalDigitsToExtended("82", {}, -3, false)));
     EXPECT_NE(static_cast<long double>(0.082), kStackMassFactor);
 }
@@ -118,6 +120,7 @@ TEST_P(FormatNumberTest, GivesText) {
     EXPECT_EQ(detail::FormatNumberPlainly(GetParam().value, GetParam().separator), GetParam().text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, FormatNumberTest,
     ::testing::Values(
@@ -155,18 +158,23 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"DotSeparator", 2.5, U'.', "2.5"},
         FormatCase{"MultiByteSeparator", 2.5, U'\u066B', "2\u066B5"}),
     RowName<FormatCase>);
+// clang-format on
 
 // Every displayed result is a whole number of tenths: the text of the value
 // nearest to r / 10 (extended or double) is the decimal r / 10 itself, with a
 // separator of one to four bytes. Edge counts and random ones of every length.
 TEST(FormatNumber, WholeTenthsGiveTheirDecimal) {
+    // clang-format off
     std::vector<long long> counts{1, 5, 9, 10, 11, 19, 100, 101, 73, 88, 999, 1000,
                                   99'999'999'999'999, 100'000'000'000'000,
                                   999'999'999'999'991, 999'999'999'999'999};
+    // clang-format on
     std::mt19937_64 random(20261217);
     for (int i = 0; i < 20000; ++i) {
-        const long long limit = std::min(1LL << (i % 50 + 1), 999'999'999'999'999LL);  // below 10^15
-        counts.push_back(static_cast<long long>(random() % static_cast<unsigned long long>(limit)) + 1);
+        // Below 10^15.
+        const long long limit = std::min(1LL << (i % 50 + 1), 999'999'999'999'999LL);
+        counts.push_back(static_cast<long long>(random() % static_cast<unsigned long long>(limit)) +
+                         1);
     }
     const std::pair<char32_t, std::string> separators[] = {
         {U',', ","}, {U'.', "."}, {U'\u066B', "\u066B"}, {U'\U0001F600', "\U0001F600"}};
@@ -178,7 +186,8 @@ TEST(FormatNumber, WholeTenthsGiveTheirDecimal) {
                 std::string expected = tenths < 0 ? "-" : "";
                 expected += digits.substr(0, digits.size() - 1);
                 if (digits.back() != '0') expected += separatorText + digits.back();
-                ASSERT_EQ(FormatNumber(static_cast<long double>(tenths) / 10.0L, separator), expected);
+                ASSERT_EQ(FormatNumber(static_cast<long double>(tenths) / 10.0L, separator),
+                          expected);
                 ASSERT_EQ(FormatNumber(static_cast<double>(tenths) / 10.0, separator), expected);
             }
         }
@@ -189,26 +198,48 @@ TEST(FormatNumber, WholeTenthsGiveTheirDecimal) {
 
 TEST(WholeRounding, AgreesWithTheDefinitionsBitForBit) {
     const long double two63 = 0x1p63L;
-    std::vector<long double> values = {0.0L, -0.0L, 0.5L, -0.5L, 1.5L, -1.5L, 2.5L, -2.5L,
-                                       0.3L, -0.3L, 0.7L, -0.7L, 0.49999999999999999999L,
-                                       two63, -two63, two63 - 0.5L, -(two63 - 0.5L),
-                                       two63 - 1.5L, -(two63 - 1.5L), 0x1p62L + 0.5L,
-                                       0x1p62L + 1.5L, 1e300L, LDBL_TRUE_MIN, -LDBL_TRUE_MIN,
-                                       LDBL_MAX, std::numeric_limits<long double>::infinity(),
+    std::vector<long double> values = {0.0L,
+                                       -0.0L,
+                                       0.5L,
+                                       -0.5L,
+                                       1.5L,
+                                       -1.5L,
+                                       2.5L,
+                                       -2.5L,
+                                       0.3L,
+                                       -0.3L,
+                                       0.7L,
+                                       -0.7L,
+                                       0.49999999999999999999L,
+                                       two63,
+                                       -two63,
+                                       two63 - 0.5L,
+                                       -(two63 - 0.5L),
+                                       two63 - 1.5L,
+                                       -(two63 - 1.5L),
+                                       0x1p62L + 0.5L,
+                                       0x1p62L + 1.5L,
+                                       1e300L,
+                                       LDBL_TRUE_MIN,
+                                       -LDBL_TRUE_MIN,
+                                       LDBL_MAX,
+                                       std::numeric_limits<long double>::infinity(),
                                        -std::numeric_limits<long double>::infinity()};
     std::mt19937_64 random(9142);
     for (int i = 0; i < 20000; ++i) {
         // Halves and their neighbours, and values of every magnitude.
         const auto integer = static_cast<long double>(random() >> (random() % 64));
         const long double half = integer + 0.5L;
-        for (const long double v : {half, std::nextafter(half, 0.0L), std::nextafter(half, INFINITY),
-                                    std::ldexp(integer, -static_cast<int>(random() % 70))}) {
+        for (const long double v :
+             {half, std::nextafter(half, 0.0L), std::nextafter(half, INFINITY),
+              std::ldexp(integer, -static_cast<int>(random() % 70))}) {
             values.push_back(v);
             values.push_back(-v);
         }
     }
     for (const long double v : values) {
-        ASSERT_TRUE(SameExtended(RoundHalfEven(v), reference::RoundHalfEven(v))) << static_cast<double>(v);
+        ASSERT_TRUE(SameExtended(RoundHalfEven(v), reference::RoundHalfEven(v)))
+            << static_cast<double>(v);
         ASSERT_TRUE(SameExtended(Truncate(v), std::trunc(v))) << static_cast<double>(v);
     }
     EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<long double>::quiet_NaN())));
@@ -220,16 +251,32 @@ TEST(WholeRounding, AgreesWithTheDefinitionsBitForBit) {
 
 TEST(FormatNumber, ShortcutGivesThePlainText) {
     std::mt19937_64 random(142);
-    std::vector<long double> values = {0.0, -0.0, 0.1, 2.2, 0.05, 0.15, 0.25, 36.75, 617.4,
-                                       6174.0L / 10, 99999999999999.9, 99999999999999.9L,
-                                       1e14, 1e15, 5e17, 1e-20, DBL_TRUE_MIN, DBL_MAX,
+    std::vector<long double> values = {0.0,
+                                       -0.0,
+                                       0.1,
+                                       2.2,
+                                       0.05,
+                                       0.15,
+                                       0.25,
+                                       36.75,
+                                       617.4,
+                                       6174.0L / 10,
+                                       99999999999999.9,
+                                       99999999999999.9L,
+                                       1e14,
+                                       1e15,
+                                       5e17,
+                                       1e-20,
+                                       DBL_TRUE_MIN,
+                                       DBL_MAX,
                                        std::numeric_limits<long double>::infinity(),
                                        std::numeric_limits<long double>::quiet_NaN()};
     for (int i = 0; i < 3000; ++i) {
         const std::uint64_t tenths = random() >> (random() % 64);
-        values.push_back(static_cast<double>(tenths) / 10.0);       // a tenth's double
+        values.push_back(static_cast<double>(tenths) / 10.0);        // a tenth's double
         values.push_back(static_cast<long double>(tenths) / 10.0L);  // a tenth's extended value
-        values.push_back(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)));
+        values.push_back(
+            std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)));
         values.push_back(static_cast<double>(random() % 100000) / 20.0);  // halves of tenths
         values.push_back(RoundToTenth(static_cast<double>(random() % 2000000000) / 1000.0));
     }
@@ -259,6 +306,7 @@ TEST_P(RoundToTenthTest, RoundsByTrueValue) {
         << FormatNumber(RoundToTenth(GetParam().x), U'.');
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, RoundToTenthTest,
     ::testing::Values(TenthCase{"StoredJustAboveHalf", 0.05, 1},
@@ -270,6 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TenthCase{"ExactHalfThirtySix", 36.75, 368},
                       TenthCase{"LargeStillInRange", 9e17, 9e18L}),
     RowName<TenthCase>);
+// clang-format on
 
 TEST(RoundToTenth, OutsideInt64IsInvalidOperation) {
     for (const double x : {1e18, -1e18, std::numeric_limits<double>::infinity(),
@@ -299,12 +348,14 @@ TEST_P(ParseNumberTest, ReadsValue) {
     EXPECT_EQ(value, GetParam().value);
     EXPECT_EQ(std::signbit(value), std::signbit(GetParam().value));
     std::string message;
-    const std::optional<double> tried = TryParseNumber(GetParam().text, GetParam().separator, message);
+    const std::optional<double> tried =
+        TryParseNumber(GetParam().text, GetParam().separator, message);
     ASSERT_TRUE(tried.has_value());
     EXPECT_EQ(std::signbit(*tried), std::signbit(value));
     EXPECT_EQ(*tried, value);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseNumberTest,
     ::testing::Values(
@@ -334,6 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"DotSeparator", "2.5", U'.', 2.5},
         ParseCase{"MultiByteSeparator", "2\u066B5", U'\u066B', 2.5}),
     RowName<ParseCase>);
+// clang-format on
 
 struct ParseErrorCase {
     const char* name;
@@ -359,6 +411,7 @@ TEST_P(ParseNumberErrorTest, RaisesMessage) {
     EXPECT_EQ(message, expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseNumberErrorTest,
     ::testing::Values(
@@ -389,6 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
         // to first is the double midpoint, which rounds to infinity.
         ParseErrorCase{"OverflowAfterExtended", "1,7976931348623158079E308", "Floating point overflow"}),
     RowName<ParseErrorCase>);
+// clang-format on
 
 // --- ExtendedToDouble
 
@@ -396,7 +450,8 @@ TEST(ExtendedToDouble, OverflowStartsAtDoubleMidpoint) {
     const long double midpoint = 0x1p1024L - 0x1p970L;
     EXPECT_EQ(ExtendedToDouble(std::nextafter(midpoint, 0.0L)), DBL_MAX);
     EXPECT_EQ(ExtendedToDouble(-std::nextafter(midpoint, 0.0L)), -DBL_MAX);
-    for (const long double value : {midpoint, -midpoint, 1e4000L, std::numeric_limits<long double>::infinity()}) {
+    for (const long double value :
+         {midpoint, -midpoint, 1e4000L, std::numeric_limits<long double>::infinity()}) {
         try {
             ExtendedToDouble(value);
             ADD_FAILURE() << "no error";
@@ -427,7 +482,8 @@ TEST(DecimalDigitsToExtended, MidpointsRoundToEven) {
     std::mt19937_64 random(20140901);
     for (int i = 0; i < 300; ++i) {
         std::uint64_t significand = random() | (std::uint64_t{1} << 63);
-        int exponent = static_cast<int>(random() % 2400) - 1200;  // value = significand * 2^exponent
+        // value = significand * 2^exponent
+        int exponent = static_cast<int>(random() % 2400) - 1200;
         if (i % 10 == 0) exponent = static_cast<int>(random() % 200) - 16300;
         if (i % 10 == 1) {  // denormals: the last bit weighs 2^-16445
             significand >>= random() % 64;
@@ -437,18 +493,27 @@ TEST(DecimalDigitsToExtended, MidpointsRoundToEven) {
         // (2 * significand + 1) * 2^(exponent - 1), as digits times a power of ten.
         const long decimalExponent = exponent - 1 >= 0 ? 0 : exponent - 1;
         const std::string digits =
-            exponent - 1 >= 0 ? OddMultipleDigits(significand, static_cast<unsigned>(exponent - 1), 0)
-                              : OddMultipleDigits(significand, 0, static_cast<unsigned>(1 - exponent));
+            exponent - 1 >= 0
+                ? OddMultipleDigits(significand, static_cast<unsigned>(exponent - 1), 0)
+                : OddMultipleDigits(significand, 0, static_cast<unsigned>(1 - exponent));
         const long double below = std::ldexp(static_cast<long double>(significand), exponent);
-        const long double above = std::ldexp(static_cast<long double>(significand) + 1.0L, exponent);
+        const long double above =
+            std::ldexp(static_cast<long double>(significand) + 1.0L, exponent);
         const long double even = (significand & 1u) == 0 ? below : above;
-        EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits, {}, decimalExponent, false), even)) << i;
-        EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits + "0000000001", {}, decimalExponent - 10, true), -above)) << i;
+        EXPECT_TRUE(
+            SameExtended(*DecimalDigitsToExtended(digits, {}, decimalExponent, false), even))
+            << i;
+        EXPECT_TRUE(SameExtended(
+            *DecimalDigitsToExtended(digits + "0000000001", {}, decimalExponent - 10, true),
+            -above))
+            << i;
         std::string justBelow = digits + "0000000000";
         std::size_t last = justBelow.size() - 1;
         while (justBelow[last] == '0') justBelow[last--] = '9';
         --justBelow[last];
-        EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(justBelow, {}, decimalExponent - 10, false), below)) << i;
+        EXPECT_TRUE(SameExtended(
+            *DecimalDigitsToExtended(justBelow, {}, decimalExponent - 10, false), below))
+            << i;
     }
 }
 
@@ -460,7 +525,8 @@ TEST(DecimalDigitsToExtended, AgreesWithCorrectlyRoundedOracle) {
         const std::size_t length = 1 + random() % (i % 10 == 0 ? 300 : 30);
         std::string digits;
         for (std::size_t j = 0; j < length; ++j) digits += static_cast<char>('0' + random() % 10);
-        const long exponent = static_cast<long>(random() % (i % 2 == 0 ? 60 : 9800)) - (i % 2 == 0 ? 30 : 4900);
+        const long exponent =
+            static_cast<long>(random() % (i % 2 == 0 ? 60 : 9800)) - (i % 2 == 0 ? 30 : 4900);
         const std::string text = digits + "e" + std::to_string(exponent);
         const long double oracle = std::strtold(text.c_str(), nullptr);
         const auto value = DecimalDigitsToExtended(digits, {}, exponent, false);
@@ -478,18 +544,20 @@ TEST(DecimalDigitsToExtended, AgreesWithCorrectlyRoundedOracle) {
 TEST(DecimalDigitsToExtended, FastPathGivesTheExactValue) {
     std::mt19937_64 random(1917);
     std::vector<std::pair<std::string, int>> cases = {
-        {"9999999999999999999", 27}, {"9999999999999999999", -27}, {"1", 27}, {"1", -27},
+        {"9999999999999999999", 27}, {"9999999999999999999", -27}, {"1", 27},  {"1", -27},
         {"18446744073709551615", 0}, {"0000000000000000001", -27}, {"7", -28}, {"7", 28}};
     for (int i = 0; i < 20000; ++i) {
         std::string digits;
-        for (std::size_t j = 0, n = 1 + random() % 19; j < n; ++j) digits += static_cast<char>('0' + random() % 10);
+        for (std::size_t j = 0, n = 1 + random() % 19; j < n; ++j)
+            digits += static_cast<char>('0' + random() % 10);
         cases.emplace_back(digits, static_cast<int>(random() % 61) - 30);
     }
     for (const auto& [digits, exponent] : cases) {
         const std::size_t point = random() % (digits.size() + 1);
         for (const bool negative : {false, true}) {
-            const auto fast = DecimalDigitsToExtended(digits.substr(0, point), digits.substr(point),
-                                                      exponent + static_cast<int>(digits.size() - point), negative);
+            const auto fast = DecimalDigitsToExtended(
+                digits.substr(0, point), digits.substr(point),
+                exponent + static_cast<int>(digits.size() - point), negative);
             const auto exact = detail::ExactDecimalToExtended(digits, {}, exponent, negative);
             ASSERT_TRUE(fast && exact) << digits << "e" << exponent;
             ASSERT_TRUE(SameExtended(*fast, *exact)) << digits << "e" << exponent;
@@ -502,8 +570,9 @@ TEST(DecimalDigitsToExtended, FastPathGivesTheExactValue) {
 TEST(DecimalDigitsToExtended, DenormalTieGoesToEven) {
     const std::string digits = OddMultipleDigits(1, 0, 16446);  // 3 * 5^16446
     EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended(digits, {}, -16446, false), 0x1p-16444L));
-    EXPECT_TRUE(SameExtended(*DecimalDigitsToExtended("0", digits, -16446 + static_cast<int>(digits.size()), true),
-                             -0x1p-16444L));
+    EXPECT_TRUE(SameExtended(
+        *DecimalDigitsToExtended("0", digits, -16446 + static_cast<int>(digits.size()), true),
+        -0x1p-16444L));
 }
 
 TEST(DecimalDigitsToExtended, VeryLongDigitStringsKeepTheirTail) {

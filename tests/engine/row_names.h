@@ -18,10 +18,8 @@ std::string RowName(const ::testing::TestParamInfo<Row>& row) {
 
 // Rows print as their names in test output.
 template <class Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out) {
-    *out << row.name;
-}
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 }  // namespace
 }  // namespace tarvex

@@ -57,7 +57,8 @@ protected:
 TEST_F(AtomicFile, NewFileHoldsThePartsBackToBackAndNothingElseIsLeft) {
     {
         const Folder folder(folder_);
-        ReplaceFileAtomically(folder, "report.pdf", {Bytes("head\r\n"), Bytes(""), Bytes("body\n"), Bytes("end")});
+        ReplaceFileAtomically(folder, "report.pdf",
+                              {Bytes("head\r\n"), Bytes(""), Bytes("body\n"), Bytes("end")});
     }
     EXPECT_EQ(ReadFile(folder_ / "report.pdf"), "head\r\nbody\nend");
     EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"report.pdf"});
@@ -142,7 +143,8 @@ TEST_F(AtomicFile, PlainPathIsNotChangedByFollowLink) {
 }
 
 TEST_F(AtomicFile, MissingFolderCannotBeOpened) {
-    EXPECT_EQ(FailureOf([&] { Folder folder(folder_ / "missing"); }), std::make_pair(ENOENT, false));
+    EXPECT_EQ(FailureOf([&] { Folder folder(folder_ / "missing"); }),
+              std::make_pair(ENOENT, false));
     WriteFile(folder_ / "file", "x");
     EXPECT_EQ(FailureOf([&] { Folder folder(folder_ / "file"); }).first, ENOTDIR);
 }

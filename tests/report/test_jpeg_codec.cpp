@@ -120,11 +120,13 @@ TEST_P(JpegRoundTrip, FlatColourSurvives) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, JpegRoundTrip,
-    testing::Values(Colour{"White", 255, 255, 255}, Colour{"Black", 0, 0, 0},
-                    Colour{"Purple", 200, 30, 90}, Colour{"Cardboard", 196, 160, 112}),
-    [](const testing::TestParamInfo<Colour>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Colours, JpegRoundTrip,
+                         testing::Values(Colour{"White", 255, 255, 255}, Colour{"Black", 0, 0, 0},
+                                         Colour{"Purple", 200, 30, 90},
+                                         Colour{"Cardboard", 196, 160, 112}),
+                         [](const testing::TestParamInfo<Colour>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST(EncodeJpeg, HonoursTheRowStride) {
     const int width = 16, height = 8;

@@ -175,8 +175,8 @@ TEST_F(JpegPdfFile, WritesThroughASymbolicLinkAndKeepsTheLink) {
 }
 
 TEST_F(JpegPdfFile, ModeOfTheNewFileFollowsTheUmask) {
-    for (const auto& [mask, mode] : {std::pair{022, 0644}, std::pair{077, 0600},
-                                     std::pair{002, 0664}}) {
+    for (const auto& [mask, mode] :
+         {std::pair{022, 0644}, std::pair{077, 0600}, std::pair{002, 0664}}) {
         const fs::path target = folder_ / ("mask" + std::to_string(mask) + ".pdf");
         const mode_t saved = ::umask(static_cast<mode_t>(mask));
         WriteJpegPdf(FakeJpeg(3), target.string(), 1, 1);
@@ -328,9 +328,7 @@ CommandResult RunCommand(const std::string& command) {
     return result;
 }
 
-bool HaveTool(const std::string& name) {
-    return RunCommand("command -v " + name).status == 0;
-}
+bool HaveTool(const std::string& name) { return RunCommand("command -v " + name).status == 0; }
 
 // A page like the report's: a blue banner on top, a black bar, white below.
 std::vector<std::uint8_t> PageRaster(int width, int height) {
@@ -355,7 +353,8 @@ TEST_F(JpegPdfFile, RealPagePassesPdfTools) {
         }
     }
     const std::vector<std::uint8_t> raster = PageRaster(595, 842);
-    const std::vector<std::uint8_t> jpeg = EncodeJpeg(raster.data(), PixelLayout::Rgb, 595, 842, 595 * 3, 95);
+    const std::vector<std::uint8_t> jpeg =
+        EncodeJpeg(raster.data(), PixelLayout::Rgb, 595, 842, 595 * 3, 95);
     const fs::path pdf = folder_ / "page.pdf";
     WriteJpegPdf(jpeg, pdf.string(), 595, 842);
 

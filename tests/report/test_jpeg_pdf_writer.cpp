@@ -193,7 +193,8 @@ TEST(JpegPdfWriter, ShortWritesAreContinued) {
 // writes nothing after that point.
 TEST(JpegPdfWriter, StreamThatStopsGivesStreamWriteError) {
     const std::string whole = Pdf(FakeJpeg(99), 595, 842);
-    for (std::size_t capacity : {std::size_t{0}, std::size_t{5}, std::size_t{300}, whole.size() - 1}) {
+    for (std::size_t capacity :
+         {std::size_t{0}, std::size_t{5}, std::size_t{300}, whole.size() - 1}) {
         MemoryStream stream(/*chunk=*/64, capacity);
         try {
             WriteJpegPdfTo(stream, FakeJpeg(99), 595, 842);

@@ -99,7 +99,8 @@ const ScenarioCase kScenarios[] = {
          c.cutoutsChecked = true;
      },
      {{6, "Расчетный коэффициент K: Продукция воспринимает нагрузку штабеля"}}},
-    {"CutoutsOnly", [](ReportPageContent& c) { c.cutoutsChecked = true; },
+    {"CutoutsOnly",
+     [](ReportPageContent& c) { c.cutoutsChecked = true; },
      {{6, "Расчетный коэффициент K: Ящик с высеченными элементами по высоте (K=0,6)"},
       {8, "Формула: P = 9,8 * K * K0 * m * (n - 1)"},
       {10, "Усилие сопротивления сжатию ящика: 617,4 Н"}}},
@@ -109,7 +110,8 @@ const ScenarioCase kScenarios[] = {
          c.productLoadChecked = true;
      },
      {{7, "K0: 1,86 (влажность 75-80%)"}}},
-    {"HumidityBoxChecked", [](ReportPageContent& c) { c.humidityChecked = true; },
+    {"HumidityBoxChecked",
+     [](ReportPageContent& c) { c.humidityChecked = true; },
      {{7, "K0: 1,86 (влажность 75-80%)"}}},
     {"ForceAbove5000",
      [](ReportPageContent& c) {
@@ -118,7 +120,8 @@ const ScenarioCase kScenarios[] = {
      },
      {{10, "Усилие сопротивления сжатию ящика: 5174,4 Н"},
       {12, "Сопротивление торцевому сжатию: определяется экспериментально (P > 5000 Н)"}}},
-    {"NoBoardTypeSelected", [](ReportPageContent& c) { c.boardTypeText.clear(); },
+    {"NoBoardTypeSelected",
+     [](ReportPageContent& c) { c.boardTypeText.clear(); },
      {{9, "Тип гофрокартона: "}}},
     {"FiveLayerBoard",
      [](ReportPageContent& c) {
@@ -131,11 +134,12 @@ const ScenarioCase kScenarios[] = {
          c.lengthText = "  300,5";
          c.grossMassText = "3abc";
      },
-     {{1, "Длина гофроящика, мм:   300,5"},
-      {4, "Масса брутто упаковки с продукцией, кг: 3abc"}}},
-    {"StackCountIsTheValueCalculated", [](ReportPageContent& c) { c.stackCountText = "100"; },
+     {{1, "Длина гофроящика, мм:   300,5"}, {4, "Масса брутто упаковки с продукцией, кг: 3abc"}}},
+    {"StackCountIsTheValueCalculated",
+     [](ReportPageContent& c) { c.stackCountText = "100"; },
      {{5, "Число ящиков в штабеле, шт: 100"}}},
-    {"GradeNotNamed", [](ReportPageContent& c) { c.gradeText = "экспериментально"; },
+    {"GradeNotNamed",
+     [](ReportPageContent& c) { c.gradeText = "экспериментально"; },
      {{16, "Марка гофрокартона: экспериментально"}}},
 };
 

@@ -32,7 +32,8 @@ QImage Picture(int width, int height, std::uint8_t (*value)(std::size_t)) {
     const auto rowBytes = static_cast<std::size_t>(width) * 3;
     for (int y = 0; y < height; ++y) {
         uchar* row = picture.scanLine(y);
-        for (std::size_t i = 0; i < rowBytes; ++i) row[i] = value(rowBytes * static_cast<std::size_t>(y) + i);
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            row[i] = value(rowBytes * static_cast<std::size_t>(y) + i);
     }
     return picture;
 }
@@ -150,7 +151,8 @@ struct Reference {
 const std::map<std::string, Reference>& References() {
     static const std::map<std::string, Reference> references = [] {
         std::map<std::string, Reference> read;
-        std::ifstream in(std::filesystem::path(TARVEX_SOURCE_DIR) / "tests/report/fixtures/report_pages.txt");
+        std::ifstream in(std::filesystem::path(TARVEX_SOURCE_DIR) /
+                         "tests/report/fixtures/report_pages.txt");
         std::string line;
         while (std::getline(in, line)) {
             if (line.empty() || line[0] == '#') continue;

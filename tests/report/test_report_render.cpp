@@ -57,8 +57,8 @@ TEST(ReportRaster, PageIsWhiteRgbWithBannerAndTextBands) {
     ASSERT_EQ(page.size(), QSize(595, 842));
     EXPECT_EQ(page.format(), QImage::Format_RGB32);
     // The banner fills rows 0..77 edge to edge; row 78 is white again.
-    for (const QPoint p : {QPoint(0, 0), QPoint(594, 0), QPoint(0, 77), QPoint(594, 77),
-                           QPoint(300, 40)}) {
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(594, 0), QPoint(0, 77), QPoint(594, 77), QPoint(300, 40)}) {
         EXPECT_EQ(page.pixel(p), qRgb(200, 30, 40)) << p.x() << "," << p.y();
     }
     EXPECT_TRUE(RowsAreWhite(page, 78, 100));

@@ -47,7 +47,8 @@ private:
     }
 
     QStringList edits() const {
-        return {window_->lengthEdit()->text(), window_->widthEdit()->text(), window_->heightEdit()->text()};
+        return {window_->lengthEdit()->text(), window_->widthEdit()->text(),
+                window_->heightEdit()->text()};
     }
 
     void verifyValueLabelsUntouched() const {
@@ -162,8 +163,7 @@ private slots:
     void overflowStopsTheImport_data() {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("first") << "1e400x200x100"
-                               << QStringList{kOldLength, kOldWidth, kOldHeight};
+        QTest::newRow("first") << "1e400x200x100" << QStringList{kOldLength, kOldWidth, kOldHeight};
         QTest::newRow("second") << "300x1e400x5" << QStringList{"300", kOldWidth, kOldHeight};
         QTest::newRow("third negative")
             << "300x200x-2e308" << QStringList{"300", "200", kOldHeight};
@@ -195,8 +195,7 @@ private slots:
     void menuOpensOnSurfaceAndLabels() {
         QFETCH(QString, target);
         openWindow(Russian());
-        QWidget* widget =
-            target.isEmpty() ? window_.get() : window_->findChild<QWidget*>(target);
+        QWidget* widget = target.isEmpty() ? window_.get() : window_->findChild<QWidget*>(target);
         QVERIFY(widget != nullptr);
 
         rightClick(widget);

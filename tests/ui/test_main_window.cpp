@@ -122,8 +122,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("bold");
 
-        auto row = [](const char* name, int left, int top, int width, int height,
-                      const char* text, bool bold) {
+        auto row = [](const char* name, int left, int top, int width, int height, const char* text,
+                      bool bold) {
             QTest::newRow(name) << QString::fromLatin1(name) << QRect(left, top, width, height)
                                 << QString::fromUtf8(text) << bold;
         };
@@ -180,8 +180,9 @@ private slots:
         } else {
             // Sized to its text (the hint rounds the text's extent up).
             const int advance = widget->fontMetrics().horizontalAdvance(text);
-            QVERIFY2(widget->width() >= advance && widget->width() <= advance + 3,
-                     qPrintable(QStringLiteral("width %1, text %2").arg(widget->width()).arg(advance)));
+            QVERIFY2(
+                widget->width() >= advance && widget->width() <= advance + 3,
+                qPrintable(QStringLiteral("width %1, text %2").arg(widget->width()).arg(advance)));
         }
         QCOMPARE(widget->font().bold(), bold);
         QCOMPARE(widget->font().pixelSize(), 11);
@@ -191,19 +192,18 @@ private slots:
     void enterCalculates_data() {
         QTest::addColumn<QString>("editName");
         QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("width");   // typed into Edit2 first
+        QTest::addColumn<QString>("width");  // typed into Edit2 first
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("error");
 
         const QStringList startResults{"617,4", "50,6", "2,2", "1,1", "8", "Т-24"};
         const QString u = kUntouched;
         for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"}) {
-            QTest::addRow("Return in %s", name)
-                << QString::fromLatin1(name) << int(Qt::Key_Return) << "200" << startResults
-                << QString();
+            QTest::addRow("Return in %s", name) << QString::fromLatin1(name) << int(Qt::Key_Return)
+                                                << "200" << startResults << QString();
         }
-        QTest::newRow("keypad Enter") << "Edit4" << int(Qt::Key_Enter) << "200" << startResults
-                                      << QString();
+        QTest::newRow("keypad Enter")
+            << "Edit4" << int(Qt::Key_Enter) << "200" << startResults << QString();
         QTest::newRow("Return with a bad width shows its error")
             << "Edit5" << int(Qt::Key_Return) << "abc" << QStringList{u, u, u, u, u, u}
             << QStringLiteral("'abc' is not a valid floating point value.");
@@ -213,8 +213,7 @@ private slots:
             << "Edit1" << int(Qt::Key_Return) << withNul << QStringList{u, u, u, u, u, u}
             << "'" + withNul + "' is not a valid floating point value.";
         QTest::newRow("Return with width 0: texts reached, then the error")
-            << "Edit1" << int(Qt::Key_Return) << "0"
-            << QStringList{"617,4", "50,6", u, u, u, u}
+            << "Edit1" << int(Qt::Key_Return) << "0" << QStringList{"617,4", "50,6", u, u, u, u}
             << QStringLiteral("Floating point division by zero.");
     }
 
@@ -345,7 +344,8 @@ private slots:
         clickCalculate();
         QCOMPARE(label("Label19")->text(), QStringLiteral("Т-24"));
         QCOMPARE(label("Label19")->width(), label("Label19")->sizeHint().width());
-        QVERIFY(label("Label19")->width() > label("Label19")->fontMetrics().horizontalAdvance(u'-'));
+        QVERIFY(label("Label19")->width() >
+                label("Label19")->fontMetrics().horizontalAdvance(u'-'));
         QCOMPARE(label("Label19")->height(), 13);
     }
 
@@ -354,10 +354,12 @@ private slots:
         QTest::addColumn<bool>("productLoad");
         QTest::addColumn<QStringList>("visits");
         const QStringList head{"Edit2", "Edit3", "Edit4", "Edit5", "Button1", "Button2"};
-        QTest::newRow("start state")
-            << 0 << false
-            << head + QStringList{"item0", "FCutoutsCheckBox", "FProductLoadCheckBox",
-                                  "FHumidityCheckBox", "FReportButton", "Edit1"};
+        QTest::newRow("start state") << 0 << false << head + QStringList{"item0",
+                                                                         "FCutoutsCheckBox",
+                                                                         "FProductLoadCheckBox",
+                                                                         "FHumidityCheckBox",
+                                                                         "FReportButton",
+                                                                         "Edit1"};
         QTest::newRow("five-layer selected, humidity disabled")
             << 1 << true
             << head + QStringList{"item1", "FCutoutsCheckBox", "FProductLoadCheckBox",
@@ -406,7 +408,7 @@ private slots:
         QTest::addColumn<bool>("cutouts");
         QTest::addColumn<bool>("productLoad");
         QTest::addColumn<QStringList>("values");  // the six value labels afterwards
-        QTest::addColumn<QString>("error");        // as shown; empty for none
+        QTest::addColumn<QString>("error");       // as shown; empty for none
 
         const QStringList start{"300", "200", "100", "3", "8"};
         const QString u = kUntouched;
@@ -429,22 +431,22 @@ private slots:
             << QStringList{"300", "0", "100", "3", "8"} << 0 << false << false
             << QStringList{"617,4", "50,6", u, u, u, u}
             << QStringLiteral("Floating point division by zero.");
-        QTest::newRow("overflow")
-            << QStringList{"1E400", "200", "100", "3", "8"} << 0 << false << false
-            << QStringList{u, u, u, u, u, u} << QStringLiteral("Floating point overflow.");
+        QTest::newRow("overflow") << QStringList{"1E400", "200", "100", "3", "8"} << 0 << false
+                                  << false << QStringList{u, u, u, u, u, u}
+                                  << QStringLiteral("Floating point overflow.");
         QTest::newRow("product bears the load")
             << start << 0 << true << true
             << QStringList{"не проводится", "не проводится", "не требуется", "1,1", "8", "*"}
             << QString();
         QTest::newRow("cutouts: K 0.6")
-            << start << 0 << true << false
-            << QStringList{"123,5", "*", "*", "1,1", "8", "*"} << QString();
+            << start << 0 << true << false << QStringList{"123,5", "*", "*", "1,1", "8", "*"}
+            << QString();
         QTest::newRow("150 typed keeps the stack at 8")
             << QStringList{"300", "200", "100", "3", "150"} << 0 << false << false
             << QStringList{"617,4", "50,6", "2,2", "1,1", "8", "Т-24"} << QString();
         QTest::newRow("five-layer board")
-            << start << 1 << false << false
-            << QStringList{"617,4", "50,6", "2,2", "1,1", "8", "*"} << QString();
+            << start << 1 << false << false << QStringList{"617,4", "50,6", "2,2", "1,1", "8", "*"}
+            << QString();
     }
 
     void calculate() {
@@ -489,8 +491,8 @@ private slots:
         QStringList duringError;
         services_->onError = [&](const QString&) { duringError = valueTexts(); };
         clickCalculate();
-        QCOMPARE(duringError, (QStringList{"617,4", "50,6", kUntouched, kUntouched, kUntouched,
-                                           kUntouched}));
+        QCOMPARE(duringError,
+                 (QStringList{"617,4", "50,6", kUntouched, kUntouched, kUntouched, kUntouched}));
     }
 
     void fiveLayerGradeDiffers() {
@@ -505,14 +507,22 @@ private slots:
     void errorFullStop_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Stream write error" << "Stream write error.";
-        QTest::newRow("already a stop") << "Done." << "Done.";
-        QTest::newRow("digit sorts after the stop") << "code 5" << "code 5.";
-        QTest::newRow("slash sorts after the stop") << "a/" << "a/.";
-        QTest::newRow("hyphen sorts before the stop") << "a-" << "a-";
-        QTest::newRow("parenthesis sorts before the stop") << "(x)" << "(x)";
-        QTest::newRow("Cyrillic") << "Ошибка" << "Ошибка.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Stream write error"
+                                << "Stream write error.";
+        QTest::newRow("already a stop") << "Done."
+                                        << "Done.";
+        QTest::newRow("digit sorts after the stop") << "code 5"
+                                                    << "code 5.";
+        QTest::newRow("slash sorts after the stop") << "a/"
+                                                    << "a/.";
+        QTest::newRow("hyphen sorts before the stop") << "a-"
+                                                      << "a-";
+        QTest::newRow("parenthesis sorts before the stop") << "(x)"
+                                                           << "(x)";
+        QTest::newRow("Cyrillic") << "Ошибка"
+                                  << "Ошибка.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void errorFullStop() {
@@ -669,8 +679,8 @@ private slots:
             QTest::mouseClick(box("FProductLoadCheckBox"), Qt::LeftButton);
             QVERIFY(!box("FHumidityCheckBox")->isEnabled());
         }
-        QWidget* widget = target == window_->objectName() ? window_.get()
-                                                           : window_->findChild<QWidget*>(target);
+        QWidget* widget =
+            target == window_->objectName() ? window_.get() : window_->findChild<QWidget*>(target);
         QVERIFY(widget != nullptr);
         QMenu* menu = window_->contextMenu();
         QVERIFY(!menu->isVisible());
@@ -714,7 +724,8 @@ private slots:
         QVERIFY(!icon.isNull());
         // Every size drawn, each a picture of its own size.
         for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-            QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+                     qPrintable(QString::number(size)));
             QCOMPARE(icon.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
         }
     }

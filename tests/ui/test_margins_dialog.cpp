@@ -110,9 +110,8 @@ private slots:
     }
 
     void copyPutsTabSeparatedTable() {
-        chooseMargins([](MarginsDialog& dialog) {
-            QTest::mouseClick(dialog.copyButton(), Qt::LeftButton);
-        });
+        chooseMargins(
+            [](MarginsDialog& dialog) { QTest::mouseClick(dialog.copyButton(), Qt::LeftButton); });
         QCOMPARE(services_->clipboardWrites.size(), 1);
         QCOMPARE(services_->clipboardWrites.constFirst(),
                  kTitles + "\r\n" + kStartRows.join(QStringLiteral("\r\n")) + "\r\n");
@@ -148,9 +147,8 @@ private slots:
         // Five-layer board: from "П-35" on the grades reach the heaviest mass row.
         window_->boardTypeGroup()->setItemIndex(1);
         QString requirements;
-        const QStringList rows = chooseMargins([&](MarginsDialog& dialog) {
-            requirements = dialog.requirementsText()->text();
-        });
+        const QStringList rows = chooseMargins(
+            [&](MarginsDialog& dialog) { requirements = dialog.requirementsText()->text(); });
         QVERIFY(requirements.startsWith(QStringLiteral(
             "Требования расчета: продавливание 1,1 МПа, разрыв 8 кН/м, торцевое сжатие не "
             "требуется.\n")));
@@ -167,10 +165,12 @@ private slots:
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("not a number") << "abc" << "'abc' is not a valid floating point value."
+        QTest::newRow("not a number") << "abc"
+                                      << "'abc' is not a valid floating point value."
                                       << QStringList{"#", "#", "#", "#", "#", "#"};
         // As "Расчет": the texts reached before the error are shown.
-        QTest::newRow("zero width") << "0" << "Floating point division by zero."
+        QTest::newRow("zero width") << "0"
+                                    << "Floating point division by zero."
                                     << QStringList{"617,4", "50,6", "#", "#", "#", "#"};
     }
 

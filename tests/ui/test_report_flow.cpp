@@ -140,9 +140,8 @@ private slots:
         window_->reportButton()->click();
 
         // The writer's message, and the full stop the error box adds after the system text.
-        QCOMPARE(services_->errors,
-                 QStringList{QStringLiteral("Cannot create file \"") + path +
-                             QStringLiteral("\". No such file or directory.")});
+        QCOMPARE(services_->errors, QStringList{QStringLiteral("Cannot create file \"") + path +
+                                                QStringLiteral("\". No such file or directory.")});
         QVERIFY(services_->openedFiles.isEmpty());
         QVERIFY(!QFileInfo::exists(path));
     }
@@ -171,14 +170,18 @@ private slots:
         const tarvex::ReportPageContent content =
             GatherReportContent(*window_, services_->fixedNow);
         QCOMPARE(Line(content, 1), QStringLiteral("Длина гофроящика, мм:  300"));
-        QCOMPARE(Line(content, 6),
-                 QStringLiteral("Расчетный коэффициент K: Продукция воспринимает нагрузку штабеля"));
+        QCOMPARE(
+            Line(content, 6),
+            QStringLiteral("Расчетный коэффициент K: Продукция воспринимает нагрузку штабеля"));
         QCOMPARE(Line(content, 7), QStringLiteral("K0: 1,86 (влажность 75-80%)"));
         QCOMPARE(Line(content, 9), QStringLiteral("Тип гофрокартона: Трехслойный"));
-        QCOMPARE(Line(content, 10), QStringLiteral("Усилие сопротивления сжатию ящика: не проводится"));
-        QCOMPARE(Line(content, 11), QStringLiteral("Масса груза при штабелировании: не проводится"));
-        QCOMPARE(Line(content, 12),
-                 QStringLiteral("Сопротивление торцевому сжатию: не требуется для выбранного сценария"));
+        QCOMPARE(Line(content, 10),
+                 QStringLiteral("Усилие сопротивления сжатию ящика: не проводится"));
+        QCOMPARE(Line(content, 11),
+                 QStringLiteral("Масса груза при штабелировании: не проводится"));
+        QCOMPARE(
+            Line(content, 12),
+            QStringLiteral("Сопротивление торцевому сжатию: не требуется для выбранного сценария"));
         QVERIFY(!content.banner.isNull());
     }
 

@@ -65,7 +65,8 @@ private slots:
         }
         QTest::qSleep(busyMs);
         QCOMPARE(splash.waitUntilClosed(), 1);
-        QVERIFY2(sinceCreation.elapsed() >= 2499, qPrintable(QString::number(sinceCreation.elapsed())));
+        QVERIFY2(sinceCreation.elapsed() >= 2499,
+                 qPrintable(QString::number(sinceCreation.elapsed())));
         QVERIFY(!splash.isVisible());
     }
 
@@ -118,7 +119,8 @@ private slots:
         QVERIFY(stillShownAfterAttempts);
         QVERIFY(pictureShown);
         // A lower bound only: the splash must not go before its time.
-        QVERIFY2(sinceCreation.elapsed() >= 2450, qPrintable(QString::number(sinceCreation.elapsed())));
+        QVERIFY2(sinceCreation.elapsed() >= 2450,
+                 qPrintable(QString::number(sinceCreation.elapsed())));
         QVERIFY2(sinceTimerStart.elapsed() >= 2499,
                  qPrintable(QString::number(sinceTimerStart.elapsed())));
         QVERIFY(!splash.timer()->isActive());

@@ -46,7 +46,8 @@ struct Tally {
         if (++differences <= 10) std::printf("  DIFFERENCE %s: %s\n", name, what.c_str());
     }
     void Print() const {
-        std::printf("%-34s %12" PRIu64 " cases %8" PRIu64 " differences\n", name, cases, differences);
+        std::printf("%-34s %12" PRIu64 " cases %8" PRIu64 " differences\n", name, cases,
+                    differences);
         std::fflush(stdout);
     }
 };
@@ -119,7 +120,8 @@ bool LibraryRoundsDenormals() {
 // normal extended values only where the library passes the test above.
 void RandomDigitStrings(Tally& tally, Tally& exactPath, std::uint64_t count) {
     const bool denormalsToo = LibraryRoundsDenormals();
-    if (!denormalsToo) std::printf("  (the C library rounds extended denormals wrongly: not compared)\n");
+    if (!denormalsToo)
+        std::printf("  (the C library rounds extended denormals wrongly: not compared)\n");
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::string digits = RandomDigits(RandomLength());
         // Whole range: the value's decimal order from below the smallest
@@ -167,7 +169,8 @@ void ExtendedMidpoints(Tally& tally, Tally& exactPath, std::uint64_t count) {
         }
         if (significand == 0) continue;
         const long double below = std::ldexp(static_cast<long double>(significand), exponent);
-        const long double above = std::ldexp(static_cast<long double>(significand) + 1.0L, exponent);
+        const long double above =
+            std::ldexp(static_cast<long double>(significand) + 1.0L, exponent);
         const long double even = (significand & 1u) == 0 ? below : above;
         BigUnsigned odd(significand);
         odd.ShiftLeft(1);
@@ -272,7 +275,10 @@ void DoubleMidpointTexts(Tally& tally, std::uint64_t count) {
         std::string digits = ExactDigits(odd, exponent - 1, decimalExponent);
         switch (Below(3)) {
             case 0: break;
-            case 1: digits += "000000000000000000000001"; decimalExponent -= 24; break;
+            case 1:
+                digits += "000000000000000000000001";
+                decimalExponent -= 24;
+                break;
             default: {
                 digits += "000000000000000000000000";
                 decimalExponent -= 24;
@@ -283,7 +289,8 @@ void DoubleMidpointTexts(Tally& tally, std::uint64_t count) {
         }
         // As "0,ddd...E<exponent>" when the exponent reads within the cap.
         const long shown = decimalExponent + static_cast<long>(digits.size());
-        const std::string text = (Below(2) == 0 ? "-0," : "0,") + digits + "E" + std::to_string(shown);
+        const std::string text =
+            (Below(2) == 0 ? "-0," : "0,") + digits + "E" + std::to_string(shown);
         if (std::labs(shown) >= 5000) continue;
         CompareText(tally, text, U',');
     }
@@ -309,7 +316,10 @@ long double RandomExtended(int exponentRange, bool denormal) {
     std::uint64_t significand = random();
     if (!denormal) significand |= std::uint64_t{1} << 63;
     if (significand == 0) significand = 1;
-    const int exponent = denormal ? -16445 : static_cast<int>(Below(static_cast<std::uint64_t>(2 * exponentRange))) - exponentRange;
+    const int exponent =
+        denormal ? -16445
+                 : static_cast<int>(Below(static_cast<std::uint64_t>(2 * exponentRange))) -
+                       exponentRange;
     const long double value = std::ldexp(static_cast<long double>(significand), exponent);
     return Below(2) == 0 ? -value : value;
 }
@@ -397,13 +407,14 @@ void WholeRounding(Tally& tally, std::uint64_t count) {
     for (std::uint64_t i = 0; i < count; ++i) {
         const auto integer = static_cast<long double>(random() >> Below(64));
         const long double half = integer + 0.5L;
-        const long double scaled = std::ldexp(static_cast<long double>(random()),
-                                              static_cast<int>(Below(140)) - 100);
-        for (const long double magnitude : {half, std::nextafter(half, 0.0L),
-                                            std::nextafter(half, INFINITY), scaled}) {
+        const long double scaled =
+            std::ldexp(static_cast<long double>(random()), static_cast<int>(Below(140)) - 100);
+        for (const long double magnitude :
+             {half, std::nextafter(half, 0.0L), std::nextafter(half, INFINITY), scaled}) {
             for (const long double value : {magnitude, -magnitude}) {
                 ++tally.cases;
-                if (!SameBits(tarvex::RoundHalfEven(value), tarvex::reference::RoundHalfEven(value)) ||
+                if (!SameBits(tarvex::RoundHalfEven(value),
+                              tarvex::reference::RoundHalfEven(value)) ||
                     !SameBits(tarvex::Truncate(value), std::trunc(value))) {
                     char text[64];
                     std::snprintf(text, sizeof text, "%.21Lg", value);
@@ -460,6 +471,7 @@ int main(int argc, char** argv) {
         cases += tally.cases;
         differences += tally.differences;
     }
-    std::printf("%-34s %12" PRIu64 " cases %8" PRIu64 " differences\n", "total", cases, differences);
+    std::printf("%-34s %12" PRIu64 " cases %8" PRIu64 " differences\n", "total", cases,
+                differences);
     return differences == 0 ? 0 : 1;
 }

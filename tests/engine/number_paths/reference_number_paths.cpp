@@ -17,8 +17,8 @@
 
 namespace tarvex::reference {
 
-std::optional<long double> DecimalDigitsToExtended(std::string_view digits, long long decimalExponent,
-                                                   bool negative) {
+std::optional<long double> DecimalDigitsToExtended(std::string_view digits,
+                                                   long long decimalExponent, bool negative) {
     const std::string text = (digits.empty() ? std::string("0") : std::string(digits)) + "e" +
                              std::to_string(decimalExponent);
     const long double magnitude = std::strtold(text.c_str(), nullptr);
@@ -87,8 +87,8 @@ double ParseNumber(std::string_view text, char32_t decimalSeparator) {
     if (pos != size) ThrowNotANumber(text);
 
     const auto value = DecimalDigitsToExtended(digits, exponent - fractionDigits, negative);
-    if (!value) ThrowNotANumber(text);  // beyond the extended range
-    return tarvex::ExtendedToDouble(*value);    // "Floating point overflow" beyond the double range
+    if (!value) ThrowNotANumber(text);        // beyond the extended range
+    return tarvex::ExtendedToDouble(*value);  // "Floating point overflow" beyond the double range
 }
 
 // ---- FormatNumber
