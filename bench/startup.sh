@@ -28,16 +28,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -displayfd lets the server pick a free display and tell its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$workdir/display" 2>"$workdir/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $workdir/display ]] && break
-  sleep 0.1
-done
-display=$(head -n1 "$workdir/display" 2>/dev/null || true)
-[[ -n $display ]] || { echo "startup.sh: the virtual X server did not start" >&2; exit 1; }
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+source "$root/scripts/xvfb.sh"
+start_xvfb "$workdir" -noreset || { echo "startup.sh: the virtual X server did not start" >&2; exit 1; }
+export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
 # One untimed launch of each fills the file cache.

@@ -48,13 +48,8 @@ check() {  # check DESCRIPTION COMMAND...
 rm -rf "$work"
 mkdir -p "$work"
 # A virtual X server for the whole check: the installer and wine want a display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$ROOT/scripts/xvfb.sh"
+start_xvfb "$work" || { echo "check-windows.sh: the virtual X server did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
 program_files=$WINEPREFIX/drive_c/Program\ Files/Tarvex
 start_menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs

@@ -32,17 +32,8 @@ fail() {
   exit 1
 }
 
-# -displayfd lets the server pick a free display and tell its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $workdir/display ]] && break
-  sleep 0.1
-done
-display=$(head -n1 "$workdir/display" 2>/dev/null)
-[[ -n $display ]] || fail "the virtual X server did not start"
-
-export DISPLAY=":$display"
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb "$workdir" || fail "the virtual X server did not start"
 # A sanitizer build would report the bus library's buffer as a leak.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan_real_program.supp"
 export QT_QPA_PLATFORM=xcb
