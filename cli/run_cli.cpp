@@ -10,13 +10,30 @@
 #include <vector>
 
 #include "app_info.h"
-#include "cli/columns.h"
-#include "cli/csv_reader.h"
-#include "cli/row_processor.h"
-#include "cli/text_encoding.h"
+#include "table/columns.h"
+#include "table/csv_reader.h"
+#include "table/row_processor.h"
+#include "table/text_encoding.h"
 #include "platform/utf8_path.h"
 
 namespace tarvex::cli {
+
+using table::CsvError;
+using table::CsvReadError;
+using table::DecodeSingleCharacter;
+using table::Encoding;
+using table::EscapeForMessage;
+using table::HeaderError;
+using table::IsUsableDecimalSeparator;
+using table::LocaleSeparator;
+using table::OutputError;
+using table::ParseEncodingName;
+using table::ProcessOptions;
+using table::ProcessSummary;
+using table::RowOutcome;
+using table::RowReporter;
+using table::RowReporterFactory;
+using table::SeparatorError;
 
 namespace {
 

@@ -9,7 +9,7 @@ cd "$ROOT"
 JOBS=${JOBS:-$(nproc)}
 
 # The test programs run under wine.
-PROGRAMS=(platform_tests engine_test read_leading_number_test cli_tests)
+PROGRAMS=(platform_tests engine_test read_leading_number_test table_tests cli_tests)
 
 bash scripts/windows/install-deps.sh --tests
 cmake --preset windows-tests >/dev/null

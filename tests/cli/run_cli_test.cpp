@@ -8,14 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/decimal_separator.h"
+#include "table/decimal_separator.h"
 #include "app_info.h"
 #include "cli/run_cli.h"
-#include "cli/text_encoding.h"
-#include "tests/cli/case_name.h"
+#include "table/text_encoding.h"
+#include "tests/table/case_name.h"
 
 namespace tarvex::cli {
 namespace {
+
+using namespace tarvex::table;
 
 constexpr const char* kStartInput = "length;width;height;mass\n300;200;100;3\n";
 

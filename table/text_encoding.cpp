@@ -1,13 +1,13 @@
-#include "cli/text_encoding.h"
+#include "table/text_encoding.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "cli/ascii_text.h"
+#include "table/ascii_text.h"
 #include "engine/utf8.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 namespace {
 
@@ -494,4 +494,4 @@ std::string_view OutputEncoder::Encode(std::string_view text) {
     return std::string_view(begin, static_cast<std::size_t>(to - begin));
 }
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 // The encodings a table is read in and written back in. Inside, every text is
 // UTF-8. The conversions at the edges are our own, the same on every system:
@@ -132,4 +132,4 @@ private:
     std::string buffer_;
 };
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

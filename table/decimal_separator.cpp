@@ -1,6 +1,6 @@
-#include "cli/decimal_separator.h"
+#include "table/decimal_separator.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 namespace {
 
@@ -38,4 +38,4 @@ bool IsUsableDecimalSeparator(char32_t c) {
     return c != U'+' && c != U'-' && c != U'E' && c != U'e' && c != U' ' && c != U'"';
 }
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

@@ -1,11 +1,11 @@
-#include "cli/csv_reader.h"
+#include "table/csv_reader.h"
 
 #include <cstring>
 #include <ios>
 #include <string>
 #include <string_view>
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 namespace {
 
@@ -326,4 +326,4 @@ bool CsvReader::ReadRecord(std::vector<std::string>& fields, std::size_t width) 
     }
 }
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

@@ -1,4 +1,4 @@
-#include "cli/pdf_reports.h"
+#include "report/row_reports.h"
 
 #include <clocale>
 #include <cstdio>
@@ -15,9 +15,8 @@
 #include <QString>
 
 #include "assets/asset_resources.h"
-#include "cli/ascii_text.h"
-#include "cli/run_cli.h"
-#include "cli/text_encoding.h"
+#include "table/ascii_text.h"
+#include "table/text_encoding.h"
 #include "platform/atomic_file.h"
 #include "platform/utf8_path.h"
 #include "report/jpeg_pdf_writer.h"
@@ -25,7 +24,11 @@
 #include "report/report_error.h"
 #include "report/report_renderer.h"
 
-namespace tarvex::cli {
+namespace tarvex {
+
+using table::Column;
+using table::EqualsIgnoringAsciiCase;
+using table::TrimAscii;
 
 namespace {
 
@@ -37,86 +40,6 @@ bool IsKept(char32_t c) {
 }
 
 std::string RowStem(std::size_t rowNumber) { return "row-" + std::to_string(rowNumber); }
-
-// Qt's own notes (a missing runtime folder and the like) are no business of
-// the command line; only its critical messages reach standard error.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
-        const QByteArray text = message.toLocal8Bit();
-        std::fprintf(stderr, "%s: %s\n", kProgramName.data(), text.constData());
-    }
-}
-
-class PdfRowReporter final : public RowReporter {
-public:
-    PdfRowReporter(std::unique_ptr<platform::Folder> folder, std::filesystem::path shownFolder,
-                   std::ostream& standardError)
-        : folder_(std::move(folder)), shownFolder_(std::move(shownFolder)), err_(standardError) {
-        if (QCoreApplication::instance() == nullptr) {
-            // No display is needed, and none is looked for.
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            qInstallMessageHandler(QuietQtMessages);
-            app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-            // Qt takes the user's locale for the C library too; the run keeps
-            // "C" so that nothing else changes with it. QLocale still reads
-            // the user's settings for the date line.
-            std::setlocale(LC_ALL, "C");
-        }
-        banner_ = LoadBannerPicture();
-    }
-
-    PdfRowReporter(const PdfRowReporter&) = delete;
-    PdfRowReporter& operator=(const PdfRowReporter&) = delete;
-
-    void Report(const RowOutcome& outcome) override {
-        if (!outcome.error.empty() || !outcome.inputRead || outcome.fields == nullptr ||
-            outcome.header == nullptr) {
-            return;
-        }
-        if (outcome.header != header_) {
-            header_ = outcome.header;
-            columns_ = ColumnMap::FromHeader(*header_);
-            nameColumn_ = NameColumn(*header_);
-        }
-        std::string_view name;
-        if (nameColumn_ >= 0 && static_cast<std::size_t>(nameColumn_) < outcome.fields->size()) {
-            name = (*outcome.fields)[static_cast<std::size_t>(nameColumn_)];
-        }
-        const std::string fileName = names_.Claim(ReportFileStem(name, outcome.rowNumber)) + ".pdf";
-        try {
-            ReportPageContent content =
-                RowReportContent(outcome, *columns_, QDateTime::currentDateTime());
-            content.banner = banner_;
-            const std::vector<std::uint8_t> jpeg = EncodeReportPage(DrawReportPage(content));
-            WriteJpegPdfIn(*folder_, fileName, shownFolder_ / platform::PathFromUtf8(fileName),
-                           jpeg, kReportPageWidth, kReportPageHeight);
-        } catch (const std::exception& error) {
-            failed_ = true;
-            err_ << kProgramName << ": row " << outcome.rowNumber << ": "
-                 << EscapeForMessage(error.what()) << '\n';
-            err_.flush();
-        }
-    }
-
-    bool failed() const override { return failed_; }
-
-private:
-    static inline int argc_ = 1;
-    static inline char name_[] = "tarvex-calc";
-    static inline char* argv_[] = {name_, nullptr};
-
-    // Opened once: every report is made relative to it.
-    std::unique_ptr<platform::Folder> folder_;
-    std::filesystem::path shownFolder_;
-    std::ostream& err_;
-    std::unique_ptr<QGuiApplication> app_;
-    QImage banner_;
-    ReportNames names_;
-    const std::vector<std::string>* header_ = nullptr;
-    std::optional<ColumnMap> columns_;
-    std::ptrdiff_t nameColumn_ = -1;
-    bool failed_ = false;
-};
 
 }  // namespace
 
@@ -164,8 +87,9 @@ std::ptrdiff_t NameColumn(const std::vector<std::string>& header) {
     return -1;
 }
 
-ReportPageContent RowReportContent(const RowOutcome& outcome, const ColumnMap& columns,
-                                   const QDateTime& now, const QLocale& locale) {
+ReportPageContent RowReportContent(const table::RowOutcome& outcome,
+                                   const table::ColumnMap& columns, const QDateTime& now,
+                                   const QLocale& locale) {
     ReportPageContent content;
     const std::vector<std::string>& fields = *outcome.fields;
     content.lengthText = std::string(columns.Text(fields, Column::Length));
@@ -188,8 +112,7 @@ ReportPageContent RowReportContent(const RowOutcome& outcome, const ColumnMap& c
     return content;
 }
 
-std::unique_ptr<RowReporter> MakePdfRowReporter(const std::string& folder,
-                                                std::ostream& standardError) {
+ReportFolder OpenReportFolder(const std::string& folder) {
     const std::filesystem::path path = platform::PathFromUtf8(folder);
     const auto refuse = [&](const std::string& reason) {
         return std::runtime_error("cannot use the report folder '" + folder + "': " + reason);
@@ -201,20 +124,41 @@ std::unique_ptr<RowReporter> MakePdfRowReporter(const std::string& folder,
                      : error                       ? error.message()
                                                    : "it cannot be created");
     }
-    std::unique_ptr<platform::Folder> opened;
+    ReportFolder result;
     try {
-        opened = std::make_unique<platform::Folder>(path);
+        result.folder = std::make_unique<platform::Folder>(path);
     } catch (const platform::FileError& failure) {
         throw refuse(failure.what());
     }
     // Found now, not once per row: a folder that cannot take new files.
-    if (const int code = opened->NewFileError(); code != 0) {
+    if (const int code = result.folder->NewFileError(); code != 0) {
         throw refuse(std::string("no file can be written in it (") + std::strerror(code) + ")");
     }
     std::filesystem::path shown = std::filesystem::absolute(path, error);
-    if (error) shown = path;
-    return std::make_unique<PdfRowReporter>(std::move(opened), shown.lexically_normal(),
-                                            standardError);
+    result.shownPath = error ? path : shown.lexically_normal();
+    return result;
 }
 
-}  // namespace tarvex::cli
+std::string RowReportWriter::Write(const table::RowOutcome& outcome, const QDateTime& now) {
+    if (outcome.header != header_) {
+        header_ = outcome.header;
+        columns_ = table::ColumnMap::FromHeader(*header_);
+        nameColumn_ = NameColumn(*header_);
+    }
+    std::string_view name;
+    if (nameColumn_ >= 0 && static_cast<std::size_t>(nameColumn_) < outcome.fields->size()) {
+        name = (*outcome.fields)[static_cast<std::size_t>(nameColumn_)];
+    }
+    const std::string fileName = names_.Claim(ReportFileStem(name, outcome.rowNumber)) + ".pdf";
+    ReportPageContent content = RowReportContent(outcome, *columns_, now);
+    content.banner = banner_;
+    const std::vector<std::uint8_t> jpeg = EncodeReportPage(DrawReportPage(content));
+    WriteJpegPdfIn(*folder_.folder, fileName, folder_.shownPath / platform::PathFromUtf8(fileName),
+                   jpeg, kReportPageWidth, kReportPageHeight);
+    return fileName;
+}
+
+RowReportWriter::RowReportWriter(ReportFolder folder)
+    : folder_(std::move(folder)), banner_(LoadBannerPicture()) {}
+
+}  // namespace tarvex

@@ -1,11 +1,11 @@
-#include "cli/columns.h"
+#include "table/columns.h"
 
 #include <array>
 #include <string>
 
-#include "cli/ascii_text.h"
+#include "table/ascii_text.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::optional<bool> ParseFlag(std::string_view text) {
     return std::nullopt;
 }
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

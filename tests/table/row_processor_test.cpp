@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/columns.h"
-#include "cli/csv_reader.h"
-#include "cli/row_processor.h"
-#include "tests/cli/case_name.h"
+#include "table/columns.h"
+#include "table/csv_reader.h"
+#include "table/row_processor.h"
+#include "tests/table/case_name.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 namespace {
 
 constexpr const char* kResultHeader = "force;stack_mass;edge_crush;burst;tear;grade;error";
@@ -231,9 +231,9 @@ TEST(ProcessCsv, WriteFailureIsReported) {
 }
 
 }  // namespace
-}  // namespace tarvex::cli
+}  // namespace tarvex::table
 
-namespace tarvex::cli {
+namespace tarvex::table {
 namespace {
 
 // Many rows of every kind: good, failing, with extra fields, broken UTF-8,
@@ -305,4 +305,4 @@ TEST(ProcessCsv, RowsBeforeAnUnreadableRowAreWrittenFirst) {
 }
 
 }  // namespace
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

@@ -9,7 +9,7 @@
 
 #include "engine/calc_types.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 // The header lacks a required column or names a known one twice.
 class HeaderError : public std::runtime_error {
@@ -65,4 +65,4 @@ std::optional<BoardType> ParseBoard(std::string_view text);  // 0, 1 or the boar
 std::string BoardValuesText();
 std::optional<bool> ParseFlag(std::string_view text);  // 0 or 1
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

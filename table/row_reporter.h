@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "cli/row_processor.h"
+#include "table/row_processor.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 // Something written beside the table for each processed row: the PDF reports
 // of --report-dir. The program supplies it, so the core needs no Qt.
@@ -28,7 +28,4 @@ public:
 using RowReporterFactory = std::function<std::unique_ptr<RowReporter>(const std::string& folder,
                                                                       std::ostream& standardError)>;
 
-// Every row was processed, but some report could not be written.
-inline constexpr int kExitReportFailed = 1;
-
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv_reader.h"
-#include "cli/csv_writer.h"
-#include "tests/cli/case_name.h"
+#include "table/csv_reader.h"
+#include "table/csv_writer.h"
+#include "tests/table/case_name.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;
@@ -309,4 +309,4 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<WriteCase>);
 
 }  // namespace
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

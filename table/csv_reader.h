@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/text_encoding.h"
+#include "table/text_encoding.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 // A problem that stops the whole run: the input cannot be read further.
 class CsvError : public std::runtime_error {
@@ -137,4 +137,4 @@ private:
     std::size_t recordLine_ = 0;
 };
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/text_encoding.h"
+#include "table/text_encoding.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 // Writes RFC 4180 records, one line each, ended by "\n". A field is quoted
 // only when it must be: when it holds the delimiter, a quote, CR or LF. Fields
@@ -68,4 +68,4 @@ private:
     OutputEncoder encoder_;
 };
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 // Hands its text out in pieces of random length, as a pipe delivers what a
 // writer wrote: each piece is all the stream has at hand until it is taken,
@@ -50,4 +50,4 @@ private:
     std::size_t next_ = 0;
 };
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

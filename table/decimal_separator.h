@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 // Whether `c` can serve as the decimal separator: not a character that a
 // number text can hold otherwise (digits, signs, exponent letters, the space
@@ -25,4 +25,4 @@ struct LocaleSeparator {
 // user's regional setting (LOCALE_SDECIMAL: a comma under a Russian locale).
 LocaleSeparator ReadLocaleDecimalSeparator();
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

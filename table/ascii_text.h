@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 // Column names, option values and encoding names are compared in ASCII only:
 // the user's locale must play no part in reading a table.
@@ -27,4 +27,4 @@ inline std::string_view TrimAscii(std::string_view text, std::string_view blanks
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

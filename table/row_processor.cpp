@@ -1,18 +1,18 @@
-#include "cli/row_processor.h"
+#include "table/row_processor.h"
 
 #include <exception>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "cli/csv_reader.h"
-#include "cli/csv_writer.h"
-#include "cli/decimal_separator.h"
+#include "table/csv_reader.h"
+#include "table/csv_writer.h"
+#include "table/decimal_separator.h"
 #include "engine/calculate.h"
 #include "engine/grade_assessment.h"
 #include "engine/utf8.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 namespace {
 
@@ -309,4 +309,4 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
     return summary;
 }
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

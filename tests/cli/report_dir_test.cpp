@@ -16,14 +16,16 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/pdf_reports.h"
+#include "report/row_reports.h"
 #include "cli/run_cli.h"
 #include "report/report_page.h"
-#include "tests/cli/case_name.h"
+#include "tests/table/case_name.h"
 #include "tests/file_helpers.h"
 
 namespace tarvex::cli {
 namespace {
+
+using namespace tarvex::table;
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;

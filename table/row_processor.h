@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/columns.h"
-#include "cli/text_encoding.h"
+#include "table/columns.h"
+#include "table/text_encoding.h"
 #include "engine/calc_types.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 // The output stream refused the results (disk full, closed pipe).
 class OutputError : public std::runtime_error {
@@ -84,4 +84,4 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
 void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
                  char32_t decimalSeparator, RowOutcome& outcome);
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

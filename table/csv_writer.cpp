@@ -1,9 +1,9 @@
-#include "cli/csv_writer.h"
+#include "table/csv_writer.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 namespace {
 // Past this many bytes of ended lines, they go to the stream: a write this
@@ -71,4 +71,4 @@ bool CsvWriter::Flush() {
     return static_cast<bool>(out_);
 }
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

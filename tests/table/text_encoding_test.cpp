@@ -13,12 +13,12 @@
 #define TARVEX_HAVE_ICONV 1
 #endif
 
-#include "cli/text_encoding.h"
+#include "table/text_encoding.h"
 #include "engine/utf8.h"
-#include "tests/cli/case_name.h"
-#include "tests/cli/piecewise_input.h"
+#include "tests/table/case_name.h"
+#include "tests/table/piecewise_input.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 namespace {
 
 using namespace std::string_literals;
@@ -143,4 +143,4 @@ TEST(OutputEncoder, WritesUtf16InEitherOrderWithPairsBeyondTheBasicPlane) {
 }
 
 }  // namespace
-}  // namespace tarvex::cli
+}  // namespace tarvex::table
