@@ -267,58 +267,10 @@ bool CsvReader::ReadHeader(std::vector<std::string>& fields) {
     return true;
 }
 
-// Most data lines are whole in the buffer and hold neither a quote nor a CR
-// before their end: such a line is split at its delimiters directly, with the
-// result ReadOne would give. Anything else is left to ReadOne (false), which
-// reads the line again from its start.
-bool CsvReader::ReadPlainLine(std::vector<std::string>& fields, std::size_t width) {
-    if (skipLineFeed_ || pos_ >= end_) return false;
-    const char* const begin = buffer_.get() + pos_;
-    const auto* const lineFeed = static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
-    if (lineFeed == nullptr) return false;
-    const char* end = lineFeed;
-    if (end > begin && end[-1] == '\r') --end;  // CRLF
-
-    count_ = 0;
-    extraText_ = false;
-    for (const char* field = begin;;) {
-        // The stops are the delimiter, the quote, CR and LF; only the
-        // delimiter and the line's end may come before the end here.
-        const char* stop = field;
-        while (stop != end && !stops_[static_cast<unsigned char>(*stop)]) ++stop;
-        if (stop != end && *stop != delimiter_) return false;
-        const auto size = static_cast<std::size_t>(stop - field);
-        if (count_ < width) {
-            if (count_ < fields.size()) {
-                std::string& text = fields[count_];
-                text.clear();
-                text.append(field, size);
-            } else {
-                fields.emplace_back(field, size);
-            }
-        } else if (!extraText_ && !IsBlank(std::string_view(field, size))) {
-            extraText_ = true;
-        }
-        ++count_;
-        if (stop == end) break;
-        field = stop + 1;
-    }
-    for (std::size_t i = count_; i < width && i < fields.size(); ++i) fields[i].clear();
-    if (fields.size() != width) fields.resize(width);
-    recordMayBeUndecodable_ = bufferUndecodable_;
-    NoteUndecodable(fields, count_ < width ? count_ : width);
-    unterminated_ = false;
-    bytes_ = static_cast<std::size_t>(end - begin);
-    recordLine_ = line_++;
-    pos_ = static_cast<std::size_t>(lineFeed + 1 - buffer_.get());
-    return true;
-}
-
 bool CsvReader::ReadRecord(std::vector<std::string>& fields, std::size_t width) {
     try {
         for (;;) {
-            if (!ReadPlainLine(fields, width) && !ReadOne(fields, width, /*pad=*/true))
-                return false;
+            if (!ReadOne(fields, width, /*pad=*/true)) return false;
             if (!Blank(fields)) return true;
         }
     } catch (const std::ios_base::failure& failure) {

@@ -97,7 +97,6 @@ private:
     // only when a buffer the record came through had some.
     void NoteUndecodable(const std::vector<std::string>& fields, std::size_t stored);
     bool ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad);
-    bool ReadPlainLine(std::vector<std::string>& fields, std::size_t width);
     inline std::string* StartField(std::vector<std::string>& fields, std::size_t width);
     // The rare case kept out of line, so that StartField stays small enough to inline.
     [[gnu::noinline]] std::string* StartNewField(std::vector<std::string>& fields,
