@@ -129,7 +129,7 @@ std::optional<char> CsvReader::TakeThrough(std::string* field, IsStop isStop) {
     return *stop;
 }
 
-bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad) {
+bool CsvReader::BeginRecord() {
     unterminated_ = false;
     extraText_ = false;
     count_ = 0;
@@ -138,84 +138,92 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
     if (!Available()) return false;
     recordLine_ = line_;
     recordMayBeUndecodable_ = bufferUndecodable_;
+    return true;
+}
 
-    const auto finish = [&] {
-        const std::size_t stored = count_ < width ? count_ : width;
-        NoteUndecodable(fields, stored);
-        if (pad) {
-            for (std::size_t i = stored; i < fields.size() && i < width; ++i) fields[i].clear();
-            if (fields.size() != width) fields.resize(width);
-        } else {
-            fields.resize(stored);
-        }
-        return true;
-    };
-
-    std::string* field = StartField(fields, width);
+bool CsvReader::ReadQuoted(std::string* field) {
     for (;;) {
-        // At the first byte of a field.
+        if (!Available()) return false;
+        const std::optional<char> stop =
+            TakeThrough(field, [](char b) { return b == '"' || b == '\r' || b == '\n'; });
+        if (!stop) continue;
+        const char c = *stop;
+        if (c == '"') {
+            if (!Available() || buffer_[pos_] != '"') return true;  // the closing quote
+            ++pos_;
+            Put(field, "\"", 1);
+            continue;
+        }
+        // A line break inside quotes is data; a CRLF counts as one line.
+        Put(field, &c, 1);
+        ++line_;
+        if (c == '\r' && Available() && buffer_[pos_] == '\n') {
+            ++pos_;
+            Put(field, "\n", 1);
+        }
+    }
+}
+
+bool CsvReader::ReadUnquoted(std::string* field) {
+    for (;;) {
+        if (!Available()) return false;
+        const std::optional<char> stop =
+            TakeThrough(field, [this](char b) { return stops_[static_cast<unsigned char>(b)]; });
+        if (!stop) continue;
+        const char c = *stop;
+        if (c == '"') {
+            // Inside unquoted text a quote is an ordinary character.
+            Put(field, &c, 1);
+            continue;
+        }
+        if (c == '\n') {
+            ++line_;
+            return false;
+        }
+        if (c == '\r') {
+            ++line_;
+            // Look at the next byte only when it is at hand: a pipe's row
+            // must not wait for the line after it.
+            if (pos_ < end_) {
+                if (buffer_[pos_] == '\n') ++pos_;
+            } else {
+                skipLineFeed_ = true;
+            }
+            return false;
+        }
+        if (!delimiterChosen_) ChooseDelimiter(c);
+        CountDelimiter();
+        return true;
+    }
+}
+
+void CsvReader::FinishRecord(std::vector<std::string>& fields, std::size_t width, bool pad) {
+    const std::size_t stored = count_ < width ? count_ : width;
+    NoteUndecodable(fields, stored);
+    if (pad) {
+        for (std::size_t i = stored; i < fields.size() && i < width; ++i) fields[i].clear();
+        if (fields.size() != width) fields.resize(width);
+    } else {
+        fields.resize(stored);
+    }
+}
+
+bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad) {
+    if (!BeginRecord()) return false;
+    for (;;) {
+        std::string* const field = StartField(fields, width);
         if (Available() && buffer_[pos_] == '"') {
             ++pos_;
-            for (;;) {
-                if (!Available()) {
-                    unterminated_ = true;
-                    return finish();
-                }
-                const std::optional<char> stop =
-                    TakeThrough(field, [](char b) { return b == '"' || b == '\r' || b == '\n'; });
-                if (!stop) continue;
-                const char c = *stop;
-                if (c == '"') {
-                    if (Available() && buffer_[pos_] == '"') {
-                        ++pos_;
-                        Put(field, "\"", 1);
-                        continue;
-                    }
-                    break;  // the closing quote
-                }
-                // A line break inside quotes is data; a CRLF counts as one line.
-                Put(field, &c, 1);
-                ++line_;
-                if (c == '\r' && Available() && buffer_[pos_] == '\n') {
-                    ++pos_;
-                    Put(field, "\n", 1);
-                }
+            if (!ReadQuoted(field)) {
+                unterminated_ = true;
+                break;
             }
         }
-        // Unquoted text, or what follows a closing quote, up to the delimiter
-        // or the end of the line.
-        for (;;) {
-            if (!Available()) return finish();
-            const std::optional<char> stop = TakeThrough(
-                field, [this](char b) { return stops_[static_cast<unsigned char>(b)]; });
-            if (!stop) continue;
-            const char c = *stop;
-            if (c == '"') {
-                // Inside unquoted text a quote is an ordinary character.
-                Put(field, &c, 1);
-                continue;
-            }
-            if (c == '\n') {
-                ++line_;
-                return finish();
-            }
-            if (c == '\r') {
-                ++line_;
-                // Look at the next byte only when it is at hand: a pipe's row
-                // must not wait for the line after it.
-                if (pos_ < end_) {
-                    if (buffer_[pos_] == '\n') ++pos_;
-                } else {
-                    skipLineFeed_ = true;
-                }
-                return finish();
-            }
-            if (!delimiterChosen_) ChooseDelimiter(c);
-            CountDelimiter();
-            break;
-        }
-        field = StartField(fields, width);
+        // Unquoted text, or what follows a closing quote.
+        if (!ReadUnquoted(field)) break;
     }
+    FinishRecord(fields, width, pad);
+    return true;
 }
 
 void CsvReader::NoteUndecodable(const std::vector<std::string>& fields, std::size_t stored) {

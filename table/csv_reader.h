@@ -96,7 +96,21 @@ private:
     // Finds whether the first `stored` fields hold undecodable bytes, looking
     // only when a buffer the record came through had some.
     void NoteUndecodable(const std::vector<std::string>& fields, std::size_t stored);
+    // One record, in steps: BeginRecord, then for each field StartField,
+    // ReadQuoted when it begins with a quote and ReadUnquoted, then
+    // FinishRecord.
     bool ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad);
+    // Resets what is told of the record; false at the end of the input.
+    bool BeginRecord();
+    // A quoted field's text after its opening quote, through its closing
+    // quote (true) or to the end of the input (false).
+    bool ReadQuoted(std::string* field);
+    // Unquoted text up to the delimiter (true) or the end of the line or of
+    // the input (false).
+    bool ReadUnquoted(std::string* field);
+    // Tells whether the record holds undecodable bytes and gives `fields` its
+    // width: padded to `width` with `pad`, else as many as were read.
+    void FinishRecord(std::vector<std::string>& fields, std::size_t width, bool pad);
     inline std::string* StartField(std::vector<std::string>& fields, std::size_t width);
     // The rare case kept out of line, so that StartField stays small enough to inline.
     [[gnu::noinline]] std::string* StartNewField(std::vector<std::string>& fields,
