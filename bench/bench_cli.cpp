@@ -112,8 +112,7 @@ void PassThrough(const std::string& table) {
     const std::size_t width = fields.size();
     tarvex::table::CsvWriter writer(out, reader.delimiter());
     while (reader.ReadRecord(fields, width)) {
-        for (const std::string& field : fields) writer.Field(field);
-        writer.EndRecord();
+        writer.Record(fields);
     }
     writer.Flush();
 }

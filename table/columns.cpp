@@ -14,8 +14,13 @@ constexpr std::array<std::string_view, kColumnCount> kNames = {
 };
 constexpr int kRequiredCount = 4;  // length, width, height, mass lead the list
 
-// Only U+0020, as the number entry skips only that.
-std::string_view TrimSpaces(std::string_view text) { return TrimAscii(text, " "); }
+// Only U+0020, as the number entry skips only that. A plain loop: it runs for
+// five fields of every row, and most of them have no space at all.
+std::string_view TrimSpaces(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
 
 // The board names begin with a Cyrillic capital of the block U+0410..U+042F,
 // two bytes in UTF-8; its small letter lies 32 code points above it.
@@ -64,12 +69,6 @@ std::optional<std::size_t> ColumnMap::Index(Column column) const {
     const std::size_t index = index_[static_cast<int>(column)];
     if (index == kAbsent) return std::nullopt;
     return index;
-}
-
-std::string_view ColumnMap::Text(const std::vector<std::string>& fields, Column column) const {
-    const std::size_t index = index_[static_cast<int>(column)];
-    if (index == kAbsent || index >= fields.size()) return {};
-    return fields[index];
 }
 
 std::optional<int> ParseStack(std::string_view text) {

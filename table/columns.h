@@ -46,7 +46,12 @@ public:
 
     // The field of `column` in `fields`; empty when the column is absent or
     // the row is too short to reach it.
-    std::string_view Text(const std::vector<std::string>& fields, Column column) const;
+    // Inline: the calculation looks nine columns up in every row.
+    std::string_view Text(const std::vector<std::string>& fields, Column column) const {
+        const std::size_t index = index_[static_cast<int>(column)];
+        if (index >= fields.size()) return {};  // kAbsent lies past every row
+        return fields[index];
+    }
 
 private:
     static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);

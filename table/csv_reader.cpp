@@ -36,12 +36,7 @@ CsvReader::CsvReader(std::istream& in, Encoding encoding)
 void CsvReader::ResetDelimiter() {
     delimiterChosen_ = false;
     for (bool& stop : stops_) stop = false;
-    stops_[static_cast<unsigned char>(';')] = true;
-    stops_[static_cast<unsigned char>('\t')] = true;
-    stops_[static_cast<unsigned char>(',')] = true;
-    stops_[static_cast<unsigned char>('\r')] = true;
-    stops_[static_cast<unsigned char>('\n')] = true;
-    stops_[static_cast<unsigned char>('"')] = true;
+    for (const char c : {';', '\t', ',', '\r', '\n'}) stops_[static_cast<unsigned char>(c)] = true;
 }
 
 void CsvReader::ChooseDelimiter(char c) {
@@ -166,16 +161,23 @@ bool CsvReader::ReadQuoted(std::string* field) {
 
 bool CsvReader::ReadUnquoted(std::string* field) {
     for (;;) {
-        if (!Available()) return false;
-        const std::optional<char> stop =
-            TakeThrough(field, [this](char b) { return stops_[static_cast<unsigned char>(b)]; });
-        if (!stop) continue;
+        // Locals, not members, in the scan: the copy into the field could
+        // otherwise make every member be read again.
+        const char* const buffer = buffer_.get();
+        const char* const begin = buffer + pos_;
+        const bool* const stops = stops_;
+        const char* stop = begin;
+        while (!stops[static_cast<unsigned char>(*stop)])
+            ++stop;  // the line feed past the data stops it
+        const auto size = static_cast<std::size_t>(stop - begin);
         const char c = *stop;
-        if (c == '"') {
-            // Inside unquoted text a quote is an ordinary character.
-            Put(field, &c, 1);
+        pos_ = static_cast<std::size_t>(stop - buffer);
+        Put(field, begin, size);
+        if (pos_ == end_) {  // the buffered text ran out
+            if (!Fill()) return false;
             continue;
         }
+        ++pos_;
         if (c == '\n') {
             ++line_;
             return false;
@@ -191,7 +193,8 @@ bool CsvReader::ReadUnquoted(std::string* field) {
             }
             return false;
         }
-        if (!delimiterChosen_) ChooseDelimiter(c);
+        if (!delimiterChosen_) [[unlikely]]
+            ChooseDelimiter(c);
         CountDelimiter();
         return true;
     }
@@ -212,12 +215,14 @@ bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, boo
     if (!BeginRecord()) return false;
     for (;;) {
         std::string* const field = StartField(fields, width);
-        if (Available() && buffer_[pos_] == '"') {
+        if (!Available()) break;
+        if (buffer_[pos_] == '"') {
             ++pos_;
             if (!ReadQuoted(field)) {
                 unterminated_ = true;
                 break;
             }
+            if (!Available()) break;
         }
         // Unquoted text, or what follows a closing quote.
         if (!ReadUnquoted(field)) break;

@@ -96,18 +96,18 @@ private:
     // Finds whether the first `stored` fields hold undecodable bytes, looking
     // only when a buffer the record came through had some.
     void NoteUndecodable(const std::vector<std::string>& fields, std::size_t stored);
-    // One record, in steps: BeginRecord, then for each field StartField,
-    // ReadQuoted when it begins with a quote and ReadUnquoted, then
+    // One record, in steps: BeginRecord, then per field StartField,
+    // ReadQuoted for a field that begins with a quote and ReadUnquoted, then
     // FinishRecord.
     bool ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad);
     // Resets what is told of the record; false at the end of the input.
-    bool BeginRecord();
+    inline bool BeginRecord();
     // A quoted field's text after its opening quote, through its closing
     // quote (true) or to the end of the input (false).
     bool ReadQuoted(std::string* field);
     // Unquoted text up to the delimiter (true) or the end of the line or of
-    // the input (false).
-    bool ReadUnquoted(std::string* field);
+    // the input (false). Some text must be at hand.
+    [[gnu::always_inline]] inline bool ReadUnquoted(std::string* field);
     // Tells whether the record holds undecodable bytes and gives `fields` its
     // width: padded to `width` with `pad`, else as many as were read.
     void FinishRecord(std::vector<std::string>& fields, std::size_t width, bool pad);
@@ -132,7 +132,8 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     // Bytes that end unquoted text: the delimiter candidates until the header
-    // decides, then the delimiter; CR, LF and the quote always.
+    // decides, then the delimiter; CR and LF always. A quote is special only
+    // where a field begins.
     bool stops_[256] = {};
     char delimiter_ = ';';
     bool delimiterChosen_ = false;

@@ -47,20 +47,11 @@ void CsvRowSink::Open(const RowSource& source) {
 void CsvRowSink::Header(const std::vector<std::string>& header, bool margins) {
     margins_ = margins;
     if (shape_->byteOrderMark) writer_->ByteOrderMark();
-    for (const std::string& name : header) writer_->Field(name);
-    for (const char* name : kResultColumns) writer_->Field(name);
     if (margins) {
-        for (const char* name : kMarginColumns) writer_->Field(name);
+        writer_->Record(header, kResultColumns, kMarginColumns);
+    } else {
+        writer_->Record(header, kResultColumns);
     }
-    writer_->EndRecord();
-}
-
-void CsvRowSink::WriteMargins(const RowMarginTexts& margins) {
-    writer_->Field(margins.maxStack);
-    writer_->Field(margins.maxMass);
-    writer_->Field(margins.burstMargin);
-    writer_->Field(margins.tearMargin);
-    writer_->Field(margins.edgeCrushMargin);
 }
 
 bool CsvRowSink::Flush() { return writer_->Flush(); }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <iterator>
+#include <string_view>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -67,19 +70,25 @@ public:
     void Header(const std::vector<std::string>& header, bool margins) override;
     void Row(const SourceRow& row, const RowOutcome& outcome,
              const RowMarginTexts& margins) override {
-        for (const std::string& field : row.fields) writer_->Field(field);
-        const CalcResult& r = outcome.result;
-        for (std::string CalcResult::*text : kResultTexts) writer_->Field(r.*text);
-        writer_->Field(outcome.error);
-        if (margins_) WriteMargins(margins);
-        writer_->EndRecord();
+        std::array<std::string_view, std::size(kResultTexts) + 1> results;
+        for (std::size_t i = 0; i < std::size(kResultTexts); ++i)
+            results[i] = outcome.result.*kResultTexts[i];
+        results.back() = outcome.error;
+        if (margins_) {
+            writer_->Record(row.fields, results, MarginFields(margins));
+        } else {
+            writer_->Record(row.fields, results);
+        }
     }
     bool Flush() override;
     bool failed() const override { return !out_; }
     void Finish() override;
 
 private:
-    void WriteMargins(const RowMarginTexts& margins);
+    static std::array<std::string_view, 5> MarginFields(const RowMarginTexts& margins) {
+        return {margins.maxStack, margins.maxMass, margins.burstMargin, margins.tearMargin,
+                margins.edgeCrushMargin};
+    }
 
     std::ostream& out_;
     std::optional<CsvShape> shape_;

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "table/text_encoding.h"
 
@@ -20,51 +22,83 @@ public:
 
     // The byte order mark of the output's encoding, before the first line.
     void ByteOrderMark();
-    // Inline: a row's many short fields would otherwise spend as much on the
-    // calls as on their bytes.
-    void Field(std::string_view text) {
-        // Room for the worst case: two quotes, every character doubled, and
-        // the delimiter.
-        Reserve(2 * text.size() + 3);
-        char* const out = buffer_.data() + used_;
-        // One look-up a byte, without a branch on each: most fields need no quotes.
-        unsigned char special = 0;
-        for (const char c : text) special |= needsQuotes_[static_cast<unsigned char>(c)];
-        if (special != 0) [[unlikely]] {
-            Quoted(text, out);
-        } else {
-            std::copy(text.begin(), text.end(), out);  // an empty view may have no data at all
-            used_ += text.size();
+
+    // Writes one record: the texts (strings or views) of each range in turn,
+    // a field quoted only where it must be. Inline, and each field only
+    // copied, with the writer's state in locals: a row's many short fields
+    // would otherwise cost more in bookkeeping than in bytes. Whether a field
+    // needs quotes is found for the whole line at once; a line that has such a
+    // field is written again, field by field.
+    template <typename... Ranges>
+    void Record(const Ranges&... ranges) {
+        std::size_t bytes = 0;
+        std::size_t fields = 0;
+        const auto count = [&](const auto& range) {
+            for (const auto& text : range) {
+                bytes += std::string_view(text).size() + 1;
+                ++fields;
+            }
+        };
+        (count(ranges), ...);
+        Reserve(bytes + kScanSlack);
+        char* const line = buffer_.data() + used_;
+        char* out = line;
+        const char delimiter = delimiter_;
+        const auto copy = [&](const auto& range) {
+            for (const auto& item : range) {
+                const std::string_view text(item);
+                if (!text.empty()) std::memcpy(out, text.data(), text.size());  // may have no data
+                out += text.size();
+                *out++ = delimiter;
+            }
+        };
+        (copy(ranges), ...);
+        if (fields != 0 && LineIsPlain(line, bytes, fields)) [[likely]] {
+            line[bytes - 1] = '\n';  // in place of the delimiter after the last field
+            EndLine(bytes);
+            return;
         }
-        buffer_[used_++] = delimiter_;  // the last one of a line becomes its LF
+        quoting_.clear();
+        const auto collect = [&](const auto& range) {
+            for (const auto& text : range) quoting_.emplace_back(text);
+        };
+        (collect(ranges), ...);
+        WriteQuoted();
     }
-    // Ends the record.
-    void EndRecord();
-    // Hands every ended line to the stream and flushes it, so that a pipe
+
+    // Hands every written line to the stream and flushes it, so that a pipe
     // sees them now. False when the stream has failed.
     bool Flush();
 
     char delimiter() const { return delimiter_; }
 
 private:
+    // Room LineIsPlain needs past a line: its last block of sixteen bytes.
+    static constexpr std::size_t kScanSlack = 16;
+
     void Reserve(std::size_t more) {
         if (buffer_.size() - used_ < more) [[unlikely]]
             Grow(more);
     }
     void Grow(std::size_t more);
-    // Writes `text` quoted at `out`, its doubled quotes included, and moves
-    // the end past it.
-    void Quoted(std::string_view text, char* out);
+    // Whether the `size` bytes of a line of `fields` fields, each followed by
+    // the delimiter, need no quotes: they hold no quote, CR or LF, and no
+    // delimiter but the one after each field.
+    bool LineIsPlain(char* line, std::size_t size, std::size_t fields);
+    // Writes the fields of `quoting_` as a line, each quoted where it must be.
+    void WriteQuoted();
+    // Ends the `size` bytes at the end of the buffer as a line: encodes it, and
+    // hands the lines to the stream once enough have gathered.
+    void EndLine(std::size_t size);
     void HandOver();
 
     std::ostream& out_;
     char delimiter_;
-    unsigned char needsQuotes_[256] = {};
-    // The ended lines, encoded, then the line being built: `used_` bytes of a
-    // buffer that only grows, so a steady run allocates nothing.
+    // The written lines, encoded, `used_` bytes of a buffer that only grows,
+    // so a steady run allocates nothing; a line is built after them.
     std::string buffer_;
     std::size_t used_ = 0;
-    std::size_t lineStart_ = 0;
+    std::vector<std::string_view> quoting_;  // the fields of a line that needs quotes
     OutputEncoder encoder_;
 };
 

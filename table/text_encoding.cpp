@@ -92,24 +92,19 @@ char32_t SequenceValue(const unsigned char* p, int length) {
 std::size_t ValidUtf8Prefix(const unsigned char* p, std::size_t n) {
     std::size_t i = 0;
     while (i < n) {
-        // ASCII eight bytes at a time: most of a table is digits and delimiters.
+        // ASCII eight bytes at a time, then byte by byte to the run's end:
+        // most of a table is digits and delimiters.
         while (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, p + i, 8);
             if ((word & 0x8080808080808080ULL) != 0) break;
             i += 8;
         }
-        if (i >= n) break;
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        // Two-byte sequences (Cyrillic) inline: a lead past the overlong
+        while (i < n && p[i] < 0x80) ++i;
+        // Two-byte sequences (Cyrillic) in a row: a lead past the overlong
         // C0, C1 and one continuation byte.
-        if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-            i += 2;
-            continue;
-        }
+        while (i + 1 < n && p[i] >= 0xC2 && p[i] <= 0xDF && (p[i + 1] & 0xC0) == 0x80) i += 2;
+        if (i >= n || p[i] < 0x80) continue;
         const int length = SequenceLength(p + i, n - i);
         if (length <= 0) break;
         i += static_cast<std::size_t>(length);

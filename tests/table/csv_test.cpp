@@ -282,8 +282,7 @@ TEST_P(CsvWriteTest, QuotesOnlyWhatNeedsIt) {
     const WriteCase& c = GetParam();
     std::ostringstream out;
     CsvWriter writer(out, c.delimiter);
-    for (const std::string& field : c.fields) writer.Field(field);
-    writer.EndRecord();
+    writer.Record(c.fields);
     EXPECT_TRUE(writer.Flush());
     EXPECT_EQ(out.str(), c.line);
 
