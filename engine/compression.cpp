@@ -53,35 +53,11 @@ double CompressionForce(double k, double k0, double grossMass, std::int32_t stac
     return ExtendedToDouble(force);
 }
 
-void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSeparator,
-                                    CalcResult& result) {
-    if (result.scenario == LoadScenario::ProductBearsLoad) {
-        // The product carries the stack: nothing to assess, nothing can fail.
-        result.compressionForce = 0;
-        result.stackMass = 0;
-        result.edgeCrush = 0;
-        result.compressionForceText = kNotAssessedText;
-        result.stackMassText = kNotAssessedText;
-        result.edgeCrushText = kNotRequiredText;
-        return;
-    }
+namespace {
 
-    // 1. P, stored as a double.
-    result.compressionForce =
-        CompressionForce(result.k, result.k0, input.grossMass, input.stackCount);
-
-    // 2. Displayed to a tenth.
-    result.compressionForceText =
-        FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator);
-
-    // 3.-4. Stacking mass from the stored double P.
-    const long double stackMass =
-        kStackMassFactor * static_cast<long double>(result.compressionForce);
-    result.stackMass = ExtendedToDouble(stackMass);
-    result.stackMassText = FormatNumber(RoundToTenth(result.stackMass), decimalSeparator);
-
-    // 5. Proportion value G = L*W / ((L + W)*2) / 10 + L/W + W/H. The quotients
-    // are checked before they are formed, in the order they are evaluated.
+// The proportion value G = L*W / ((L + W)*2) / 10 + L/W + W/H. The quotients
+// are checked before they are formed, in the order they are evaluated.
+double ProportionIndex(const BoxInput& input) {
     const double length = input.length;
     const double width = input.width;
     const double height = input.height;
@@ -95,13 +71,45 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
     proportion = proportion / 10.0L;
     proportion = proportion + static_cast<long double>(length) / width;
     proportion = proportion + static_cast<long double>(width) / height;
-    result.proportionIndex = ExtendedToDouble(proportion);
+    return ExtendedToDouble(proportion);
+}
 
-    // 6.-7. Table position from the stored doubles.
+}  // namespace
+
+void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSeparator,
+                                    CalcResult& result) {
+    if (result.scenario == LoadScenario::ProductBearsLoad) {
+        // The product carries the stack: nothing to assess, nothing can fail.
+        result.compressionForce = 0;
+        result.stackMass = 0;
+        result.edgeCrush = 0;
+        result.compressionForceText = kNotAssessedText;
+        result.stackMassText = kNotAssessedText;
+        result.edgeCrushText = kNotRequiredText;
+        return;
+    }
+
+    // The force, stored as a double and shown to a tenth; the later steps
+    // read the stored double.
+    result.compressionForce =
+        CompressionForce(result.k, result.k0, input.grossMass, input.stackCount);
+    result.compressionForceText =
+        FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator);
+
+    // The stacking mass, from the stored P.
+    const long double stackMass =
+        kStackMassFactor * static_cast<long double>(result.compressionForce);
+    result.stackMass = ExtendedToDouble(stackMass);
+    result.stackMassText = FormatNumber(RoundToTenth(result.stackMass), decimalSeparator);
+
+    // The edge crush table's column by G, its row by P, each from the stored
+    // double.
+    result.proportionIndex = ProportionIndex(input);
     result.proportionColumn = EctColumnForProportion(result.proportionIndex);
     result.forceRow = EctRowForForce(result.compressionForce);
 
-    // 8.-9. The cell is taken also beyond the force limit; only the text says so.
+    // The edge crush requirement: the cell is taken also beyond the force
+    // limit; only the text says so.
     result.edgeCrush = EctTable[static_cast<std::size_t>(result.forceRow)]
                                [static_cast<std::size_t>(result.proportionColumn)];
     if (result.compressionForce > EctForceLimit) {
