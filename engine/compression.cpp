@@ -8,9 +8,9 @@
 #include "engine/extended_math.h"
 #include "engine/number_text.h"
 
-// Compression force P, stacking mass and the edge crush requirement. Every
-// intermediate is an extended value; a value is rounded to double only where
-// it is stored in the result, and later steps use that stored double.
+// Compression force P, stacking mass and the position in the edge crush table.
+// Every intermediate is an extended value; a value is rounded to double only
+// where it is stored, and later steps use that stored double.
 
 namespace tarvex {
 
@@ -53,14 +53,9 @@ double CompressionForce(double k, double k0, double grossMass, std::int32_t stac
     return ExtendedToDouble(force);
 }
 
-namespace {
-
-// The proportion value G = L*W / ((L + W)*2) / 10 + L/W + W/H. The quotients
-// are checked before they are formed, in the order they are evaluated.
-double ProportionIndex(const BoxInput& input) {
-    const double length = input.length;
-    const double width = input.width;
-    const double height = input.height;
+double ProportionIndex(double length, double width, double height) {
+    // The quotients are checked before they are formed, in the order they
+    // are evaluated.
     if (length == 0 && width == 0) throw CalcError(kInvalidOperationMessage);  // 0 / 0
     if (length + width == 0) throw CalcError(kDivisionByZeroMessage);  // exact test of W + L = 0
     if (width == 0) throw CalcError(kDivisionByZeroMessage);           // L / W
@@ -74,23 +69,17 @@ double ProportionIndex(const BoxInput& input) {
     return ExtendedToDouble(proportion);
 }
 
-}  // namespace
-
-void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSeparator,
-                                    CalcResult& result) {
+void ComputeCompression(const BoxInput& input, char32_t decimalSeparator, CalcResult& result) {
     if (result.scenario == LoadScenario::ProductBearsLoad) {
         // The product carries the stack: nothing to assess, nothing can fail.
         result.compressionForce = 0;
         result.stackMass = 0;
-        result.edgeCrush = 0;
         result.compressionForceText = kNotAssessedText;
         result.stackMassText = kNotAssessedText;
-        result.edgeCrushText = kNotRequiredText;
         return;
     }
 
-    // The force, stored as a double and shown to a tenth; the later steps
-    // read the stored double.
+    // The force, stored as a double and shown to a tenth.
     result.compressionForce =
         CompressionForce(result.k, result.k0, input.grossMass, input.stackCount);
     result.compressionForceText =
@@ -101,22 +90,6 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
         kStackMassFactor * static_cast<long double>(result.compressionForce);
     result.stackMass = ExtendedToDouble(stackMass);
     result.stackMassText = FormatNumber(RoundToTenth(result.stackMass), decimalSeparator);
-
-    // The edge crush table's column by G, its row by P, each from the stored
-    // double.
-    result.proportionIndex = ProportionIndex(input);
-    result.proportionColumn = EctColumnForProportion(result.proportionIndex);
-    result.forceRow = EctRowForForce(result.compressionForce);
-
-    // The edge crush requirement: the cell is taken also beyond the force
-    // limit; only the text says so.
-    result.edgeCrush = EctTable[static_cast<std::size_t>(result.forceRow)]
-                               [static_cast<std::size_t>(result.proportionColumn)];
-    if (result.compressionForce > EctForceLimit) {
-        result.edgeCrushText = kExperimentalText;
-    } else {
-        result.edgeCrushText = FormatNumber(result.edgeCrush, decimalSeparator);
-    }
 }
 
 }  // namespace tarvex

@@ -2,9 +2,8 @@
 
 #include <cstddef>
 
-#include "engine/burst_tear_tables.h"
-#include "engine/ect_table.h"
 #include "engine/number_text.h"
+#include "engine/requirements.h"
 
 // Each grade of a family against the requirements of one calculation, and how
 // far the stack count or the gross mass may go before the grade falls short.
@@ -13,37 +12,15 @@ namespace tarvex {
 
 namespace {
 
-// The requirements Calculate would find for the same box at another gross mass
-// and stack count; nothing where Calculate would fail. The box's size column,
-// proportion column, scenario and coefficients do not depend on either, so
-// they are taken from the result; the rest follows Calculate's steps.
-std::optional<BoardRequirements> RequirementsAt(const CalcResult& base, double grossMass,
-                                                std::int32_t stackCount) {
-    BoardRequirements requirements;
-    const int massRow = MassRowFor(grossMass);
-    requirements.burst = BurstTable(massRow, base.sizeColumn);
-    requirements.tear = TearTable(massRow, base.sizeColumn);
-    requirements.compareEdgeCrush = base.scenario != LoadScenario::ProductBearsLoad;
-    if (!requirements.compareEdgeCrush) return requirements;
-    try {
-        const double force = CompressionForce(base.k, base.k0, grossMass, stackCount);
-        // Calculate shows P to a tenth and fails where it cannot; the stacking
-        // mass, 0.082 P, is smaller and so never fails where P does not.
-        RoundToTenth(force);
-        requirements.beyondForceLimit = force > EctForceLimit;
-        requirements.edgeCrush = EctTable[static_cast<std::size_t>(EctRowForForce(force))]
-                                         [static_cast<std::size_t>(base.proportionColumn)];
-    } catch (const CalcError&) {
-        return std::nullopt;
-    }
-    return requirements;
-}
-
+// Whether the grade reaches the requirements Calculate would find for the same
+// box at another gross mass and stack count; not where Calculate would fail.
 bool ReachesAt(const GradeRow& grade, const CalcResult& base, double grossMass,
                std::int32_t stackCount) {
-    const std::optional<BoardRequirements> requirements =
-        RequirementsAt(base, grossMass, stackCount);
-    return requirements && GradeReaches(grade, *requirements);
+    try {
+        return GradeReaches(grade, RequirementsAt(base, grossMass, stackCount).board);
+    } catch (const CalcError&) {
+        return false;
+    }
 }
 
 // The double nearest to hundredths / 100, as number entry reads "12,34":
