@@ -20,7 +20,7 @@ int SizeColumnFor(double sizeBasis) {
 
 int MassRowFor(double grossMass) {
     if (!(grossMass > 10)) return 1;
-    if (grossMass > 40) return kMassRows;
+    if (grossMass > kLastMassRowAbove) return kMassRows;
     long double row = static_cast<long double>(grossMass) - 11.0L;
     row = row / 5.0L;
     row = row + 2.0L;

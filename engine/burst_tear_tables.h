@@ -30,4 +30,7 @@ double SmallestInnerDimension(double length, double width, double height);
 int SizeColumnFor(double sizeBasis);
 int MassRowFor(double grossMass);
 
+// Every gross mass above this one, kg, lies in the last mass row.
+inline constexpr double kLastMassRowAbove = 40;
+
 }  // namespace tarvex

@@ -38,18 +38,19 @@ int EctRowForForce(double force) {
     return rounded > kEctForceRows ? kEctForceRows : rounded;
 }
 
+std::int32_t BoxesAbove(std::int32_t stackCount) {
+    // Formed through unsigned arithmetic so that INT32_MIN wraps as 32-bit
+    // two's complement would, without signed-overflow undefined behaviour.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(stackCount) - 1u);
+}
+
 double CompressionForce(double k, double k0, double grossMass, std::int32_t stackCount) {
-    // P = 9.8 * K * K0 * m * (n - 1), left to right in extended. n - 1 is a
-    // signed 32-bit integer; it is formed through unsigned arithmetic so that
-    // INT32_MIN wraps to INT32_MAX as 32-bit two's complement would, without
-    // signed-overflow undefined behaviour.
-    const auto stackCountBelow =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(stackCount) - 1u);
+    // P = 9.8 * K * K0 * m * (n - 1), left to right in extended.
     long double force = kGravityFactor;
     force = force * k;
     force = force * k0;
     force = force * grossMass;
-    force = force * static_cast<long double>(stackCountBelow);
+    force = force * static_cast<long double>(BoxesAbove(stackCount));
     return ExtendedToDouble(force);
 }
 

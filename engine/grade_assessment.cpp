@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/burst_tear_tables.h"
+#include "engine/ect_table.h"
 #include "engine/number_text.h"
 #include "engine/requirements.h"
 
@@ -25,26 +27,48 @@ bool ReachesAt(const GradeRow& grade, const CalcResult& base, double grossMass,
 
 // The double nearest to hundredths / 100, as number entry reads "12,34":
 // both are exact and the division rounds once.
-double MassOf(std::int64_t hundredths) { return static_cast<double>(hundredths) / 100.0; }
+constexpr double MassOf(std::int64_t hundredths) { return static_cast<double>(hundredths) / 100.0; }
 
-// 100 t lies beyond every step of the requirements: the mass row is the last
-// from 40 kg on, and with two boxes or more in the stack P passes the edge
-// crush table's 5000 N before 5000 / (9.8 * 0.6) < 851 kg. A grade that
-// reaches the requirements there reaches them at every mass.
-constexpr std::int64_t kBeyondEveryStep = 10'000'000;
+// The first hundredth of a kilogram above kLastMassRowAbove: a mass in the
+// last mass row.
+constexpr std::int64_t kInLastMassRow = static_cast<std::int64_t>(kLastMassRowAbove * 100) + 1;
+static_assert(MassOf(kInLastMassRow) > kLastMassRowAbove);
+
+// Where a growing P has not yet passed the edge crush table (it passes it
+// within a few tonnes), the search stops all the same: the doubling stays
+// within 64 bits.
+constexpr std::int64_t kHeaviestSearched = std::int64_t{1} << 60;
+
+// P = 9.8 K K0 m (n - 1) grows with the gross mass where K K0 (n - 1) > 0:
+// not when the product bears the load (P takes no part), nor with fewer
+// than two boxes in the stack.
+bool ForceGrowsWithMass(const CalcResult& base, std::int32_t stackCount) {
+    return base.scenario != LoadScenario::ProductBearsLoad && base.k * base.k0 > 0 &&
+           BoxesAbove(stackCount) > 0;
+}
 
 MassLimit LargestMass(const GradeRow& grade, const CalcResult& base, std::int32_t stackCount) {
     const auto reaches = [&](std::int64_t hundredths) {
         return ReachesAt(grade, base, MassOf(hundredths), stackCount);
     };
-    if (reaches(kBeyondEveryStep)) return {MassLimit::Kind::Unbounded, 0};
     if (!reaches(0)) return {MassLimit::Kind::None, 0};
     // No requirement falls as the mass grows: the mass row rises with it, and
-    // so does P (K and K0 are positive; with fewer than two boxes P stays at
-    // or below 0, in row 1). The masses a grade reaches therefore run from 0
-    // kg to a last one, which halving the interval finds exactly.
+    // so does P, or it stays at or below 0, in the first force row. The
+    // masses a grade reaches therefore run from 0 kg to a last one, which
+    // halving the interval finds exactly, once a mass it misses is known.
     std::int64_t reached = 0;
-    std::int64_t missed = kBeyondEveryStep;
+    std::int64_t missed = kInLastMassRow;
+    if (!ForceGrowsWithMass(base, stackCount)) {
+        // Only the mass row moves, and it stops at the last: a grade that
+        // meets the heaviest mass row meets every mass.
+        if (reaches(kInLastMassRow)) return {MassLimit::Kind::Unbounded, 0};
+    } else {
+        // P passes the edge crush table's last force, where no grade reaches.
+        while (missed < kHeaviestSearched && reaches(missed)) {
+            reached = missed;
+            missed *= 2;
+        }
+    }
     while (missed - reached > 1) {
         const std::int64_t middle = reached + (missed - reached) / 2;
         (reaches(middle) ? reached : missed) = middle;
