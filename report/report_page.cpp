@@ -45,11 +45,11 @@ std::string Concat(std::string_view a, std::string_view b) {
     return text;
 }
 
-std::string EdgeCrushLine(const ReportPageContent& content) {
-    if (content.edgeCrushText == kNotRequiredText) return std::string(kEdgeCrushNotRequired);
-    if (content.edgeCrushText == kExperimentalText) return std::string(kEdgeCrushExperimental);
+std::string EdgeCrushLine(const ResultTexts& results) {
+    if (results.edgeCrushText == kNotRequiredText) return std::string(kEdgeCrushNotRequired);
+    if (results.edgeCrushText == kExperimentalText) return std::string(kEdgeCrushExperimental);
     return LabelValue("Сопротивление торцевому сжатию",
-                      Concat(content.edgeCrushText, kKilonewtonPerMetreUnit));
+                      Concat(results.edgeCrushText, kKilonewtonPerMetreUnit));
 }
 
 }  // namespace
@@ -114,25 +114,26 @@ std::vector<ReportLine> ReportLines(const ReportPageContent& content) {
     page.WriteReportLine(LabelValue("Тип гофрокартона", BoardTypeText(content)), false);
 
     page.WriteReportHeading(std::string(kResultsHeading));
+    const ResultTexts& results = content.results;
     // With the product bearing the load these labels hold a status word, not a number.
     page.WriteReportLine(
         LabelValue("Усилие сопротивления сжатию ящика",
-                   productLoad ? content.compressionForceText
-                               : Concat(content.compressionForceText, kNewtonUnit)),
+                   productLoad ? results.compressionForceText
+                               : Concat(results.compressionForceText, kNewtonUnit)),
         false);
     page.WriteReportLine(LabelValue("Масса груза при штабелировании",
-                                    productLoad ? content.stackMassText
-                                                : Concat(content.stackMassText, kKilogramUnit)),
+                                    productLoad ? results.stackMassText
+                                                : Concat(results.stackMassText, kKilogramUnit)),
                          false);
-    page.WriteReportLine(EdgeCrushLine(content), false);
+    page.WriteReportLine(EdgeCrushLine(results), false);
     page.WriteReportLine(std::string(kHoldingTimeLine), false);
     page.WriteReportLine(
-        LabelValue("Сопротивление продавливанию", Concat(content.burstText, kMegapascalUnit)),
+        LabelValue("Сопротивление продавливанию", Concat(results.burstText, kMegapascalUnit)),
         false);
     page.WriteReportLine(LabelValue("Сопротивление разрыву по линии рилевки",
-                                    Concat(content.tearText, kKilonewtonPerMetreUnit)),
+                                    Concat(results.tearText, kKilonewtonPerMetreUnit)),
                          false);
-    page.WriteReportLine(LabelValue("Марка гофрокартона", content.gradeText), false);
+    page.WriteReportLine(LabelValue("Марка гофрокартона", results.gradeText), false);
     return page.lines();
 }
 
