@@ -90,8 +90,6 @@ std::string CoefficientKText(const ReportPageContent& content) {
     return std::string(kNormalK);
 }
 
-std::string BoardTypeText(const ReportPageContent& content) { return content.boardTypeText; }
-
 std::vector<ReportLine> ReportLines(const ReportPageContent& content) {
     ReportPageWriter page;
     page.WriteAt(std::string(kTitle), 104, 15, true);
@@ -111,7 +109,7 @@ std::vector<ReportLine> ReportLines(const ReportPageContent& content) {
     page.WriteReportLine(LabelValue(kCoefficientKCaption, CoefficientKText(content)), false);
     page.WriteReportLine(std::string(content.humidityChecked ? kHumidK0 : kPlainK0), false);
     page.WriteReportLine(std::string(productLoad ? kNotAssessedLine : kFormulaLine), false);
-    page.WriteReportLine(LabelValue("Тип гофрокартона", BoardTypeText(content)), false);
+    page.WriteReportLine(LabelValue("Тип гофрокартона", content.boardTypeText), false);
 
     page.WriteReportHeading(std::string(kResultsHeading));
     const ResultTexts& results = content.results;

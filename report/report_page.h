@@ -80,7 +80,6 @@ private:
 
 std::string LabelValue(std::string_view label, std::string_view value);
 std::string CoefficientKText(const ReportPageContent& content);
-std::string BoardTypeText(const ReportPageContent& content);
 
 // Every text of the page in drawing order: title, date, the two headings and
 // the sixteen report lines.
