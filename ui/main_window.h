@@ -73,9 +73,9 @@ public:
 
     // "Расчет" (a click, or Enter in any of the five edits): reads the
     // inputs, calculates and shows the results. On an error it shows the
-    // texts reached, then the error, and returns false so that a caller
-    // (the report) can stop.
-    bool calculate();
+    // texts reached and throws the error on, so that the action that called
+    // it stops and its one boundary (runHandler) shows the error.
+    void calculate();
     // The context menu's item: the three dimensions from the clipboard.
     void pasteBoxSize();
     // The context menu's second item: calculates as "Расчет" does, then shows
@@ -148,12 +148,11 @@ private:
     // unchecked; its checked state never changes here.
     void applyHumidityRule();
     // The work of "Расчет": fills `input` and `result` and shows the result
-    // texts; on an error shows the texts reached, then the error, and
-    // returns false.
-    bool calculate(tarvex::BoxInput& input, tarvex::CalcResult& result);
+    // texts; on an error shows the texts reached and throws the error on.
+    void calculate(tarvex::BoxInput& input, tarvex::CalcResult& result);
     void readDecimalSeparator();
-    // Runs a handler, showing any error that escapes it: no exception may
-    // cross Qt's event loop.
+    // Runs a handler, showing any error that escapes it: each action's one
+    // error boundary, as no exception may cross Qt's event loop.
     template <typename Handler>
     void runHandler(Handler handler);
 

@@ -1,7 +1,6 @@
 #include "ui/main_window_report.h"
 
 #include <cstddef>
-#include <exception>
 #include <optional>
 #include <string>
 
@@ -53,23 +52,19 @@ QString ReportNotOpenedText(const QString& fileName) {
 }  // namespace
 
 void MainWindow::saveReport() {
-    // The boundary of the click: every error ends the action and is shown once.
-    try {
-        if (!calculate()) return;  // the calculation has shown its error
+    // An error of any step ends the action; the click's boundary shows it.
+    calculate();
 
-        const std::optional<QString> fileName = services_.askSaveFileName(
-            this, QStringLiteral("Сохранить отчет PDF"), QStringLiteral("PDF файлы (*.pdf)"),
-            QStringLiteral("pdf"), tarvex::ReportDefaultFileName(services_.now()));
-        if (!fileName) return;
+    const std::optional<QString> fileName = services_.askSaveFileName(
+        this, QStringLiteral("Сохранить отчет PDF"), QStringLiteral("PDF файлы (*.pdf)"),
+        QStringLiteral("pdf"), tarvex::ReportDefaultFileName(services_.now()));
+    if (!fileName) return;
 
-        renderReport(*fileName);
-        // A desktop without a launcher (no xdg-open) opens nothing and says
-        // nothing: tell the user where the report is, so it is not lost.
-        if (!services_.openFile(*fileName)) {
-            services_.showInformation(this, ReportNotOpenedText(*fileName));
-        }
-    } catch (const std::exception& error) {
-        showError(error);
+    renderReport(*fileName);
+    // A desktop without a launcher (no xdg-open) opens nothing and says
+    // nothing: tell the user where the report is, so it is not lost.
+    if (!services_.openFile(*fileName)) {
+        services_.showInformation(this, ReportNotOpenedText(*fileName));
     }
 }
 
