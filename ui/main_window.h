@@ -141,6 +141,11 @@ private:
     // main_window_layout.cpp
     void createControls();
     void layOut();
+    void setUpWindow();
+    void placeControls();
+    void setStartValues();
+    void fillContextMenu();
+    void nameForScreenReaders();
     void connectHandlers();
     void setTabOrderAndFocus();
 
