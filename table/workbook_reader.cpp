@@ -14,18 +14,20 @@ namespace tarvex::table {
 
 namespace {
 
-// Names with a namespace come from expat as "URI\x01local"; only the local
-// name counts, whatever prefix the file gave its namespaces.
-constexpr char kNamespaceSeparator = '\x01';
-
+// Only the local name of an element or attribute counts, whatever prefix the
+// file gave its namespaces ("x:row" is a row). Expat's own namespace
+// processing would resolve every name to its URI, which made reading a sheet
+// take twice as long.
 std::string_view LocalName(const char* name) {
     const std::string_view text(name);
-    const std::size_t separator = text.rfind(kNamespaceSeparator);
-    return separator == std::string_view::npos ? text : text.substr(separator + 1);
+    const std::size_t colon = text.find(':');
+    return colon == std::string_view::npos ? text : text.substr(colon + 1);
 }
 
 const char* Attribute(const char** attributes, std::string_view local) {
     for (; attributes[0] != nullptr; attributes += 2) {
+        const std::string_view name(attributes[0]);
+        if (name.starts_with("xmlns")) continue;  // a namespace declaration, not an attribute
         if (LocalName(attributes[0]) == local) return attributes[1];
     }
     return nullptr;
@@ -318,7 +320,7 @@ private:
 class XmlPart {
 public:
     XmlPart(std::string part, int maxDepth) : part_(std::move(part)), maxDepth_(maxDepth) {
-        parser_ = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
+        parser_ = XML_ParserCreate(nullptr);
         if (parser_ == nullptr) throw std::bad_alloc();
         XML_SetUserData(parser_, this);
         XML_SetElementHandler(parser_, &XmlPart::OnStart, &XmlPart::OnEnd);

@@ -85,11 +85,12 @@ std::string SheetAsCsv(const std::string& path) {
 // as the same bytes it writes as CSV.
 TEST_F(WorkbookCli, CsvToWorkbookToCsvGivesTheSameBytes) {
     const std::string boxes = "\xEF\xBB\xBF" + ReadFile(kSourceDir + "/examples/boxes.csv");
-    // Fields a workbook must carry unchanged: a control character, a NUL, a
-    // literal escape, a quote and a line break, a number with a trailing zero.
+    // Fields a workbook must carry unchanged: control characters, a NUL,
+    // U+FFFF (which XML cannot hold), a literal escape, a quote and line
+    // breaks, a number with a trailing zero.
     const std::string tricky = std::string(
                                    "\xEF\xBB\xBFname;length;width;height;mass;note\n"
-                                   "\"a\x01\";300;200;100;9,2;_x0041_\n"
+                                   "\"a\x01\r\n\xEF\xBF\xBF\";300;200;100;9,2;_x0041_\n"
                                    "\"b\"\"\nc\";312,50;0,0001;100;3;") +
                                std::string(1, '\0') + "\n";
     for (const std::string& csv : {boxes, tricky}) {
