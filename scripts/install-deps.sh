@@ -9,8 +9,8 @@ PACKAGES=(
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libjpeg62-turbo-dev libpng-dev
-  # workbooks: libzip and expat read .xlsx, libxlsxwriter writes it
-  libzip-dev libexpat1-dev libxlsxwriter-dev zlib1g-dev
+  # workbooks: reading (the archive, its XML) and writing
+  libzip-dev zlib1g-dev libexpat1-dev libxlsxwriter-dev
   # fonts: Liberation Sans stands in for Arial; DejaVu as the general fallback
   fonts-liberation2 fonts-dejavu-core
   # tests
