@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv_reader.h"
-#include "cli/csv_writer.h"
-#include "cli/row_processor.h"
+#include "table/csv_reader.h"
+#include "table/csv_writer.h"
+#include "table/row_processor.h"
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
@@ -95,10 +95,10 @@ double SteadyAllocationsPerRow(const std::function<void(const std::string&)>& ru
 void ProcessTable(const std::string& table) {
     NullBuffer nullBuffer;
     std::ostream out(&nullBuffer);
-    tarvex::cli::ProcessOptions options;
+    tarvex::table::ProcessOptions options;
     options.decimalSeparator = U',';
     std::istringstream in(table);
-    const tarvex::cli::ProcessSummary summary = tarvex::cli::ProcessCsv(in, out, options);
+    const tarvex::table::ProcessSummary summary = tarvex::table::ProcessCsv(in, out, options);
     benchmark::DoNotOptimize(summary.rows);
 }
 
@@ -107,10 +107,10 @@ void PassThrough(const std::string& table) {
     std::ostream out(&nullBuffer);
     std::vector<std::string> fields;
     std::istringstream in(table);
-    tarvex::cli::CsvReader reader(in);
+    tarvex::table::CsvReader reader(in);
     reader.ReadHeader(fields);
     const std::size_t width = fields.size();
-    tarvex::cli::CsvWriter writer(out, reader.delimiter());
+    tarvex::table::CsvWriter writer(out, reader.delimiter());
     while (reader.ReadRecord(fields, width)) {
         for (const std::string& field : fields) writer.Field(field);
         writer.EndRecord();

@@ -4,9 +4,9 @@
 #include <cuchar>
 #include <cwchar>
 
-#include "cli/decimal_separator.h"
+#include "table/decimal_separator.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 LocaleSeparator ReadLocaleDecimalSeparator() {
     LocaleSeparator result;
@@ -28,4 +28,4 @@ LocaleSeparator ReadLocaleDecimalSeparator() {
     return result;
 }
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

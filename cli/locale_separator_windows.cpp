@@ -2,9 +2,9 @@
 // The C runtime stays in its "C" locale, as it starts.
 #include <windows.h>
 
-#include "cli/decimal_separator.h"
+#include "table/decimal_separator.h"
 
-namespace tarvex::cli {
+namespace tarvex::table {
 
 LocaleSeparator ReadLocaleDecimalSeparator() {
     LocaleSeparator result;
@@ -27,4 +27,4 @@ LocaleSeparator ReadLocaleDecimalSeparator() {
     return result;
 }
 
-}  // namespace tarvex::cli
+}  // namespace tarvex::table

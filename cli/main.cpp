@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/decimal_separator.h"
+#include "table/decimal_separator.h"
 #include "cli/fd_output.h"
 #include "cli/report_factory.h"
 #include "cli/run_cli.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     // so results stream out as rows come in.
     std::ios::sync_with_stdio(false);
 
-    const tarvex::cli::LocaleSeparator locale = tarvex::cli::ReadLocaleDecimalSeparator();
+    const tarvex::table::LocaleSeparator locale = tarvex::table::ReadLocaleDecimalSeparator();
     const std::vector<std::string> arguments = tarvex::platform::Utf8Arguments(argc, argv);
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     tarvex::cli::FileDescriptorOutput standardOutputBuffer(kStandardOutput);

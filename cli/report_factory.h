@@ -1,11 +1,11 @@
 #pragma once
 
-#include "cli/row_reporter.h"
+#include "table/row_reporter.h"
 
 namespace tarvex::cli {
 
 // What --report-dir makes in this build: the PDF reports, or nothing in a
 // build without Qt (the option then says it is not available).
-RowReporterFactory ReportFactory();
+table::RowReporterFactory ReportFactory();
 
 }  // namespace tarvex::cli

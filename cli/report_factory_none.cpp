@@ -2,6 +2,6 @@
 
 namespace tarvex::cli {
 
-RowReporterFactory ReportFactory() { return {}; }
+table::RowReporterFactory ReportFactory() { return {}; }
 
 }  // namespace tarvex::cli

@@ -1,8 +1,8 @@
-#include "cli/pdf_reports.h"
+#include "cli/pdf_row_reporter.h"
 #include "cli/report_factory.h"
 
 namespace tarvex::cli {
 
-RowReporterFactory ReportFactory() { return MakePdfRowReporter; }
+table::RowReporterFactory ReportFactory() { return MakePdfRowReporter; }
 
 }  // namespace tarvex::cli

@@ -8,16 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include "cli/decimal_separator.h"
-#include "cli/row_reporter.h"
-#include "cli/text_encoding.h"
+#include "table/decimal_separator.h"
+#include "table/row_reporter.h"
+#include "table/text_encoding.h"
 
 namespace tarvex::cli {
 
 inline constexpr std::string_view kProgramName = "tarvex-calc";
 
 // Exit statuses.
-inline constexpr int kExitDone = 0;       // every row processed, rows with errors included
+inline constexpr int kExitDone = 0;          // every row processed, rows with errors included
+inline constexpr int kExitReportFailed = 1;  // every row processed, but some report was not written
 inline constexpr int kExitFailure = 2;    // usage, unreadable input, unusable header, write failure
 inline constexpr int kExitRowErrors = 3;  // --strict, and some row has an error
 
@@ -30,11 +31,13 @@ struct Arguments {
     bool help = false;
     bool version = false;
     bool strict = false;   // rows with errors make exit status 3
-    bool margins = false;  // --margins: max_stack and max_mass after error
-    Encoding encoding = Encoding::Auto;
+    bool margins = false;  // --margins: max_stack, max_mass and the three margins after error
+    table::Encoding encoding = table::Encoding::Auto;
     std::optional<char32_t> decimalSeparator;
     std::string file;                      // empty or "-": standard input
     std::optional<std::string> reportDir;  // --report-dir: one PDF per good row
+    std::optional<std::string> output;     // --output: the file written in place of standard output
+    std::string sheet;                     // --sheet: the workbook's sheet; empty: the first
 };
 
 // `args` without the program name: an option's value
@@ -49,8 +52,8 @@ std::string_view UsageText();
 // \xNN. When rows have errors, the last line on `standardError` counts them.
 // Returns the exit status. `reporters` makes the writer of --report-dir; it
 // is called only when that option is given.
-int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale,
+int RunCli(std::span<const std::string_view> args, const table::LocaleSeparator& locale,
            std::istream& standardInput, std::ostream& standardOutput, std::ostream& standardError,
-           const RowReporterFactory& reporters = {});
+           const table::RowReporterFactory& reporters = {});
 
 }  // namespace tarvex::cli

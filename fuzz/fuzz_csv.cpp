@@ -24,16 +24,16 @@
 #include <utility>
 #include <vector>
 
-#include "cli/row_processor.h"
-#include "cli/row_reporter.h"
+#include "table/row_processor.h"
+#include "table/row_reporter.h"
 #include "cli/run_cli.h"
-#include "cli/text_encoding.h"
+#include "table/text_encoding.h"
 #include "fuzz/fuzz_support.h"
-#include "tests/cli/piecewise_input.h"
+#include "tests/table/piecewise_input.h"
 
 namespace {
 
-using tarvex::cli::RowOutcome;
+using tarvex::table::RowOutcome;
 
 struct Row {
     std::vector<std::string> fields;
@@ -49,7 +49,7 @@ struct Run {
     std::vector<Row> rows;
 };
 
-class Recorder final : public tarvex::cli::RowReporter {
+class Recorder final : public tarvex::table::RowReporter {
 public:
     explicit Recorder(Run& run) : run_(run) {}
     void Report(const RowOutcome& outcome) override {
@@ -74,11 +74,11 @@ Run RunFront(const std::vector<std::string>& arguments, char32_t localeSeparator
     // The rows reach the recorder through the report seam; no file is written.
     args.push_back("--report-dir=unused");
     std::stringbuf whole(input, std::ios::in);
-    tarvex::cli::PiecewiseInput pieces(input, pieceSeed, pieceSeed % 2 == 0 ? 3 : 100);
+    tarvex::table::PiecewiseInput pieces(input, pieceSeed, pieceSeed % 2 == 0 ? 3 : 100);
     std::istream in(pieceSeed == 0 ? static_cast<std::streambuf*>(&whole) : &pieces);
     std::ostringstream out;
     std::ostringstream err;
-    const tarvex::cli::RowReporterFactory recorder = [&run](const std::string&, std::ostream&) {
+    const tarvex::table::RowReporterFactory recorder = [&run](const std::string&, std::ostream&) {
         return std::make_unique<Recorder>(run);
     };
     run.status = tarvex::cli::RunCli(args, {localeSeparator, false}, in, out, err, recorder);
@@ -122,10 +122,10 @@ std::optional<std::vector<std::vector<std::string>>> ReadOutput(std::string_view
 
 // Whether `record` (the header) ends with the seven result columns.
 bool EndsWithResultColumns(const std::vector<std::string>& record) {
-    constexpr std::size_t kCount = std::size(tarvex::cli::kResultColumns);
+    constexpr std::size_t kCount = std::size(tarvex::table::kResultColumns);
     if (record.size() < kCount + 1) return false;
     for (std::size_t i = 0; i < kCount; ++i) {
-        if (record[record.size() - kCount + i] != tarvex::cli::kResultColumns[i]) return false;
+        if (record[record.size() - kCount + i] != tarvex::table::kResultColumns[i]) return false;
     }
     return true;
 }
@@ -133,7 +133,7 @@ bool EndsWithResultColumns(const std::vector<std::string>& record) {
 // The output in UTF-8: it is written in the input's encoding, with the byte
 // order mark of UTF-16.
 std::string DecodeOutput(const Run& run, bool windows1251) {
-    using tarvex::cli::Encoding;
+    using tarvex::table::Encoding;
     const std::string_view raw = run.output;
     Encoding encoding = Encoding::Utf8;
     if (windows1251) {
@@ -147,12 +147,12 @@ std::string DecodeOutput(const Run& run, bool windows1251) {
         encoding = Encoding::Windows1251;
     }
     std::stringbuf source(run.output, std::ios::in);
-    tarvex::cli::InputDecoder decoder(&source, encoding);
+    tarvex::table::InputDecoder decoder(&source, encoding);
     decoder.Start();
     std::string text;
     char buffer[4096];
     while (const std::size_t n = decoder.Read(buffer, sizeof buffer)) text.append(buffer, n);
-    FUZZ_CHECK(tarvex::cli::IsValidUtf8(text), "the output is well-formed in its encoding");
+    FUZZ_CHECK(tarvex::table::IsValidUtf8(text), "the output is well-formed in its encoding");
     return text;
 }
 
@@ -238,7 +238,7 @@ void CheckRun(const Run& run, bool strict, bool windows1251) {
                 std::string_view(row.error).substr(1, row.error.size() - 1 - kInvalid.size());
             bool whole = false;
             for (const std::string& field : row.fields) {
-                whole = whole || tarvex::cli::EscapeForMessage(field) == quoted;
+                whole = whole || tarvex::table::EscapeForMessage(field) == quoted;
             }
             if (!whole) {
                 tarvex::fuzz::PrintEscaped("error", row.error);

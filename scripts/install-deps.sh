@@ -20,8 +20,8 @@ PACKAGES=(
   # packaging: the Debian package and the checks of the installed files
   dpkg-dev desktop-file-utils appstream lintian
   # benchmarks: the start-up timer watches the X server through xcb; mawk is
-  # the reference of the command-line benchmark
-  libxcb1-dev mawk
+  # the reference of the command-line benchmark, xlsx2csv that of the workbook one
+  libxcb1-dev mawk xlsx2csv
   # fuzzing (make fuzz): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
 )

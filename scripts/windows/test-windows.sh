@@ -11,7 +11,7 @@ cd "$ROOT"
 JOBS=${JOBS:-$(nproc)}
 
 # The test programs run under wine.
-PROGRAMS=(platform_tests engine_test read_leading_number_test cli_tests)
+PROGRAMS=(platform_tests engine_test read_leading_number_test table_tests cli_tests)
 
 bash scripts/windows/install-deps.sh --tests
 start=$SECONDS

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/cli/case_name.h"
+#include "tests/table/case_name.h"
 #include "tests/cli/child_process.h"
 #include "tests/file_helpers.h"
 

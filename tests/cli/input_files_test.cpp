@@ -12,13 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/decimal_separator.h"
+#include "table/decimal_separator.h"
 #include "cli/run_cli.h"
-#include "tests/cli/case_name.h"
-#include "tests/cli/piecewise_input.h"
+#include "tests/table/case_name.h"
+#include "tests/table/piecewise_input.h"
 
 namespace tarvex::cli {
 namespace {
+
+using namespace tarvex::table;
 
 // UTF-16 bytes of `text` in either order; char16_t keeps a lone surrogate.
 std::string Utf16(std::u16string_view text, bool littleEndian) {

@@ -1,0 +1,329 @@
+#include "table/csv_reader.h"
+
+#include <cstring>
+#include <ios>
+#include <string>
+#include <string_view>
+
+namespace tarvex::table {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The reason text of a failed read, without the library's own prefix.
+std::string ReadFailureReason(const std::ios_base::failure& failure) {
+    if (failure.code().value() != 0 && failure.code() != std::io_errc::stream) {
+        return failure.code().message();
+    }
+    return failure.what();
+}
+
+bool IsBlank(std::string_view text) {
+    for (const char c : text) {
+        if (c != ' ' && c != '\t') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CsvReader::CsvReader(std::istream& in, Encoding encoding)
+    : decoder_(in.rdbuf(), encoding), buffer_(new char[kBufferBytes + 1]) {
+    ResetDelimiter();
+}
+
+void CsvReader::ResetDelimiter() {
+    delimiterChosen_ = false;
+    for (bool& stop : stops_) stop = false;
+    stops_[static_cast<unsigned char>(';')] = true;
+    stops_[static_cast<unsigned char>('\t')] = true;
+    stops_[static_cast<unsigned char>(',')] = true;
+    stops_[static_cast<unsigned char>('\r')] = true;
+    stops_[static_cast<unsigned char>('\n')] = true;
+    stops_[static_cast<unsigned char>('"')] = true;
+}
+
+void CsvReader::ChooseDelimiter(char c) {
+    delimiter_ = c;
+    delimiterChosen_ = true;
+    for (const char other : {';', '\t', ','})
+        stops_[static_cast<unsigned char>(other)] = other == c;
+}
+
+bool CsvReader::Fill() {
+    pos_ = 0;
+    const std::size_t undecodable = decoder_.undecodableBytes();
+    end_ = decoder_.Read(buffer_.get(), kBufferBytes);
+    bufferUndecodable_ = decoder_.undecodableBytes() != undecodable;
+    recordMayBeUndecodable_ = recordMayBeUndecodable_ || bufferUndecodable_;
+    // A line feed past the data stops every scan below, so they need no
+    // bounds check of their own.
+    buffer_[end_] = '\n';
+    return end_ > 0;
+}
+
+bool CsvReader::StartsWith(std::string_view text) {
+    while (end_ - pos_ < text.size()) {
+        // Keep what is at hand and read on behind it.
+        const std::size_t kept = end_ - pos_;
+        std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+        pos_ = 0;
+        const std::size_t undecodable = decoder_.undecodableBytes();
+        const std::size_t n = decoder_.Read(buffer_.get() + kept, kBufferBytes - kept);
+        bufferUndecodable_ = bufferUndecodable_ || decoder_.undecodableBytes() != undecodable;
+        end_ = kept + n;
+        buffer_[end_] = '\n';
+        if (n == 0) break;
+    }
+    return std::string_view(buffer_.get() + pos_, end_ - pos_).starts_with(text);
+}
+
+void CsvReader::FailTooLong() const {
+    throw CsvError("the row that begins on line " + std::to_string(recordLine_) +
+                   " is longer than 1 MiB; is a quote left open?");
+}
+
+std::string* CsvReader::StartField(std::vector<std::string>& fields, std::size_t width) {
+    if (count_ < fields.size() && count_ < width) [[likely]] {
+        std::string* field = &fields[count_++];
+        field->clear();
+        return field;
+    }
+    return StartNewField(fields, width);
+}
+
+std::string* CsvReader::StartNewField(std::vector<std::string>& fields, std::size_t width) {
+    std::string* field = nullptr;
+    if (count_ < width) field = &fields.emplace_back();
+    ++count_;
+    return field;
+}
+
+void CsvReader::Put(std::string* field, const char* data, std::size_t size) {
+    bytes_ += size;
+    if (bytes_ > kMaxRecordBytes) FailTooLong();
+    if (field != nullptr) {
+        field->append(data, size);
+    } else if (!extraText_ && !IsBlank(std::string_view(data, size))) {
+        extraText_ = true;
+    }
+}
+
+void CsvReader::CountDelimiter() {
+    // Delimiters count too: a line of nothing but delimiters must not run on
+    // without bound.
+    if (++bytes_ > kMaxRecordBytes) FailTooLong();
+}
+
+template <typename IsStop>
+std::optional<char> CsvReader::TakeThrough(std::string* field, IsStop isStop) {
+    const char* begin = buffer_.get() + pos_;
+    const char* end = buffer_.get() + end_;
+    const char* stop = begin;
+    while (!isStop(*stop)) ++stop;  // the line feed past the data stops every scan
+    Put(field, begin, static_cast<std::size_t>(stop - begin));
+    pos_ = static_cast<std::size_t>(stop - buffer_.get());
+    if (stop == end) return std::nullopt;
+    ++pos_;
+    return *stop;
+}
+
+bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad) {
+    unterminated_ = false;
+    extraText_ = false;
+    count_ = 0;
+    bytes_ = 0;
+    SkipPendingLineFeed();
+    if (!Available()) return false;
+    recordLine_ = line_;
+    recordMayBeUndecodable_ = bufferUndecodable_;
+
+    const auto finish = [&] {
+        const std::size_t stored = count_ < width ? count_ : width;
+        NoteUndecodable(fields, stored);
+        if (pad) {
+            for (std::size_t i = stored; i < fields.size() && i < width; ++i) fields[i].clear();
+            if (fields.size() != width) fields.resize(width);
+        } else {
+            fields.resize(stored);
+        }
+        return true;
+    };
+
+    std::string* field = StartField(fields, width);
+    for (;;) {
+        // At the first byte of a field.
+        if (Available() && buffer_[pos_] == '"') {
+            ++pos_;
+            for (;;) {
+                if (!Available()) {
+                    unterminated_ = true;
+                    return finish();
+                }
+                const std::optional<char> stop =
+                    TakeThrough(field, [](char b) { return b == '"' || b == '\r' || b == '\n'; });
+                if (!stop) continue;
+                const char c = *stop;
+                if (c == '"') {
+                    if (Available() && buffer_[pos_] == '"') {
+                        ++pos_;
+                        Put(field, "\"", 1);
+                        continue;
+                    }
+                    break;  // the closing quote
+                }
+                // A line break inside quotes is data; a CRLF counts as one line.
+                Put(field, &c, 1);
+                ++line_;
+                if (c == '\r' && Available() && buffer_[pos_] == '\n') {
+                    ++pos_;
+                    Put(field, "\n", 1);
+                }
+            }
+        }
+        // Unquoted text, or what follows a closing quote, up to the delimiter
+        // or the end of the line.
+        for (;;) {
+            if (!Available()) return finish();
+            const std::optional<char> stop = TakeThrough(
+                field, [this](char b) { return stops_[static_cast<unsigned char>(b)]; });
+            if (!stop) continue;
+            const char c = *stop;
+            if (c == '"') {
+                // Inside unquoted text a quote is an ordinary character.
+                Put(field, &c, 1);
+                continue;
+            }
+            if (c == '\n') {
+                ++line_;
+                return finish();
+            }
+            if (c == '\r') {
+                ++line_;
+                // Look at the next byte only when it is at hand: a pipe's row
+                // must not wait for the line after it.
+                if (pos_ < end_) {
+                    if (buffer_[pos_] == '\n') ++pos_;
+                } else {
+                    skipLineFeed_ = true;
+                }
+                return finish();
+            }
+            if (!delimiterChosen_) ChooseDelimiter(c);
+            CountDelimiter();
+            break;
+        }
+        field = StartField(fields, width);
+    }
+}
+
+void CsvReader::NoteUndecodable(const std::vector<std::string>& fields, std::size_t stored) {
+    undecodable_ = false;
+    if (!recordMayBeUndecodable_) return;  // the usual case: nothing read near it failed to decode
+    for (std::size_t i = 0; i < stored && !undecodable_; ++i)
+        undecodable_ = !IsValidUtf8(fields[i]);
+}
+
+void CsvReader::SkipPendingLineFeed() {
+    if (skipLineFeed_ && Available()) {
+        skipLineFeed_ = false;
+        if (buffer_[pos_] == '\n') ++pos_;
+    }
+}
+
+bool CsvReader::Blank(const std::vector<std::string>& fields) const {
+    if (unterminated_ || extraText_) return false;
+    for (const std::string& field : fields) {
+        if (!IsBlank(field)) return false;
+    }
+    return true;
+}
+
+bool CsvReader::ReadHeader(std::vector<std::string>& fields) {
+    try {
+        decoder_.Start();
+        for (;;) {
+            // A mark where the header line begins goes before the line is
+            // split, so that a quote after it still opens a quoted field.
+            SkipPendingLineFeed();
+            if (StartsWith(kByteOrderMark)) {
+                pos_ += kByteOrderMark.size();
+                lateMark_ = true;
+            }
+            if (!ReadOne(fields, kMaxColumns, /*pad=*/false)) return false;
+            if (count_ > kMaxColumns) {
+                throw CsvError("the header has " + std::to_string(count_) + " columns; at most " +
+                               std::to_string(kMaxColumns) + " are allowed");
+            }
+            if (!Blank(fields)) break;
+            // An empty line before the header decides nothing.
+            ResetDelimiter();
+        }
+    } catch (const std::ios_base::failure& failure) {
+        throw CsvReadError(ReadFailureReason(failure));
+    }
+    if (!delimiterChosen_) ChooseDelimiter(';');
+    return true;
+}
+
+// Most data lines are whole in the buffer and hold neither a quote nor a CR
+// before their end: such a line is split at its delimiters directly, with the
+// result ReadOne would give. Anything else is left to ReadOne (false), which
+// reads the line again from its start.
+bool CsvReader::ReadPlainLine(std::vector<std::string>& fields, std::size_t width) {
+    if (skipLineFeed_ || pos_ >= end_) return false;
+    const char* const begin = buffer_.get() + pos_;
+    const auto* const lineFeed = static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
+    if (lineFeed == nullptr) return false;
+    const char* end = lineFeed;
+    if (end > begin && end[-1] == '\r') --end;  // CRLF
+
+    count_ = 0;
+    extraText_ = false;
+    for (const char* field = begin;;) {
+        // The stops are the delimiter, the quote, CR and LF; only the
+        // delimiter and the line's end may come before the end here.
+        const char* stop = field;
+        while (stop != end && !stops_[static_cast<unsigned char>(*stop)]) ++stop;
+        if (stop != end && *stop != delimiter_) return false;
+        const auto size = static_cast<std::size_t>(stop - field);
+        if (count_ < width) {
+            if (count_ < fields.size()) {
+                std::string& text = fields[count_];
+                text.clear();
+                text.append(field, size);
+            } else {
+                fields.emplace_back(field, size);
+            }
+        } else if (!extraText_ && !IsBlank(std::string_view(field, size))) {
+            extraText_ = true;
+        }
+        ++count_;
+        if (stop == end) break;
+        field = stop + 1;
+    }
+    for (std::size_t i = count_; i < width && i < fields.size(); ++i) fields[i].clear();
+    if (fields.size() != width) fields.resize(width);
+    recordMayBeUndecodable_ = bufferUndecodable_;
+    NoteUndecodable(fields, count_ < width ? count_ : width);
+    unterminated_ = false;
+    bytes_ = static_cast<std::size_t>(end - begin);
+    recordLine_ = line_++;
+    pos_ = static_cast<std::size_t>(lineFeed + 1 - buffer_.get());
+    return true;
+}
+
+bool CsvReader::ReadRecord(std::vector<std::string>& fields, std::size_t width) {
+    try {
+        for (;;) {
+            if (!ReadPlainLine(fields, width) && !ReadOne(fields, width, /*pad=*/true))
+                return false;
+            if (!Blank(fields)) return true;
+        }
+    } catch (const std::ios_base::failure& failure) {
+        throw CsvReadError(ReadFailureReason(failure));
+    }
+}
+
+}  // namespace tarvex::table

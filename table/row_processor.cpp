@@ -1,0 +1,286 @@
+#include "table/row_processor.h"
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "table/csv_rows.h"
+#include "table/margin_texts.h"
+#include "table/decimal_separator.h"
+#include "engine/calculate.h"
+#include "engine/grade_assessment.h"
+#include "engine/stack_count.h"
+#include "engine/utf8.h"
+
+namespace tarvex::table {
+
+namespace {
+
+std::string InvalidValueMessage(std::string_view text, Column column, std::string_view accepted) {
+    std::string message = "'";
+    message += text;
+    message += "' is not a valid ";
+    message += ColumnName(column);
+    message += " value (";
+    message += accepted;
+    message += ")";
+    return message;
+}
+
+// Reads the non-dimension fields once into `input`; returns the message of the first that is not
+// acceptable, in the order of the columns, or nothing.
+std::string ReadOptionFields(const std::vector<std::string>& fields, const ColumnMap& columns,
+                             BoxInput& input) {
+    std::string error;
+    const std::string_view stack = columns.Text(fields, Column::Stack);
+    // A blank field, or no stack column, gives the default.
+    if (const std::optional<std::int32_t> value = ParseStackCount(stack, kDefaultStackCount)) {
+        input.stackCount = *value;
+    } else {
+        error = InvalidValueMessage(stack, Column::Stack,
+                                    "a whole number from " + std::to_string(kMinStackCount) +
+                                        " to " + std::to_string(kMaxStackCount));
+    }
+    const std::string_view board = columns.Text(fields, Column::Board);
+    if (const std::optional<BoardType> value = ParseBoard(board)) {
+        input.boardType = *value;
+    } else if (error.empty()) {
+        error = InvalidValueMessage(board, Column::Board, BoardValuesText());
+    }
+    for (const auto& [flag, value] : {std::pair{Column::Cutouts, &input.hasCutouts},
+                                      std::pair{Column::ProductLoad, &input.productBearsLoad},
+                                      std::pair{Column::Humid, &input.humidStorage}}) {
+        const std::string_view text = columns.Text(fields, flag);
+        if (const std::optional<bool> parsed = ParseFlag(text)) {
+            *value = *parsed;
+        } else if (error.empty()) {
+            error = InvalidValueMessage(text, flag, "0 or 1");
+        }
+    }
+    return error;
+}
+
+std::string CharacterText(char32_t c) { return EscapeForMessage(EncodeUtf8(c)); }
+
+}  // namespace
+
+void CheckDecimalSeparator(char32_t separator, const RowSource* source, const RowSink& sink) {
+    const std::optional<char> input = source ? source->delimiter() : std::nullopt;
+    const std::optional<char> output = sink.delimiter();
+    if (input && separator == static_cast<unsigned char>(*input)) {
+        const std::string text = CharacterText(separator);
+        throw SeparatorError("the decimal separator '" + text +
+                             "' is also the header's delimiter '" + text +
+                             "', so numbers would split into columns; give another "
+                             "separator with --decimal-separator or delimit the table otherwise");
+    }
+    if (output && separator == static_cast<unsigned char>(*output)) {
+        const std::string text = CharacterText(separator);
+        throw SeparatorError("the decimal separator '" + text + "' is also the delimiter '" + text +
+                             "' of the CSV output, so numbers would split into columns; give "
+                             "another separator with --decimal-separator");
+    }
+    if (const std::optional<Encoding> encoding = source ? source->encoding() : std::nullopt;
+        encoding && !CanEncode(separator, *encoding)) {
+        throw SeparatorError("the decimal separator '" + CharacterText(separator) +
+                             "' cannot be written in " + std::string(EncodingName(*encoding)) +
+                             ", the encoding of the input");
+    }
+    if (const std::optional<Encoding> encoding = sink.encoding();
+        encoding && !CanEncode(separator, *encoding)) {
+        throw SeparatorError("the decimal separator '" + CharacterText(separator) +
+                             "' cannot be written in " + std::string(EncodingName(*encoding)) +
+                             ", the encoding of the output");
+    }
+}
+
+namespace {
+
+// Empties the record for the next row. Copying from an empty text keeps each
+// text's buffer, so a steady run allocates nothing for them.
+void ResetResult(CalcResult& result) {
+    static const CalcResult kFresh;
+    result = kFresh;
+}
+
+// Calculates rows and hands each one to the sink.
+class RowFormatter {
+public:
+    RowFormatter(RowSink& sink, const RowSource& source, const std::vector<std::string>& header,
+                 const ColumnMap& columns, char32_t separator, bool margins)
+        : header_(header),
+          columns_(columns),
+          source_(source),
+          separator_(separator),
+          margins_(margins),
+          sink_(sink) {}
+
+    void Process(TableRow& row) {
+        SourceRow& slot = row.source;
+        RowOutcome& outcome = row.outcome;
+        outcome.header = &header_;
+        outcome.fields = &slot.fields;
+        outcome.decimalSeparator = separator_;
+        if (slot.undecodable) {
+            // Shown, not passed on: the bytes that do not decode become \xNN.
+            for (std::string& field : slot.fields) {
+                if (!IsValidUtf8(field)) field = EscapeInvalidBytes(field);
+            }
+            SetError(outcome, source_.UndecodableMessage());
+        } else if (slot.extraText) {
+            // Extra fields that are all empty or blank are the trailing
+            // delimiters some programs write; anything else in them would
+            // shift the result columns.
+            SetError(outcome, "the row has " + std::to_string(slot.fieldCount) + " " +
+                                  std::string(source_.FieldNoun()) + " but the header has " +
+                                  std::to_string(header_.size()));
+        } else if (slot.unterminated) {
+            SetError(outcome, "the row ends inside a quoted field");
+        } else {
+            EvaluateRow(slot.fields, columns_, separator_, outcome);
+            if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
+                outcome.error = EscapeForMessage(outcome.error);
+            }
+        }
+        if (margins_) row.margins = MarginTextsOf(outcome);
+        sink_.Row(slot, outcome, row.margins);
+    }
+
+private:
+    static void SetError(RowOutcome& outcome, std::string message) {
+        outcome.inputRead = false;
+        outcome.input = BoxInput{};
+        ResetResult(outcome.result);
+        outcome.error = std::move(message);
+    }
+
+    const std::vector<std::string>& header_;
+    const ColumnMap& columns_;
+    const RowSource& source_;
+    char32_t separator_;
+    bool margins_;
+    RowSink& sink_;
+};
+
+// Rows are read, calculated and written in batches: each step's code stays
+// warm for many rows, which measured a third quicker than taking every row
+// through all three steps at once.
+constexpr std::size_t kBatchRows = 256;
+
+struct Batch {
+    std::vector<TableRow> rows;  // slots are reused from batch to batch
+    std::size_t count = 0;
+};
+
+}  // namespace
+
+void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
+                 char32_t decimalSeparator, RowOutcome& outcome) {
+    outcome.inputRead = false;
+    outcome.input = BoxInput{};
+    ResetResult(outcome.result);
+    outcome.error.clear();
+
+    // The dimension texts go first, in the order the window reads its edits;
+    // the other columns are checked after them.
+    BoxInput input;
+    const std::string optionError = ReadOptionFields(fields, columns, input);
+    // A bad number text is common in a table: it is reported without an
+    // exception, its message written whole (a NUL in the quoted text stays).
+    if (!ReadBoxNumbers({.length = columns.Text(fields, Column::Length),
+                         .width = columns.Text(fields, Column::Width),
+                         .height = columns.Text(fields, Column::Height),
+                         .grossMass = columns.Text(fields, Column::Mass)},
+                        decimalSeparator, input, outcome.error)) {
+        return;
+    }
+    if (!optionError.empty()) {
+        outcome.error = optionError;
+        return;
+    }
+    outcome.input = input;
+    outcome.inputRead = true;
+    try {
+        Calculate(outcome.input, decimalSeparator, outcome.result);
+    } catch (const CalcError& error) {
+        outcome.error = error.message();  // whole: a NUL in the quoted text stays
+    }
+}
+
+ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptions& options) {
+    std::vector<std::string> header;
+    if (!source.ReadHeader(header)) throw HeaderError(source.EmptyMessage());
+    sink.Open(source);
+    CheckDecimalSeparator(options.decimalSeparator, &source, sink);
+    const ColumnMap columns = ColumnMap::FromHeader(header);
+    sink.Header(header, options.margins);
+
+    ProcessSummary summary;
+    std::size_t rowsRead = 0;
+    bool ended = false;
+    std::exception_ptr readFailure;
+
+    // Reads rows into `batch` until it is full or the input ends. It also
+    // stops before a read that may wait for more input, so that rows already
+    // read are answered first; only a batch's first read may wait.
+    const auto fill = [&](Batch& batch) {
+        batch.count = 0;
+        try {
+            while (batch.count < kBatchRows) {
+                if (batch.count > 0 && source.inputDrained()) return;
+                if (batch.count == batch.rows.size()) batch.rows.emplace_back();
+                TableRow& row = batch.rows[batch.count];
+                if (!source.ReadRow(row.source, header.size())) {
+                    ended = true;
+                    return;
+                }
+                row.outcome.rowNumber = ++rowsRead;
+                row.outcome.lineNumber = row.source.line;
+                ++batch.count;
+            }
+        } catch (...) {
+            // The rows read before the failure are still answered.
+            readFailure = std::current_exception();
+            ended = true;
+        }
+    };
+
+    RowFormatter formatter(sink, source, header, columns, options.decimalSeparator,
+                           options.margins);
+    Batch batch;
+    while (!ended) {
+        // Hand over what is written before a read that may wait for input, so a
+        // pipe sees each result as soon as its row has arrived.
+        if (source.inputDrained() && !sink.Flush()) throw OutputError("cannot write the output");
+        fill(batch);
+        for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i]);
+        for (std::size_t i = 0; i < batch.count; ++i) {
+            const RowOutcome& outcome = batch.rows[i].outcome;
+            ++summary.rows;
+            if (!outcome.error.empty() && summary.failedRows++ == 0) {
+                summary.firstFailedLine = outcome.lineNumber;
+            }
+            if (options.onRow) options.onRow(outcome);
+        }
+        if (sink.failed()) throw OutputError("cannot write the output");
+    }
+    if (readFailure) {
+        // What was read before the failure is still handed on where the sink
+        // streams; a file sink writes nothing.
+        sink.Flush();
+        std::rethrow_exception(readFailure);
+    }
+    sink.Finish();
+    return summary;
+}
+
+ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOptions& options) {
+    CsvRowSource source(in, options.encoding, options.notices);
+    CsvRowSink sink(out);
+    return ProcessTable(source, sink, options);
+}
+
+}  // namespace tarvex::table
