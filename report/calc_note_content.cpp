@@ -161,29 +161,24 @@ void WriteInputs(NoteWriter& note, const ReportPageContent& page) {
 void WriteCoefficients(NoteWriter& note, const ReportPageContent& page, const CalcResult& result) {
     note.Add(NoteBlockKind::Heading, "2. Расчетные коэффициенты");
     note.Add(NoteBlockKind::Line, LabelValue("Сценарий нагрузки", ScenarioWords(result.scenario)));
-    std::string kReason;
-    std::string k0Reason;
-    switch (result.scenario) {
-        case LoadScenario::ProductBearsLoad:
-            kReason =
-                "продукция воспринимает нагрузку штабеля, сжатие и штабелирование не проводятся";
-            if (page.cutoutsChecked) kReason += " (высеченные элементы при этом не учитываются)";
-            k0Reason = page.humidityChecked
-                           ? "влажность хранения не учитывается: сжатие не рассчитывается"
-                           : "хранение при влажности 75-80% не отмечено";
-            break;
-        case LoadScenario::Cutouts: kReason = "ящик с высеченными элементами по высоте"; break;
-        case LoadScenario::Normal:
-            kReason =
-                "продукция не воспринимает нагрузку штабеля, высеченных элементов по высоте нет";
-            break;
+    const bool productBearsLoad = result.scenario == LoadScenario::ProductBearsLoad;
+    std::string_view kReason = "продукция воспринимает нагрузку штабеля";
+    if (result.scenario == LoadScenario::Cutouts) {
+        kReason = "ящик с высеченными элементами по высоте";
+    } else if (result.scenario == LoadScenario::Normal) {
+        kReason = "продукция не воспринимает нагрузку штабеля, высеченных элементов по высоте нет";
     }
-    if (result.scenario != LoadScenario::ProductBearsLoad) {
-        k0Reason = page.humidityChecked ? "хранение при влажности 75-80%"
-                                        : "хранение при влажности 75-80% не отмечено";
+    std::string_view k0Reason = "хранение при влажности 75-80% не отмечено";
+    if (page.humidityChecked) {
+        k0Reason = productBearsLoad ? "влажность хранения не учитывается: сжатие не рассчитывается"
+                                    : "хранение при влажности 75-80%";
     }
     note.Add(NoteBlockKind::Formula, Join({"K = ", note.Number(result.k), " — ", kReason}));
     note.Add(NoteBlockKind::Formula, Join({"K0 = ", note.Number(result.k0), " — ", k0Reason}));
+    if (productBearsLoad && page.cutoutsChecked) {
+        note.Add(NoteBlockKind::Remark,
+                 "Отметка «Имеются высеченные элементы по высоте» при этом не учитывается.");
+    }
 }
 
 // ---- 3. Усилие сжатия и масса груза ---------------------------------------------
@@ -295,17 +290,16 @@ void WriteEdgeCrush(NoteWriter& note, const BoxInput& input, const CalcResult& r
         note.Number(EctTable[0][static_cast<std::size_t>(result.proportionColumn)]);
     if (beyond) {
         note.Add(NoteBlockKind::Line,
-                 Join({"Строка таблицы — по усилию P = ", force, " Н: P больше ",
-                       note.Number(EctForceLimit), " Н, усилия последней строки (",
-                       std::to_string(result.forceRow), ")."}));
+                 Join({"Строка таблицы — по усилию P = ", force, " Н: строки для P больше ",
+                       note.Number(EctForceLimit), " Н в таблице нет."}));
     } else {
         note.Add(NoteBlockKind::Line,
                  Join({"Строка таблицы — по усилию P = ", force, " Н: строка ",
-                       std::to_string(result.forceRow), " (P = ", rowLabel, " Н)."}));
+                       std::to_string(result.forceRow), " (усилие ", rowLabel, " Н)."}));
     }
     note.Add(NoteBlockKind::Line,
              Join({"Столбец таблицы — по показателю G = ", proportion, ": столбец ",
-                   std::to_string(result.proportionColumn), " (G = ", columnLabel, ")."}));
+                   std::to_string(result.proportionColumn), " (значение ", columnLabel, ")."}));
     note.Add(NoteBlockKind::Remark,
              "Строка: при P не более 1000 Н — первая, иначе та, чье усилие ближе всего к "
              "P + 250 Н. Столбец: тот, чье значение G ближе всего к показателю (из двух "
@@ -410,7 +404,7 @@ void WriteGradeChoice(NoteWriter& note, const BoxInput& input, const CalcResult&
     const bool edgeCrushCounts = result.scenario != LoadScenario::ProductBearsLoad;
     const bool beyond = edgeCrushCounts && result.edgeCrushText == kExperimentalText;
     const std::string edgeCrushRequirement =
-        edgeCrushCounts && !beyond ? result.edgeCrushText + " кН/м" : result.edgeCrushText;
+        edgeCrushCounts && !beyond ? result.edgeCrushText + " кН/м" : "— " + result.edgeCrushText;
     note.Add(NoteBlockKind::Line,
              Join({"Требования: сопротивление продавливанию ", result.burstText,
                    " МПа, разрыву по линии рилевки ", result.tearText, " кН/м, торцевому сжатию ",
@@ -444,13 +438,11 @@ void WriteGradeChoice(NoteWriter& note, const BoxInput& input, const CalcResult&
     } else if (beyond) {
         note.Add(NoteBlockKind::Line,
                  Join({"P больше ", note.Number(EctForceLimit),
-                       " Н: требование к торцевому сжатию лежит за пределами таблицы, марка "
-                       "определяется экспериментально."}));
+                       " Н, за пределами таблицы: марка определяется экспериментально."}));
     } else {
         note.Add(NoteBlockKind::Line,
                  Join({"Ни одна марка ", FamilyGenitive(input.boardType),
-                       " гофрокартона не подходит по всем требованиям: марка определяется "
-                       "экспериментально."}));
+                       " гофрокартона не подходит: марка определяется экспериментально."}));
     }
 }
 
