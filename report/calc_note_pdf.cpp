@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <unordered_map>
 #include <optional>
 #include <span>
 #include <utility>
@@ -10,8 +12,11 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHashFunctions>
+#include <QGlyphRun>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -21,16 +26,18 @@
 #include <QString>
 #include <QStringList>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include "app_info.h"
 #include "report/report_error.h"
 #include "report/report_file.h"
 #include "report/report_renderer.h"
 
-// The note is laid out in two passes: every block is measured and placed on
-// its page first, so that the footers can count the pages, and then each
-// page is painted. Positions are in the PDF writer's units, 1/720 inch, fine
-// enough that glyph advances need no hinting.
+// The note is laid out in two passes: every block is shaped, measured and
+// placed on its page first, so that the footers can count the pages, and
+// then each page is painted from the glyphs shaped once. Positions are in the
+// PDF writer's units, 1/720 inch, fine enough that glyph advances need no
+// hinting.
 
 namespace tarvex {
 
@@ -50,8 +57,11 @@ constexpr double kFooterBaselineFromBottom = 28;
 
 constexpr double kTableFontSize = 8;
 constexpr double kSmallestTableFontSize = 6.5;
+constexpr double kFooterFontSize = 8;
 constexpr double kCellPaddingX = 4;
 constexpr double kCellPaddingY = 1.5;
+constexpr double kGridWidth = 0.5;
+constexpr double kMarkedFrameWidth = 1.5;
 
 const QColor kRemarkColour(0x40, 0x40, 0x40);
 const QColor kFooterColour(0x60, 0x60, 0x60);
@@ -86,11 +96,109 @@ BlockStyle StyleOf(NoteBlockKind kind) {
     return {10, false, 0, 0, 0, false};
 }
 
+// A font of the note, resolved for the writer's resolution, with its metrics.
+struct NoteFont {
+    double pointSize;
+    bool bold;
+    QFont font;
+    double ascent;
+    double lineSpacing;
+};
+
+// The note's few fonts, resolved once per run: finding a font is a good part
+// of a note's cost otherwise. Every writer has the same resolution, so a
+// font resolved for one serves them all. They belong to the application's
+// font cache, so they go with the application object. A deque: the
+// references handed out stay valid as fonts are added.
+std::deque<NoteFont>* preparedFonts = nullptr;
+
+const NoteFont& PreparedFont(double pointSize, bool bold, const QPaintDevice& device) {
+    if (preparedFonts == nullptr) {
+        preparedFonts = new std::deque<NoteFont>;
+        qAddPostRoutine([] {
+            delete preparedFonts;
+            preparedFonts = nullptr;
+        });
+    }
+    for (const NoteFont& prepared : *preparedFonts) {
+        if (prepared.pointSize == pointSize && prepared.bold == bold) return prepared;
+    }
+    QFont font(ReportFontFamily());
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFont forDevice(font, &device);
+    const QFontMetricsF metrics(forDevice);
+    return preparedFonts->emplace_back(
+        NoteFont{pointSize, bold, forDevice, metrics.ascent(), metrics.lineSpacing()});
+}
+
+// One line of text, shaped: its glyphs with the baseline at y = 0 and the
+// line starting at x = 0, and its width.
+struct ShapedLine {
+    QList<QGlyphRun> runs;
+    double width = 0;
+};
+
+// Shapes `text` in `font`, broken into lines no wider than `width` (when
+// positive); each line becomes a line of its own.
+std::vector<ShapedLine> ShapeUncached(const QString& text, const NoteFont& font, double width) {
+    QTextLayout layout(text, font.font);
+    QTextOption option;
+    option.setWrapMode(width > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::vector<QTextLine> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (width > 0) line.setLineWidth(width);
+        // Every line at the origin: its runs are placed when the line is.
+        line.setPosition(QPointF(0, -font.ascent));
+        lines.push_back(line);
+    }
+    layout.endLayout();
+    std::vector<ShapedLine> shaped;
+    shaped.reserve(lines.size());
+    for (const QTextLine& line : lines)
+        shaped.push_back({line.glyphRuns(), line.naturalTextWidth()});
+    return shaped;
+}
+
+// Most of a note's texts (headings, captions, table titles, grade names,
+// cell values) recur in every note of a table: each is shaped once per run.
+// Bounded, and emptied with the fonts, whose engines its glyphs use.
+struct ShapeKey {
+    QString text;
+    const NoteFont* font;
+    double width;
+    bool operator==(const ShapeKey&) const = default;
+};
+struct ShapeKeyHash {
+    std::size_t operator()(const ShapeKey& key) const {
+        return qHashMulti(0, key.text, key.font, key.width);
+    }
+};
+constexpr std::size_t kMaxShapedTexts = 4096;
+std::unordered_map<ShapeKey, std::vector<ShapedLine>, ShapeKeyHash>* shapedTexts = nullptr;
+
+const std::vector<ShapedLine>& Shape(const QString& text, const NoteFont& font, double width = 0) {
+    if (shapedTexts == nullptr) {
+        shapedTexts = new std::unordered_map<ShapeKey, std::vector<ShapedLine>, ShapeKeyHash>;
+        qAddPostRoutine([] {
+            delete shapedTexts;
+            shapedTexts = nullptr;
+        });
+    }
+    ShapeKey key{text, &font, width};
+    if (const auto found = shapedTexts->find(key); found != shapedTexts->end())
+        return found->second;
+    if (shapedTexts->size() >= kMaxShapedTexts) shapedTexts->clear();
+    return shapedTexts->emplace(std::move(key), ShapeUncached(text, font, width)).first->second;
+}
+
 // What a page holds, in painting order: fills, then lines, then texts.
 struct TextItem {
     QPointF baseline;
-    QString text;
-    std::size_t font;
+    QList<QGlyphRun> runs;
     QColor colour;
 };
 struct FillItem {
@@ -108,46 +216,16 @@ struct Page {
     std::vector<TextItem> texts;
 };
 
-// The fonts of one document, each resolved and measured once against the
-// writer.
-class FontSet {
-public:
-    explicit FontSet(const QPaintDevice& device) : device_(device) {}
-
-    std::size_t Index(double pointSize, bool bold) {
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].pointSize == pointSize && entries_[i].bold == bold) return i;
-        }
-        QFont font(ReportFontFamily());
-        font.setPointSizeF(pointSize);
-        font.setBold(bold);
-        entries_.push_back({pointSize, bold, font, QFontMetricsF(font, &device_)});
-        return entries_.size() - 1;
-    }
-    const QFont& font(std::size_t index) const { return entries_[index].font; }
-    const QFontMetricsF& metrics(std::size_t index) const { return entries_[index].metrics; }
-
-private:
-    struct Entry {
-        double pointSize;
-        bool bold;
-        QFont font;
-        QFontMetricsF metrics;
-    };
-    const QPaintDevice& device_;
-    std::vector<Entry> entries_;
-};
-
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// A measured block, ready to be put at any height.
+// A block shaped and measured, ready to be put at any height.
 struct Measured {
     double height = 0;  // with the space before and after
-    std::vector<QString> lines;
-    std::size_t font = 0;
-    // Tables: the font of the body and titles, its bold twin, column widths
-    // and row heights (titles first).
-    std::size_t boldFont = 0;
+    const NoteFont* font = nullptr;
+    std::vector<ShapedLine> lines;
+    // Tables: every cell's lines, titles first, and the column widths and
+    // row heights (titles first).
+    std::vector<std::vector<std::vector<ShapedLine>>> cells;
     std::vector<double> columnWidths;
     std::vector<double> rowHeights;
 };
@@ -156,7 +234,6 @@ class NoteLayout {
 public:
     NoteLayout(const QPaintDevice& device, double pageWidth, double pageHeight)
         : device_(device),
-          fonts_(device),
           pageWidth_(pageWidth),
           pageHeight_(pageHeight),
           textWidth_(pageWidth - Pt(kMarginLeft) - Pt(kMarginRight)) {}
@@ -167,7 +244,7 @@ public:
         for (const NoteBlock& block : note.blocks) measured.push_back(Measure(block));
         NewPage();
         for (std::size_t i = 0; i < note.blocks.size(); ++i) {
-            // A heading or caption goes to the next page with what it heads.
+            // A block that keeps with the next goes to a new page with it.
             double needed = measured[i].height;
             for (std::size_t j = i;
                  j + 1 < note.blocks.size() && StyleOf(note.blocks[j].kind).keepWithNext; ++j) {
@@ -179,8 +256,7 @@ public:
         AddFooters();
     }
 
-    std::vector<Page>& pages() { return pages_; }
-    const FontSet& fonts() const { return fonts_; }
+    const std::vector<Page>& pages() const { return pages_; }
 
 private:
     double Bottom() const { return pageHeight_ - Pt(kMarginBottom); }
@@ -190,194 +266,167 @@ private:
         y_ = Pt(kMarginTop);
     }
 
-    // The lines of `text` within `width`; Qt's line breaking for a text that
-    // does not fit on one line.
-    std::vector<QString> Wrap(const QString& text, std::size_t font, double width) const {
-        if (fonts_.metrics(font).horizontalAdvance(text) <= width) return {text};
-        QTextLayout layout(text, fonts_.font(font), &device_);
-        layout.beginLayout();
-        std::vector<QString> lines;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
-        }
-        layout.endLayout();
-        return lines;
+    const NoteFont& Font(double pointSize, bool bold) const {
+        return PreparedFont(pointSize, bold, device_);
     }
 
-    Measured Measure(const NoteBlock& block) {
+    Measured Measure(const NoteBlock& block) const {
         const BlockStyle style = StyleOf(block.kind);
         if (block.kind == NoteBlockKind::Table) return MeasureTable(block.table, style);
         Measured m;
-        m.font = fonts_.Index(style.pointSize, style.bold);
-        m.lines = Wrap(Text(block.text), m.font, textWidth_ - Pt(style.indent));
-        m.height = Pt(style.before) +
-                   static_cast<double>(m.lines.size()) * fonts_.metrics(m.font).lineSpacing() +
+        m.font = &Font(style.pointSize, style.bold);
+        m.lines = Shape(Text(block.text), *m.font, textWidth_ - Pt(style.indent));
+        m.height = Pt(style.before) + static_cast<double>(m.lines.size()) * m.font->lineSpacing +
                    Pt(style.after);
         return m;
     }
 
-    // Column widths for the table's texts in one font size.
-    std::vector<double> ColumnWidths(const NoteTable& table, std::size_t font,
-                                     std::size_t boldFont) const {
-        std::vector<double> widths(table.titles.size(), 0);
-        const auto widen = [&](std::size_t column, const QString& text, std::size_t f) {
-            for (const QString& line : text.split(u'\n')) {
-                widths[column] =
-                    std::max(widths[column], fonts_.metrics(f).horizontalAdvance(line));
+    // Each cell's lines ('\n' breaks them) in the table's fonts, and the
+    // widths of the columns they need.
+    void ShapeTable(const NoteTable& table, const NoteFont& font, const NoteFont& bold,
+                    Measured& m) const {
+        m.cells.clear();
+        m.columnWidths.assign(table.titles.size(), 0);
+        const auto shapeRow = [&](const std::vector<std::string>& texts, bool boldRow,
+                                  int markedColumn) {
+            std::vector<std::vector<ShapedLine>> row;
+            for (std::size_t c = 0; c < texts.size() && c < m.columnWidths.size(); ++c) {
+                const NoteFont& f = boldRow || static_cast<int>(c) == markedColumn ? bold : font;
+                std::vector<ShapedLine> lines;
+                for (const QString& part : Text(texts[c]).split(u'\n')) {
+                    ShapedLine line = Shape(part, f).front();
+                    m.columnWidths[c] = std::max(m.columnWidths[c], line.width);
+                    lines.push_back(std::move(line));
+                }
+                row.push_back(std::move(lines));
             }
+            m.cells.push_back(std::move(row));
         };
-        for (std::size_t c = 0; c < table.titles.size(); ++c) widen(c, Text(table.titles[c]), font);
-        for (const auto& row : table.rows) {
-            for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
-                // Bold where it may be (the named grade, the marked cell).
-                widen(c, Text(row[c]), boldFont);
-            }
+        shapeRow(table.titles, false, -1);
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            const bool boldRow = static_cast<int>(r) == table.boldRow;
+            shapeRow(table.rows[r], boldRow,
+                     static_cast<int>(r) == table.markedRow ? table.markedColumn : -1);
         }
-        for (double& width : widths) width += 2 * Pt(kCellPaddingX);
-        return widths;
+        for (double& width : m.columnWidths) width += 2 * Pt(kCellPaddingX);
     }
 
-    Measured MeasureTable(const NoteTable& table, const BlockStyle& style) {
+    Measured MeasureTable(const NoteTable& table, const BlockStyle& style) const {
         Measured m;
         // The largest size up to the usual one at which the table fits the width.
         for (double size = style.pointSize;; size -= 0.5) {
-            m.font = fonts_.Index(size, false);
-            m.boldFont = fonts_.Index(size, true);
-            m.columnWidths = ColumnWidths(table, m.font, m.boldFont);
+            m.font = &Font(size, false);
+            ShapeTable(table, *m.font, Font(size, true), m);
             double total = 0;
             for (const double width : m.columnWidths) total += width;
             if (total <= textWidth_ || size <= kSmallestTableFontSize) break;
         }
-        const double lineSpacing = fonts_.metrics(m.font).lineSpacing();
-        std::size_t titleLines = 1;
-        for (const std::string& title : table.titles) {
-            titleLines = std::max<std::size_t>(
-                titleLines,
-                static_cast<std::size_t>(std::count(title.begin(), title.end(), '\n')) + 1);
-        }
-        m.rowHeights.push_back(static_cast<double>(titleLines) * lineSpacing +
-                               2 * Pt(kCellPaddingY));
-        for (std::size_t r = 0; r < table.rows.size(); ++r) {
-            m.rowHeights.push_back(lineSpacing + 2 * Pt(kCellPaddingY));
-        }
         m.height = Pt(style.before) + Pt(style.after);
-        for (const double height : m.rowHeights) m.height += height;
+        for (const auto& row : m.cells) {
+            std::size_t lines = 1;
+            for (const auto& cell : row) lines = std::max(lines, cell.size());
+            m.rowHeights.push_back(static_cast<double>(lines) * m.font->lineSpacing +
+                                   2 * Pt(kCellPaddingY));
+            m.height += m.rowHeights.back();
+        }
         return m;
     }
 
-    void Put(const NoteBlock& block, const Measured& m) {
+    void Put(const NoteBlock& block, Measured& m) {
         const BlockStyle style = StyleOf(block.kind);
         y_ += Pt(style.before);
         if (block.kind == NoteBlockKind::Table) {
             PutTable(block.table, m);
         } else {
-            const QFontMetricsF& metrics = fonts_.metrics(m.font);
-            for (const QString& line : m.lines) {
+            for (ShapedLine& line : m.lines) {
                 pages_.back().texts.push_back(
-                    {QPointF(Pt(kMarginLeft) + Pt(style.indent), y_ + metrics.ascent()), line,
-                     m.font, style.colour});
-                y_ += metrics.lineSpacing();
+                    {QPointF(Pt(kMarginLeft) + Pt(style.indent), y_ + m.font->ascent),
+                     std::move(line.runs), style.colour});
+                y_ += m.font->lineSpacing;
             }
         }
         y_ += Pt(style.after);
     }
 
-    void PutTable(const NoteTable& table, const Measured& m) {
+    void PutTable(const NoteTable& table, Measured& m) {
         Page& page = pages_.back();
         const double left = Pt(kMarginLeft);
         double right = left;
         for (const double width : m.columnWidths) right += width;
         const double top = y_;
 
-        const auto cellText = [&](double x, double width, double rowTop, double rowHeight,
-                                  const QStringList& lines, std::size_t font, bool alignLeft) {
-            const double lineSpacing = fonts_.metrics(font).lineSpacing();
-            double baseline = rowTop +
-                              (rowHeight - lineSpacing * static_cast<double>(lines.size())) / 2 +
-                              fonts_.metrics(font).ascent();
-            for (const QString& line : lines) {
-                const double advance = fonts_.metrics(font).horizontalAdvance(line);
-                const double textX = alignLeft ? x + Pt(kCellPaddingX) : x + (width - advance) / 2;
-                page.texts.push_back({QPointF(textX, baseline), line, font, Qt::black});
-                baseline += lineSpacing;
-            }
-        };
-
-        // Titles.
-        page.fills.push_back({QRectF(left, y_, right - left, m.rowHeights[0]), kTitleCellFill});
-        double x = left;
-        for (std::size_t c = 0; c < table.titles.size(); ++c) {
-            cellText(x, m.columnWidths[c], y_, m.rowHeights[0], Text(table.titles[c]).split(u'\n'),
-                     m.font, false);
-            x += m.columnWidths[c];
-        }
-        y_ += m.rowHeights[0];
-
-        // Body.
         std::optional<QRectF> marked;
-        for (std::size_t r = 0; r < table.rows.size(); ++r) {
-            const double height = m.rowHeights[r + 1];
-            const bool boldRow = static_cast<int>(r) == table.boldRow;
-            x = left;
-            for (std::size_t c = 0; c < table.rows[r].size() && c < m.columnWidths.size(); ++c) {
-                const bool isMarked = static_cast<int>(r) == table.markedRow &&
-                                      static_cast<int>(c) == table.markedColumn;
-                if (isMarked) {
-                    marked = QRectF(x, y_, m.columnWidths[c], height);
+        page.fills.push_back({QRectF(left, top, right - left, m.rowHeights[0]), kTitleCellFill});
+        for (std::size_t r = 0; r < m.cells.size(); ++r) {
+            const double height = m.rowHeights[r];
+            double x = left;
+            for (std::size_t c = 0; c < m.cells[r].size(); ++c) {
+                const double width = m.columnWidths[c];
+                const bool body = r > 0;
+                if (body && static_cast<int>(r - 1) == table.markedRow &&
+                    static_cast<int>(c) == table.markedColumn) {
+                    marked = QRectF(x, y_, width, height);
                     page.fills.push_back({*marked, kMarkedCellFill});
                 }
-                cellText(x, m.columnWidths[c], y_, height, {Text(table.rows[r][c])},
-                         boldRow || isMarked ? m.boldFont : m.font,
-                         static_cast<int>(c) < table.leftColumns);
-                x += m.columnWidths[c];
+                // The lines of a cell centred in its row; texts centred in
+                // their column, but for the leading columns of a body row.
+                std::vector<ShapedLine>& lines = m.cells[r][c];
+                const bool alignLeft = body && static_cast<int>(c) < table.leftColumns;
+                double baseline =
+                    y_ + (height - m.font->lineSpacing * static_cast<double>(lines.size())) / 2 +
+                    m.font->ascent;
+                for (ShapedLine& line : lines) {
+                    const double textX =
+                        alignLeft ? x + Pt(kCellPaddingX) : x + (width - line.width) / 2;
+                    page.texts.push_back(
+                        {QPointF(textX, baseline), std::move(line.runs), Qt::black});
+                    baseline += m.font->lineSpacing;
+                }
+                x += width;
             }
             y_ += height;
         }
 
         // The grid, then the marked cell's frame over it.
-        constexpr double kGridWidth = 0.5;
         double lineY = top;
         for (const double height : m.rowHeights) {
             page.lines.push_back({QLineF(left, lineY, right, lineY), kGridWidth, kGridColour});
             lineY += height;
         }
         page.lines.push_back({QLineF(left, lineY, right, lineY), kGridWidth, kGridColour});
-        x = left;
+        double x = left;
         for (const double width : m.columnWidths) {
             page.lines.push_back({QLineF(x, top, x, y_), kGridWidth, kGridColour});
             x += width;
         }
         page.lines.push_back({QLineF(x, top, x, y_), kGridWidth, kGridColour});
         if (marked) {
-            constexpr double kFrameWidth = 1.5;
             const QRectF r = *marked;
             for (const QLineF& side :
                  {QLineF(r.topLeft(), r.topRight()), QLineF(r.topRight(), r.bottomRight()),
                   QLineF(r.bottomRight(), r.bottomLeft()), QLineF(r.bottomLeft(), r.topLeft())}) {
-                page.lines.push_back({side, kFrameWidth, Qt::black});
+                page.lines.push_back({side, kMarkedFrameWidth, Qt::black});
             }
         }
     }
 
     void AddFooters() {
-        const std::size_t font = fonts_.Index(8, false);
-        const QFontMetricsF& metrics = fonts_.metrics(font);
+        const NoteFont& font = Font(kFooterFontSize, false);
         const double baseline = pageHeight_ - Pt(kFooterBaselineFromBottom);
-        const QString title = QStringLiteral("Расчетная записка");
+        const double right = pageWidth_ - Pt(kMarginRight);
+        const ShapedLine title = Shape(QStringLiteral("Расчетная записка"), font).front();
         for (std::size_t i = 0; i < pages_.size(); ++i) {
-            const QString number =
-                QStringLiteral("Страница %1 из %2").arg(i + 1).arg(pages_.size());
-            const double right = pageWidth_ - Pt(kMarginRight);
+            const ShapedLine number =
+                Shape(QStringLiteral("Страница %1 из %2").arg(i + 1).arg(pages_.size()), font)
+                    .front();
             pages_[i].texts.push_back(
-                {QPointF(Pt(kMarginLeft), baseline), title, font, kFooterColour});
-            pages_[i].texts.push_back({QPointF(right - metrics.horizontalAdvance(number), baseline),
-                                       number, font, kFooterColour});
+                {QPointF(Pt(kMarginLeft), baseline), title.runs, kFooterColour});
+            pages_[i].texts.push_back(
+                {QPointF(right - number.width, baseline), number.runs, kFooterColour});
         }
     }
 
     const QPaintDevice& device_;
-    FontSet fonts_;
     double pageWidth_;
     double pageHeight_;
     double textWidth_;
@@ -385,7 +434,7 @@ private:
     std::vector<Page> pages_;
 };
 
-void Paint(QPainter& painter, const Page& page, const FontSet& fonts) {
+void Paint(QPainter& painter, const Page& page) {
     painter.setPen(Qt::NoPen);
     for (const FillItem& fill : page.fills) painter.fillRect(fill.rect, fill.colour);
     for (const LineItem& line : page.lines) {
@@ -395,18 +444,13 @@ void Paint(QPainter& painter, const Page& page, const FontSet& fonts) {
         painter.setPen(pen);
         painter.drawLine(line.line);
     }
-    std::size_t font = static_cast<std::size_t>(-1);
-    QColor colour;
+    QColor colour;  // invalid: the first text sets its pen
     for (const TextItem& text : page.texts) {
-        if (text.font != font) {
-            font = text.font;
-            painter.setFont(fonts.font(font));
-        }
         if (text.colour != colour) {
             colour = text.colour;
             painter.setPen(QPen(colour, 0));
         }
-        painter.drawText(text.baseline, text.text);
+        for (const QGlyphRun& run : text.runs) painter.drawGlyphRun(text.baseline, run);
     }
 }
 
@@ -435,10 +479,9 @@ QByteArray CalcNotePdf(const CalcNote& note) {
 
         QPainter painter;
         if (!painter.begin(&writer)) throw ReportError("Stream write error");
-        painter.setRenderHint(QPainter::Antialiasing);
         for (std::size_t i = 0; i < layout.pages().size(); ++i) {
             if (i > 0 && !writer.newPage()) throw ReportError("Stream write error");
-            Paint(painter, layout.pages()[i], layout.fonts());
+            Paint(painter, layout.pages()[i]);
         }
         painter.end();
     }
