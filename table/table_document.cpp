@@ -1,0 +1,170 @@
+#include "table/table_document.h"
+
+#include <cerrno>
+#include <fstream>
+#include <filesystem>
+#include <istream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "platform/utf8_path.h"
+#include "table/csv_rows.h"
+#include "table/output_file.h"
+#include "table/row_processor.h"
+#include "table/table_input.h"
+#include "table/workbook_writer.h"
+
+namespace tarvex::table {
+
+namespace {
+
+// How often, in rows, loading reports its progress.
+constexpr std::size_t kProgressRows = 1024;
+
+}  // namespace
+
+// Keeps every processed row.
+class TableDocument::Collector final : public RowSink {
+public:
+    Collector(TableDocument& document, const TableInput& input, const TableProgress& progress)
+        : document_(document), input_(input), progress_(progress) {}
+
+    void Header(const std::vector<std::string>& header, bool) override {
+        document_.header_ = header;
+    }
+    void Row(const SourceRow& row, const RowOutcome& outcome, const RowMarginTexts&) override {
+        auto kept = std::make_unique<TableDocument::Row>(TableDocument::Row{row, outcome});
+        kept->outcome.header = &document_.header_;
+        kept->outcome.fields = &kept->source.fields;
+        document_.rows_.push_back(std::move(kept));
+        if (progress_ && document_.rows_.size() % kProgressRows == 0 &&
+            !progress_(input_.bytesRead(), input_.bytesTotal())) {
+            throw TableCancelled();
+        }
+    }
+    void Finish() override {}
+
+private:
+    TableDocument& document_;
+    const TableInput& input_;
+    const TableProgress& progress_;
+};
+
+TableDocument::TableDocument(TableDocument&&) noexcept = default;
+TableDocument& TableDocument::operator=(TableDocument&&) noexcept = default;
+TableDocument::~TableDocument() = default;
+
+TableDocument TableDocument::Load(const std::string& path, const TableLoadOptions& options,
+                                  const TableProgress& progress) {
+    TableDocument document;
+    document.options_ = options;
+    TableInput input = TableInput::Open(path, options);
+    document.sheetName_ = input.sheetName();
+    ProcessOptions processOptions;
+    processOptions.decimalSeparator = options.decimalSeparator;
+    Collector collector(document, input, progress);
+    try {
+        ProcessTable(input.source(), collector, processOptions);
+    } catch (const TableCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw TableError(input.Message(error));
+    }
+    document.columns_ = std::make_unique<ColumnMap>(ColumnMap::FromHeader(document.header_));
+    if (progress && !progress(input.bytesTotal(), input.bytesTotal())) throw TableCancelled();
+    // The sheet's name is known once its reading has begun.
+    document.sheetName_ = input.sheetName();
+    return document;
+}
+
+const std::vector<std::string>& TableDocument::fields(std::size_t row) const {
+    return rows_.at(row)->source.fields;
+}
+
+const RowOutcome& TableDocument::outcome(std::size_t row) const { return rows_.at(row)->outcome; }
+
+CellKind TableDocument::kind(std::size_t row, std::size_t column) const {
+    const std::vector<CellKind>& kinds = rows_.at(row)->source.kinds;
+    return column < kinds.size() ? kinds[column] : CellKind::Text;
+}
+
+void TableDocument::Recalculate(Row& row) const {
+    SourceRow& source = row.source;
+    // What was wrong with the row as read is gone once it is edited.
+    source.extraText = false;
+    source.unterminated = false;
+    source.undecodable = false;
+    RowOutcome& outcome = row.outcome;
+    outcome.header = &header_;
+    outcome.fields = &source.fields;
+    outcome.decimalSeparator = options_.decimalSeparator;
+    EvaluateRow(source.fields, *columns_, options_.decimalSeparator, outcome);
+    if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
+        outcome.error = EscapeForMessage(outcome.error);
+    }
+}
+
+void TableDocument::SetField(std::size_t row, std::size_t column, std::string text) {
+    Row& target = *rows_.at(row);
+    target.source.fields.at(column) = std::move(text);
+    // An edited number cell stays one while its text is still a number;
+    // any other edit makes a text.
+    if (column < target.source.kinds.size()) target.source.kinds[column] = CellKind::Text;
+    Recalculate(target);
+}
+
+void TableDocument::InsertRow(std::size_t at) {
+    if (at > rows_.size()) throw std::out_of_range("TableDocument::InsertRow");
+    auto row = std::make_unique<Row>();
+    row->source.fields.assign(header_.size(), std::string());
+    Recalculate(*row);
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
+    for (std::size_t i = at; i < rows_.size(); ++i) rows_[i]->outcome.rowNumber = i + 1;
+}
+
+void TableDocument::RemoveRow(std::size_t at) {
+    if (at >= rows_.size()) throw std::out_of_range("TableDocument::RemoveRow");
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::size_t i = at; i < rows_.size(); ++i) rows_[i]->outcome.rowNumber = i + 1;
+}
+
+void TableDocument::Write(RowSink& sink, bool margins) const {
+    sink.Header(header_, margins);
+    RowMarginTexts texts;
+    for (const std::unique_ptr<Row>& row : rows_) {
+        if (margins) texts = MarginTextsOf(row->outcome);
+        sink.Row(row->source, row->outcome, texts);
+    }
+    sink.Finish();
+}
+
+void TableDocument::SaveCsv(const std::string& path, Encoding encoding, bool margins) const {
+    try {
+        OutputFile file(path);
+        std::ostream out(&file);
+        CsvRowSink sink(out, CsvShape{';', encoding, encoding != Encoding::Windows1251});
+        CheckDecimalSeparator(options_.decimalSeparator, nullptr, sink);
+        try {
+            Write(sink, margins);
+        } catch (const OutputError&) {
+            if (!file.message().empty()) throw OutputError(file.message());
+            throw;
+        }
+        file.Commit();
+    } catch (const std::exception& error) {
+        throw TableError(error.what());
+    }
+}
+
+void TableDocument::SaveXlsx(const std::string& path, bool margins) const {
+    try {
+        WorkbookRowSink sink(path, sheetName_, options_.decimalSeparator);
+        Write(sink, margins);
+    } catch (const std::exception& error) {
+        throw TableError(error.what());
+    }
+}
+
+}  // namespace tarvex::table

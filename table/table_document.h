@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "table/columns.h"
+#include "table/margin_texts.h"
+#include "table/table_input.h"
+#include "table/table_row.h"
+#include "table/text_encoding.h"
+
+namespace tarvex::table {
+
+// Progress of a long step: return false to cancel; the step then throws
+// TableCancelled and the document or the file is left as it was.
+using TableProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// A message to show the user, worded as tarvex-calc words it (without its
+// "tarvex-calc: " prefix).
+class TableError : public std::runtime_error {
+public:
+    using runtime_error::runtime_error;
+};
+
+// The progress callback asked to stop.
+class TableCancelled : public std::runtime_error {
+public:
+    TableCancelled() : std::runtime_error("cancelled") {}
+};
+
+// A whole table in memory, every row calculated: what the table window shows
+// and edits. It reads and writes through the same code as tarvex-calc.
+class TableDocument {
+public:
+    // Reads a whole table from a file (UTF-8 path): CSV, or a workbook
+    // recognised by its content (zip signature), then calculates every row.
+    // Throws TableError with one clear message (a broken workbook, a missing
+    // sheet, a missing required column, ...): the same rules and messages as
+    // tarvex-calc. `progress` is called now and then with the bytes read of
+    // the file's (or the sheet's) total.
+    static TableDocument Load(const std::string& path, const TableLoadOptions& options,
+                              const TableProgress& progress = {});
+
+    TableDocument(TableDocument&&) noexcept;
+    TableDocument& operator=(TableDocument&&) noexcept;
+    ~TableDocument();
+
+    const std::vector<std::string>& header() const { return header_; }
+    std::size_t rowCount() const { return rows_.size(); }
+    const std::vector<std::string>& fields(
+        std::size_t row) const;                        // exactly header().size() fields
+    const RowOutcome& outcome(std::size_t row) const;  // inputs read, result texts, error
+    // How each field of the row came in (a workbook's number cell or a text).
+    CellKind kind(std::size_t row, std::size_t column) const;
+    char32_t decimalSeparator() const { return options_.decimalSeparator; }
+    // The sheet the table was read from; empty for CSV.
+    const std::string& sheetName() const { return sheetName_; }
+
+    void SetField(std::size_t row, std::size_t column,
+                  std::string text);  // recalculates that row at once
+    void InsertRow(std::size_t at);   // an empty row (its error says what is missing)
+    void RemoveRow(std::size_t at);
+
+    // Atomically, through platform/atomic_file.h, byte for byte what
+    // tarvex-calc writes for the same table (';' delimited; UTF-8 with a byte
+    // order mark, or Windows-1251), with the margin columns when `margins`.
+    // Throws TableError.
+    void SaveCsv(const std::string& path, Encoding encoding, bool margins) const;
+    // As `tarvex-calc --output=FILE.xlsx` writes it. Throws TableError.
+    void SaveXlsx(const std::string& path, bool margins) const;
+
+private:
+    struct Row {
+        SourceRow source;
+        RowOutcome outcome;
+    };
+    class Collector;
+
+    TableDocument() = default;
+    void Recalculate(Row& row) const;
+    void Write(class RowSink& sink, bool margins) const;
+
+    TableLoadOptions options_;
+    std::vector<std::string> header_;
+    std::unique_ptr<ColumnMap> columns_;
+    std::string sheetName_;
+    // Each row in a place of its own, so that its outcome's pointers to the
+    // header and the fields stay put when rows come and go.
+    std::vector<std::unique_ptr<Row>> rows_;
+};
+
+}  // namespace tarvex::table
