@@ -60,6 +60,8 @@ void MainWindow::connectHandlers() {
             [this] { runHandler([this] { pasteBoxSize(); }); });
     connect(marginsAction_, &QAction::triggered, this,
             [this] { runHandler([this] { showMargins(); }); });
+    connect(noteAction_, &QAction::triggered, this,
+            [this] { runHandler([this] { saveCalcNote(); }); });
     // Connected only now that the boxes are set up, so that no handler ran
     // while the window was built. The humidity box has no handler of its own.
     connect(cutoutsBox_, &QCheckBox::clicked, this, [this] { applyHumidityRule(); });

@@ -52,11 +52,13 @@ class StackSpinner;
 //   FReportButton         reportButton_        "Отчет PDF"
 //   PopupMenu1 / N1       contextMenu_ / pasteBoxSizeAction_    "Вставить ящик из буфера"
 //   N2                    marginsAction_       "Запас прочности по маркам…"
+//   N3                    noteAction_          "Расчетная записка PDF…"
 //
 // Where things are: main_window_layout.cpp creates the controls and places
 // them from one table; main_window.cpp holds the handlers and the enabling
 // rule; main_window_clipboard.cpp the clipboard import;
-// main_window_report.cpp the report; main_window_margins.cpp the grade margins.
+// main_window_report.cpp the report; main_window_margins.cpp the grade margins;
+// main_window_note.cpp the calculation note.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -83,6 +85,9 @@ public:
     void showMargins();
     // "Отчет PDF": calculation, save dialog, page, file, desktop.
     void saveReport();
+    // The context menu's third item: the calculation note, through the same
+    // steps as the report.
+    void saveCalcNote();
     // Draws the report page from the window as it stands and writes it.
     void renderReport(const QString& fileName);
 
@@ -129,6 +134,7 @@ public:
     QMenu* contextMenu() const { return contextMenu_; }
     QAction* pasteBoxSizeAction() const { return pasteBoxSizeAction_; }
     QAction* marginsAction() const { return marginsAction_; }
+    QAction* noteAction() const { return noteAction_; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -203,6 +209,7 @@ private:
     QMenu* contextMenu_ = nullptr;
     QAction* pasteBoxSizeAction_ = nullptr;
     QAction* marginsAction_ = nullptr;
+    QAction* noteAction_ = nullptr;
 };
 
 // Sets a label's text and sizes it to that text, 13 pixels high.

@@ -103,6 +103,7 @@ void MainWindow::createControls() {
     contextMenu_ = Make<QMenu>(this, "PopupMenu1");
     pasteBoxSizeAction_ = Make<QAction>(this, "N1");
     marginsAction_ = Make<QAction>(this, "N2");
+    noteAction_ = Make<QAction>(this, "N3");
     gradeCaption_ = Make<QLabel>(this, "Label18");
     gradeValue_ = Make<QLabel>(this, "Label19");
     boardTypeGroup_ = Make<BoardTypeGroup>(this, "RadioGroup1");
@@ -231,6 +232,8 @@ void MainWindow::fillContextMenu() {
     contextMenu_->addAction(pasteBoxSizeAction_);
     marginsAction_->setText(QStringLiteral("Запас прочности по маркам…"));
     contextMenu_->addAction(marginsAction_);
+    noteAction_->setText(QStringLiteral("Расчетная записка PDF…"));
+    contextMenu_->addAction(noteAction_);
 }
 
 void MainWindow::nameForScreenReaders() {
