@@ -153,8 +153,7 @@ class HostileWorkbook : public testing::TestWithParam<HostileCase> {};
 // the output file nor anything on standard output.
 TEST_P(HostileWorkbook, IsRefusedWithOneMessageAndNothingWritten) {
     const HostileCase& c = GetParam();
-    const fs::path folder = fs::temp_directory_path() / "tarvex_hostile_workbook";
-    fs::create_directories(folder);
+    const fs::path folder = testing_support::NewScratchFolder("tarvex_hostile_workbook");
     for (const char* output : {"out.xlsx", "out.csv", ""}) {
         SCOPED_TRACE(output);
         std::vector<std::string> args = c.args;

@@ -23,9 +23,7 @@ const std::string kData = std::string(TARVEX_SOURCE_DIR) + "/tests/table/data/";
 class TableDocumentTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / "tarvex_table_document_test";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        folder_ = testing_support::NewScratchFolder("tarvex_table_document");
     }
     void TearDown() override { fs::remove_all(folder_); }
     std::string Path(const std::string& name) const {

@@ -174,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A table written as a workbook reads back to the same fields, the results
 // as they were written.
 TEST(WorkbookWriter, WritesWhatTheReaderReadsBack) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "tarvex_workbook_writer_test.xlsx";
+    const std::filesystem::path folder = testing_support::NewScratchFolder("tarvex_workbook_writer");
+    const std::filesystem::path path = folder / "table.xlsx";
     const std::string csv =
         "name;length;width;height;mass;stack\n"
         "\"a\x01_x0041_\";300;200;100;9,2;8\n"
@@ -190,7 +190,7 @@ TEST(WorkbookWriter, WritesWhatTheReaderReadsBack) {
         ProcessTable(source, sink, options);
     }
     const ReadRows read = ReadAll(testing_support::ReadFile(path));
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
     ASSERT_EQ(read.rows.size(), 2u);
     EXPECT_EQ(read.header.size(), 6u + 7u + 5u);
     EXPECT_EQ(read.rows[0].fields,
