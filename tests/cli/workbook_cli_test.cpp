@@ -123,6 +123,18 @@ TEST_F(WorkbookCli, EveryConversionGivesTheSameTable) {
     EXPECT_EQ(RunCalc({"--decimal-separator=,"}, ReadFile(book)).out, toStandardOutput.out);
 }
 
+// Only the content tells a workbook: a CSV whose first byte is that of the
+// zip signature is read as CSV, from a pipe as from a file.
+TEST_F(WorkbookCli, ACsvBeginningLikeAnArchiveIsStillCsv) {
+    const std::string csv = "Pname;length;width;height;mass\nbox;300;200;100;3\n";
+    const std::string expected =
+        "Pname;length;width;height;mass;force;stack_mass;edge_crush;burst;tear;grade;error\n"
+        "box;300;200;100;3;617,4;50,6;2,2;1,1;8;Т-24;\n";
+    EXPECT_EQ(RunCalc({"--decimal-separator=,"}, csv).out, expected);
+    testing_support::WriteFile(folder_ / "p.xlsx", csv);  // the name does not count either
+    EXPECT_EQ(RunCalc({"--decimal-separator=,", Path("p.xlsx")}).out, expected);
+}
+
 class SavedWorkbook : public testing::TestWithParam<const char*> {};
 
 // Workbooks saved by other programs from workbook_source.csv (see
@@ -163,7 +175,9 @@ TEST_P(HostileWorkbook, IsRefusedWithOneMessageAndNothingWritten) {
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err, "tarvex-calc: standard input: " + c.message + "\n");
         EXPECT_EQ(run.out, "");
-        if (*output != '\0') EXPECT_FALSE(fs::exists(path));
+        if (*output != '\0') {
+            EXPECT_FALSE(fs::exists(path));
+        }
     }
     EXPECT_TRUE(fs::is_empty(folder));  // no temporary file left either
     fs::remove_all(folder);

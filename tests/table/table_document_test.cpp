@@ -33,6 +33,12 @@ protected:
     fs::path folder_;
 };
 
+TableLoadOptions WithSeparator(char32_t separator) {
+    TableLoadOptions options;
+    options.decimalSeparator = separator;
+    return options;
+}
+
 std::string ProcessedCsv(const std::string& csv, char32_t separator, bool margins = false) {
     std::istringstream in(csv);
     std::ostringstream out;
@@ -47,8 +53,7 @@ TEST_F(TableDocumentTest, SavesWhatTarvexCalcWrites) {
     const std::string csv = ReadFile(kData + "workbook_source.csv");  // ';', UTF-8 with a mark
     for (const char* file : {"workbook_source.csv", "xlsxwriter.xlsx"}) {
         SCOPED_TRACE(file);
-        const TableDocument document =
-            TableDocument::Load(kData + file, {.decimalSeparator = U'.'});
+        const TableDocument document = TableDocument::Load(kData + file, WithSeparator(U'.'));
         EXPECT_EQ(document.rowCount(), 9u);
         EXPECT_EQ(document.fields(1)[4], "9.2");
         EXPECT_EQ(document.outcome(1).result.gradeText, "Т-24");
@@ -64,8 +69,7 @@ TEST_F(TableDocumentTest, SavesWhatTarvexCalcWrites) {
         EXPECT_EQ(ReadFile(Path("saved.csv")), ProcessedCsv(windows1251, U'.'));
         // A workbook saved and read again holds the same table.
         document.SaveXlsx(Path("saved.xlsx"), false);
-        const TableDocument again =
-            TableDocument::Load(Path("saved.xlsx"), {.decimalSeparator = U'.'});
+        const TableDocument again = TableDocument::Load(Path("saved.xlsx"), WithSeparator(U'.'));
         ASSERT_EQ(again.rowCount(), document.rowCount());
         for (std::size_t row = 0; row < again.rowCount(); ++row) {
             const std::vector<std::string>& fields = document.fields(row);
@@ -78,7 +82,7 @@ TEST_F(TableDocumentTest, SavesWhatTarvexCalcWrites) {
 
 TEST_F(TableDocumentTest, EditsRecalculateTheirRow) {
     WriteFile(folder_ / "t.csv", "name;length;width;height;mass\nbox;300;200;100;3\n");
-    TableDocument document = TableDocument::Load(Path("t.csv"), {.decimalSeparator = U','});
+    TableDocument document = TableDocument::Load(Path("t.csv"), WithSeparator(U','));
     EXPECT_EQ(document.outcome(0).result.compressionForceText, "617,4");
     document.SetField(0, 4, "12");
     EXPECT_EQ(document.outcome(0).result.compressionForceText, "2469,6");
