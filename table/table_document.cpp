@@ -108,10 +108,9 @@ void TableDocument::Recalculate(Row& row) const {
 
 void TableDocument::SetField(std::size_t row, std::size_t column, std::string text) {
     Row& target = *rows_.at(row);
+    // The cell keeps its kind: a workbook's number cell is written back as a
+    // number while its text still reads back as that number, else as a text.
     target.source.fields.at(column) = std::move(text);
-    // An edited number cell stays one while its text is still a number;
-    // any other edit makes a text.
-    if (column < target.source.kinds.size()) target.source.kinds[column] = CellKind::Text;
     Recalculate(target);
 }
 

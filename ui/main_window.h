@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <exception>
 
 #include <QImage>
@@ -74,9 +75,9 @@ public:
 
     // "Расчет" (a click, or Enter in any of the five edits): reads the
     // inputs, calculates and shows the results. On an error it shows the
-    // texts reached, then the error, and returns false so that a caller
-    // (the report) can stop.
-    bool calculate();
+    // texts reached and throws the error on, so that the action that called
+    // it stops and its one boundary (runHandler) shows the error.
+    void calculate();
     // The context menu's item: the three dimensions from the clipboard.
     void pasteBoxSize();
     // The context menu's second item: calculates as "Расчет" does, then shows
@@ -121,6 +122,12 @@ public:
     QLabel* burstValue() const { return burstValue_; }
     QLabel* tearValue() const { return tearValue_; }
     QLabel* gradeValue() const { return gradeValue_; }
+    // The six result labels, in the order of tarvex::kResultTexts.
+    using ResultLabels = std::array<QLabel*, tarvex::kResultTexts.size()>;
+    ResultLabels resultLabels() const {
+        return {forceValue_, stackMassValue_, edgeCrushValue_,
+                burstValue_, tearValue_,      gradeValue_};
+    }
     QPushButton* calculateButton() const { return calculateButton_; }
     QPushButton* closeButton() const { return closeButton_; }
     QPushButton* reportButton() const { return reportButton_; }
@@ -140,6 +147,11 @@ private:
     // main_window_layout.cpp
     void createControls();
     void layOut();
+    void setUpWindow();
+    void placeControls();
+    void setStartValues();
+    void fillContextMenu();
+    void nameForScreenReaders();
     void connectHandlers();
     void setTabOrderAndFocus();
 
@@ -147,12 +159,11 @@ private:
     // unchecked; its checked state never changes here.
     void applyHumidityRule();
     // The work of "Расчет": fills `input` and `result` and shows the result
-    // texts; on an error shows the texts reached, then the error, and
-    // returns false.
-    bool calculate(tarvex::BoxInput& input, tarvex::CalcResult& result);
+    // texts; on an error shows the texts reached and throws the error on.
+    void calculate(tarvex::BoxInput& input, tarvex::CalcResult& result);
     void readDecimalSeparator();
-    // Runs a handler, showing any error that escapes it: no exception may
-    // cross Qt's event loop.
+    // Runs a handler, showing any error that escapes it: each action's one
+    // error boundary, as no exception may cross Qt's event loop.
     template <typename Handler>
     void runHandler(Handler handler);
 

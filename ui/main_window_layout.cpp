@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include "engine/calc_types.h"
+#include "engine/stack_count.h"
 #include "ui/board_type_group.h"
 #include "ui/main_window.h"
 #include "ui/stack_spinner.h"
@@ -115,6 +116,15 @@ void MainWindow::createControls() {
 // The window as the user first sees it. Positions are client-area pixels
 // and do not scale with the screen's dpi.
 void MainWindow::layOut() {
+    setUpWindow();
+    placeControls();
+    setStartValues();
+    fillContextMenu();
+    nameForScreenReaders();
+}
+
+// The caption, the size, the background and the font.
+void MainWindow::setUpWindow() {
     setWindowTitle(QStringLiteral("Определение характеристик гофрокартона по ГОСТ 9142-2014"));
     // Maximising is allowed; the layout itself never shrinks or grows.
     setMinimumSize(kClientWidth, kClientHeight);
@@ -123,12 +133,15 @@ void MainWindow::layOut() {
     background.setColor(QPalette::Window, background.color(QPalette::Button));
     setPalette(background);
     setAutoFillBackground(true);
+    setFont(WindowFont());
+    // A menu is a window of its own and does not inherit the form's font.
+    contextMenu_->setFont(WindowFont());
+}
+
+// Every control's place, face and text of its own, from one table.
+void MainWindow::placeControls() {
     const QFont regular = WindowFont();
     const QFont bold = BoldFont(regular);
-    setFont(regular);
-    // A menu is a window of its own and does not inherit the form's font.
-    contextMenu_->setFont(regular);
-
     // clang-format off
     const Placement table[] = {
         // control            left  top  width  height  text  face
@@ -185,15 +198,18 @@ void MainWindow::layOut() {
             button->setText(QString::fromUtf8(row.text));
         }
     }
+}
 
+// The banner picture, the stack count, the board type and the scenario boxes
+// as a new calculation starts.
+void MainWindow::setStartValues() {
     banner_->setScaledContents(true);
     if (!bannerImage_.isNull()) {
         banner_->setPixmap(QPixmap::fromImage(bannerImage_));
     }
 
-    stackSpinner_->setRange(0, 100);
     stackSpinner_->setAssociate(stackEdit_);
-    stackSpinner_->setPosition(8);
+    stackSpinner_->setPosition(tarvex::kDefaultStackCount);
 
     boardTypeGroup_->setTitle(QStringLiteral("Тип гофрокартона"));
     boardTypeGroup_->setItems(
@@ -209,14 +225,18 @@ void MainWindow::layOut() {
         box->setChecked(false);
         box->setEnabled(true);
     }
+}
 
+void MainWindow::fillContextMenu() {
     pasteBoxSizeAction_->setText(QStringLiteral("Вставить ящик из буфера"));
     contextMenu_->addAction(pasteBoxSizeAction_);
     marginsAction_->setText(QStringLiteral("Запас прочности по маркам…"));
     contextMenu_->addAction(marginsAction_);
     noteAction_->setText(QStringLiteral("Расчетная записка PDF…"));
     contextMenu_->addAction(noteAction_);
+}
 
+void MainWindow::nameForScreenReaders() {
     // A screen reader names each input and value by the caption beside it.
     // clang-format off
     const std::pair<QLabel*, QWidget*> captioned[] = {
