@@ -33,7 +33,7 @@ QString CalcNoteNotOpenedText(const QString& fileName) {
 void MainWindow::saveCalcNote() {
     tarvex::BoxInput input;
     tarvex::CalcResult result;
-    if (!calculate(input, result)) return;  // the calculation has shown its error
+    calculate(input, result);  // an error ends the action here
 
     const std::optional<QString> fileName =
         services_.askSaveFileName(this, QStringLiteral("Сохранить расчетную записку PDF"),
