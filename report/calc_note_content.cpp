@@ -423,7 +423,7 @@ void WriteGradeChoice(NoteWriter& note, const BoxInput& input, const CalcResult&
             grade.edgeCrushMargin
                 ? Compared(note, row.stk, *grade.edgeCrushMargin, result.edgeCrushText)
                 : Join({note.Number(row.stk), " (", result.edgeCrushText, ")"});
-        if (grade.reported) table.boldRow = static_cast<int>(table.rows.size());
+        if (grade.reported) table.chosenRow = static_cast<int>(table.rows.size());
         table.rows.push_back({Join({grade.reported ? "► " : "", row.mark}),
                               Compared(note, row.sprd, grade.burstMargin, result.burstText),
                               Compared(note, row.sprr, grade.tearMargin, result.tearText),
@@ -473,7 +473,7 @@ void WriteMargins(NoteWriter& note, const BoxInput& input, const CalcResult& res
         const std::string massLimit = MassLimitText(grade.maxMass, separator);
         if (grade.reported) {
             anyReported = true;
-            table.boldRow = static_cast<int>(table.rows.size());
+            table.chosenRow = static_cast<int>(table.rows.size());
         }
         // Where edge crush takes no part, its margin says why, in the
         // calculation's own words.

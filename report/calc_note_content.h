@@ -24,8 +24,8 @@ struct NoteTable {
     // -1 when no cell gives it.
     int markedRow = -1;
     int markedColumn = -1;
-    // A body row set in bold (the grade the calculation names); -1: none.
-    int boldRow = -1;
+    // A body row shaded (the grade the calculation names); -1: none.
+    int chosenRow = -1;
 
     bool operator==(const NoteTable&) const = default;
 };
@@ -37,7 +37,7 @@ enum class NoteBlockKind {
     Line,        // an ordinary line of text
     Lead,        // a line that leads into the formula after it, kept with it
     Formula,     // a formula or a line with the numbers put in, indented
-    Conclusion,  // what a section found, in bold
+    Conclusion,  // what a section found, shaded
     Caption,     // the caption of the table that follows
     Table,
     Remark,  // an explanation in a smaller size

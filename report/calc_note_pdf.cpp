@@ -1,6 +1,7 @@
 #include "report/calc_note_pdf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -38,6 +39,12 @@
 // then each page is painted from the glyphs shaped once. Positions are in the
 // PDF writer's units, 1/720 inch, fine enough that glyph advances need no
 // hinting.
+//
+// One face, regular, in several sizes: Qt embeds each face a document uses
+// with a cost of its own that no layout can lower (the subset's outlines and
+// a Unicode map built from every code point), and a bold face made a note
+// half as dear again. Headings stand out by size and a rule, results and the
+// chosen grade by shading, the table cell used by shading and a frame.
 
 namespace tarvex {
 
@@ -62,16 +69,19 @@ constexpr double kCellPaddingX = 4;
 constexpr double kCellPaddingY = 1.5;
 constexpr double kGridWidth = 0.5;
 constexpr double kMarkedFrameWidth = 1.5;
+constexpr double kHeadingRuleWidth = 0.75;
 
 const QColor kRemarkColour(0x40, 0x40, 0x40);
 const QColor kFooterColour(0x60, 0x60, 0x60);
-const QColor kTitleCellFill(0xEC, 0xEC, 0xEC);
-const QColor kMarkedCellFill(0xCC, 0xCC, 0xCC);
+const QColor kTitleCellFill(0xEE, 0xEE, 0xEE);
+const QColor kChosenRowFill(0xDD, 0xDD, 0xDD);
+const QColor kConclusionFill(0xE8, 0xE8, 0xE8);
+const QColor kMarkedCellFill(0xC4, 0xC4, 0xC4);
+const QColor kRuleColour(0x60, 0x60, 0x60);
 const QColor kGridColour(0x80, 0x80, 0x80);
 
 struct BlockStyle {
     double pointSize;
-    bool bold;
     double indent;  // points
     double before;  // points above the block
     double after;   // points below it
@@ -81,25 +91,24 @@ struct BlockStyle {
 
 BlockStyle StyleOf(NoteBlockKind kind) {
     switch (kind) {
-        case NoteBlockKind::Title: return {16, true, 0, 0, 3, true};
-        case NoteBlockKind::Subtitle: return {9.5, false, 0, 0, 0, true};
-        case NoteBlockKind::Heading: return {11.5, true, 0, 10, 3, true};
-        case NoteBlockKind::Line: return {9.5, false, 0, 0, 0, false};
-        case NoteBlockKind::Lead: return {9.5, false, 0, 0, 0, true};
-        case NoteBlockKind::Formula: return {9.5, false, 18, 1, 1, false};
-        case NoteBlockKind::Conclusion: return {9.5, true, 0, 2, 2, false};
-        case NoteBlockKind::Caption: return {8.5, false, 0, 4, 2, true};
+        case NoteBlockKind::Title: return {17, 0, 0, 4, true};
+        case NoteBlockKind::Subtitle: return {9.5, 0, 0, 0, true};
+        case NoteBlockKind::Heading: return {12, 0, 10, 4, true};
+        case NoteBlockKind::Line: return {9.5, 0, 0, 0, false};
+        case NoteBlockKind::Lead: return {9.5, 0, 0, 0, true};
+        case NoteBlockKind::Formula: return {9.5, 18, 1, 1, false};
+        case NoteBlockKind::Conclusion: return {9.5, 4, 3, 3, false};
+        case NoteBlockKind::Caption: return {8.5, 0, 4, 2, true};
         // A table stays with the line after it: its result or its legend.
-        case NoteBlockKind::Table: return {kTableFontSize, false, 0, 0, 3, true};
-        case NoteBlockKind::Remark: return {8, false, 0, 1, 1, false, kRemarkColour};
+        case NoteBlockKind::Table: return {kTableFontSize, 0, 0, 3, true};
+        case NoteBlockKind::Remark: return {8, 0, 1, 1, false, kRemarkColour};
     }
-    return {10, false, 0, 0, 0, false};
+    return {10, 0, 0, 0, false};
 }
 
 // A font of the note, resolved for the writer's resolution, with its metrics.
 struct NoteFont {
     double pointSize;
-    bool bold;
     QFont font;
     double ascent;
     double lineSpacing;
@@ -112,7 +121,7 @@ struct NoteFont {
 // references handed out stay valid as fonts are added.
 std::deque<NoteFont>* preparedFonts = nullptr;
 
-const NoteFont& PreparedFont(double pointSize, bool bold, const QPaintDevice& device) {
+const NoteFont& PreparedFont(double pointSize, const QPaintDevice& device) {
     if (preparedFonts == nullptr) {
         preparedFonts = new std::deque<NoteFont>;
         qAddPostRoutine([] {
@@ -121,16 +130,15 @@ const NoteFont& PreparedFont(double pointSize, bool bold, const QPaintDevice& de
         });
     }
     for (const NoteFont& prepared : *preparedFonts) {
-        if (prepared.pointSize == pointSize && prepared.bold == bold) return prepared;
+        if (prepared.pointSize == pointSize) return prepared;
     }
     QFont font(ReportFontFamily());
     font.setPointSizeF(pointSize);
-    font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     const QFont forDevice(font, &device);
     const QFontMetricsF metrics(forDevice);
     return preparedFonts->emplace_back(
-        NoteFont{pointSize, bold, forDevice, metrics.ascent(), metrics.lineSpacing()});
+        NoteFont{pointSize, forDevice, metrics.ascent(), metrics.lineSpacing()});
 }
 
 // One line of text, shaped: its glyphs with the baseline at y = 0 and the
@@ -139,6 +147,8 @@ struct ShapedLine {
     QList<QGlyphRun> runs;
     double width = 0;
 };
+
+QPointF Whole(const QPointF& point) { return {std::round(point.x()), std::round(point.y())}; }
 
 // Shapes `text` in `font`, broken into lines no wider than `width` (when
 // positive); each line becomes a line of its own.
@@ -158,8 +168,19 @@ std::vector<ShapedLine> ShapeUncached(const QString& text, const NoteFont& font,
     layout.endLayout();
     std::vector<ShapedLine> shaped;
     shaped.reserve(lines.size());
-    for (const QTextLine& line : lines)
-        shaped.push_back({line.glyphRuns(), line.naturalTextWidth()});
+    for (const QTextLine& line : lines) {
+        QList<QGlyphRun> runs = line.glyphRuns();
+        // Whole writer units (1/720 inch) for every glyph: the writer prints
+        // each glyph's step as a number, and a whole one is a short number,
+        // so the page content shrinks by a third and is written and
+        // compressed that much quicker. No glyph moves by 0.02 mm.
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions) position = Whole(position);
+            run.setPositions(positions);
+        }
+        shaped.push_back({std::move(runs), line.naturalTextWidth()});
+    }
     return shaped;
 }
 
@@ -266,15 +287,13 @@ private:
         y_ = Pt(kMarginTop);
     }
 
-    const NoteFont& Font(double pointSize, bool bold) const {
-        return PreparedFont(pointSize, bold, device_);
-    }
+    const NoteFont& Font(double pointSize) const { return PreparedFont(pointSize, device_); }
 
     Measured Measure(const NoteBlock& block) const {
         const BlockStyle style = StyleOf(block.kind);
         if (block.kind == NoteBlockKind::Table) return MeasureTable(block.table, style);
         Measured m;
-        m.font = &Font(style.pointSize, style.bold);
+        m.font = &Font(style.pointSize);
         m.lines = Shape(Text(block.text), *m.font, textWidth_ - Pt(style.indent));
         m.height = Pt(style.before) + static_cast<double>(m.lines.size()) * m.font->lineSpacing +
                    Pt(style.after);
@@ -283,18 +302,15 @@ private:
 
     // Each cell's lines ('\n' breaks them) in the table's fonts, and the
     // widths of the columns they need.
-    void ShapeTable(const NoteTable& table, const NoteFont& font, const NoteFont& bold,
-                    Measured& m) const {
+    void ShapeTable(const NoteTable& table, const NoteFont& font, Measured& m) const {
         m.cells.clear();
         m.columnWidths.assign(table.titles.size(), 0);
-        const auto shapeRow = [&](const std::vector<std::string>& texts, bool boldRow,
-                                  int markedColumn) {
+        const auto shapeRow = [&](const std::vector<std::string>& texts) {
             std::vector<std::vector<ShapedLine>> row;
             for (std::size_t c = 0; c < texts.size() && c < m.columnWidths.size(); ++c) {
-                const NoteFont& f = boldRow || static_cast<int>(c) == markedColumn ? bold : font;
                 std::vector<ShapedLine> lines;
                 for (const QString& part : Text(texts[c]).split(u'\n')) {
-                    ShapedLine line = Shape(part, f).front();
+                    ShapedLine line = Shape(part, font).front();
                     m.columnWidths[c] = std::max(m.columnWidths[c], line.width);
                     lines.push_back(std::move(line));
                 }
@@ -302,12 +318,8 @@ private:
             }
             m.cells.push_back(std::move(row));
         };
-        shapeRow(table.titles, false, -1);
-        for (std::size_t r = 0; r < table.rows.size(); ++r) {
-            const bool boldRow = static_cast<int>(r) == table.boldRow;
-            shapeRow(table.rows[r], boldRow,
-                     static_cast<int>(r) == table.markedRow ? table.markedColumn : -1);
-        }
+        shapeRow(table.titles);
+        for (const std::vector<std::string>& row : table.rows) shapeRow(row);
         for (double& width : m.columnWidths) width += 2 * Pt(kCellPaddingX);
     }
 
@@ -315,8 +327,8 @@ private:
         Measured m;
         // The largest size up to the usual one at which the table fits the width.
         for (double size = style.pointSize;; size -= 0.5) {
-            m.font = &Font(size, false);
-            ShapeTable(table, *m.font, Font(size, true), m);
+            m.font = &Font(size);
+            ShapeTable(table, *m.font, m);
             double total = 0;
             for (const double width : m.columnWidths) total += width;
             if (total <= textWidth_ || size <= kSmallestTableFontSize) break;
@@ -338,11 +350,23 @@ private:
         if (block.kind == NoteBlockKind::Table) {
             PutTable(block.table, m);
         } else {
+            const double left = Pt(kMarginLeft);
+            const double height = static_cast<double>(m.lines.size()) * m.font->lineSpacing;
+            if (block.kind == NoteBlockKind::Conclusion) {
+                // A band across the text area, a little taller than the text.
+                pages_.back().fills.push_back(
+                    {QRectF(left, y_ - Pt(1.5), textWidth_, height + Pt(3)), kConclusionFill});
+            }
             for (ShapedLine& line : m.lines) {
                 pages_.back().texts.push_back(
-                    {QPointF(Pt(kMarginLeft) + Pt(style.indent), y_ + m.font->ascent),
-                     std::move(line.runs), style.colour});
+                    {QPointF(left + Pt(style.indent), y_ + m.font->ascent), std::move(line.runs),
+                     style.colour});
                 y_ += m.font->lineSpacing;
+            }
+            if (block.kind == NoteBlockKind::Heading) {
+                pages_.back().lines.push_back(
+                    {QLineF(left, y_ + Pt(1), left + textWidth_, y_ + Pt(1)), kHeadingRuleWidth,
+                     kRuleColour});
             }
         }
         y_ += Pt(style.after);
@@ -359,6 +383,9 @@ private:
         page.fills.push_back({QRectF(left, top, right - left, m.rowHeights[0]), kTitleCellFill});
         for (std::size_t r = 0; r < m.cells.size(); ++r) {
             const double height = m.rowHeights[r];
+            if (r > 0 && static_cast<int>(r - 1) == table.chosenRow) {
+                page.fills.push_back({QRectF(left, y_, right - left, height), kChosenRowFill});
+            }
             double x = left;
             for (std::size_t c = 0; c < m.cells[r].size(); ++c) {
                 const double width = m.columnWidths[c];
@@ -411,7 +438,7 @@ private:
     }
 
     void AddFooters() {
-        const NoteFont& font = Font(kFooterFontSize, false);
+        const NoteFont& font = Font(kFooterFontSize);
         const double baseline = pageHeight_ - Pt(kFooterBaselineFromBottom);
         const double right = pageWidth_ - Pt(kMarginRight);
         const ShapedLine title = Shape(QStringLiteral("Расчетная записка"), font).front();
@@ -450,7 +477,8 @@ void Paint(QPainter& painter, const Page& page) {
             colour = text.colour;
             painter.setPen(QPen(colour, 0));
         }
-        for (const QGlyphRun& run : text.runs) painter.drawGlyphRun(text.baseline, run);
+        // Whole units here too, so that the glyphs stay on whole units.
+        for (const QGlyphRun& run : text.runs) painter.drawGlyphRun(Whole(text.baseline), run);
     }
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # make bench: runs every benchmark program of a build folder, then the
-# start-up benchmark, tarvex-calc against mawk and the workbook benchmark.
-# Everything they print goes
-# to BUILD_DIR/bench.log; the screen gets the five ratios the program is held
+# start-up benchmark, tarvex-calc against mawk, the workbook benchmark and
+# --note-dir against --report-dir. Everything they print goes
+# to BUILD_DIR/bench.log; the screen gets the seven ratios the program is held
 # to, each beside its limit. On a shared machine a ratio can stray past its
 # limit in one run, so the verdict is printed, not turned into a failure.
 set -euo pipefail
@@ -24,6 +24,8 @@ log=$build_dir/bench.log
   bash "$here/bench/cli_vs_mawk.sh" "$build_dir"
   echo "== workbooks"
   bash "$here/bench/workbook_bench.sh" "$build_dir"
+  echo "== --note-dir against --report-dir"
+  bash "$here/bench/note_vs_report.sh" "$build_dir"
   echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 } >"$log" 2>&1 || { echo "make bench: a benchmark failed; see $log" >&2; tail -n 20 "$log" >&2; exit 1; }
 
@@ -34,14 +36,18 @@ calc_wall=$(sed -n 's/^tarvex-calc is \([0-9.]*\)x the speed of mawk.*/\1/p' "$l
 calc=$(sed -n 's/^tarvex-calc is [0-9.]*x the speed of mawk (CPU time: \([0-9.]*\)x)$/\1/p' "$log")
 book_read=$(sed -n 's/^workbook read and calculated \/ xlsx2csv, CPU time: \([0-9.]*\)x.*/\1/p' "$log")
 book_write=$(sed -n 's/^table written as XLSX \/ as CSV, CPU time: \([0-9.]*\)x.*/\1/p' "$log")
+note_small=$(sed -n 's/^examples\/boxes.csv: note \/ report processor time \([0-9.]*\)x.*/\1/p' "$log")
+note_large=$(sed -n 's/^[0-9]* generated rows: note \/ report processor time \([0-9.]*\)x.*/\1/p' "$log")
 awk -v s="$startup" -v r="$report" -v c="$calc" -v cw="$calc_wall" -v br="$book_read" \
-    -v bw="$book_write" -v logfile="$log" 'BEGIN {
-  ok = (s != "" && r != "" && c != "" && br != "" && bw != "" && s <= 1.2 && r <= 2 && c >= 4 &&
-        br <= 0.1 && bw <= 3)
+    -v bw="$book_write" -v ns="$note_small" -v nl="$note_large" -v logfile="$log" 'BEGIN {
+  ok = (s != "" && r != "" && c != "" && br != "" && bw != "" && ns != "" && nl != "" &&
+        s <= 1.2 && r <= 2 && c >= 4 && br <= 0.1 && bw <= 3 && ns <= 2 && nl <= 2)
   printf "start-up / a bare Qt window:                    %5.2fx  (at most 1.2x)\n", s
   printf "whole report / its JPEG encoding, CPU time:     %5.2fx  (at most 2x)\n", r
   printf "tarvex-calc / mawk, speed in CPU time:          %5.2fx  (at least 4x; wall time %.2fx)\n", c, cw
   printf "workbook read, calculated / xlsx2csv, CPU time: %5.2fx  (at most 0.1x)\n", br
   printf "table as XLSX / as CSV, CPU time:               %5.2fx  (at most 3x)\n", bw
-  printf "%s; every figure is in %s\n", ok ? "all five hold" : "not all five hold in this run", logfile
+  printf "--note-dir / --report-dir, 15-row example, CPU: %5.2fx  (at most 2x)\n", ns
+  printf "--note-dir / --report-dir, 1,000 rows, CPU:     %5.2fx  (at most 2x)\n", nl
+  printf "%s; every figure is in %s\n", ok ? "all seven hold" : "not all seven hold in this run", logfile
 }'

@@ -265,12 +265,10 @@ TEST(CalcNotePdf, IsANumberedA4DocumentWithEmbeddedFonts) {
     EXPECT_NE(info.find("Title:           Расчетная записка"), std::string::npos) << info;
     EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
 
-    // Both faces (regular and bold) are in the file.
+    // The one face the note is set in, embedded.
     const std::vector<std::string> fonts = NormalisedLines(RunCommand("pdffonts '" + pdf + "'"));
-    ASSERT_EQ(fonts.size(), 4u) << "two header lines and two fonts";
-    for (std::size_t i = 2; i < fonts.size(); ++i) {
-        EXPECT_NE(fonts[i].find(" Identity-H yes "), std::string::npos) << fonts[i];
-    }
+    ASSERT_EQ(fonts.size(), 3u) << "two header lines and one font";
+    EXPECT_NE(fonts[2].find(" CID TrueType Identity-H yes "), std::string::npos) << fonts[2];
 
     const std::vector<std::string> lines =
         NormalisedLines(RunCommand("pdftotext -raw -enc UTF-8 '" + pdf + "' -"));
