@@ -2,6 +2,18 @@
 
 namespace tarvex::ui {
 
+std::optional<std::string> TableFileArgument(std::span<const std::string> arguments) {
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (optionsEnded || (!argument.empty() && argument[0] != '-')) {
+            return argument;
+        }
+    }
+    return std::nullopt;
+}
+
 ApplicationArguments::ApplicationArguments(const char* program, bool onWindows,
                                            bool platformChosenByUser) {
     arguments_.emplace_back(program != nullptr ? program : "tarvex");

@@ -17,6 +17,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class StackSpinner;
+class TableWindow;
+struct BoxEntry;
 
 // The main window: the inputs of one calculation, its six results, and the
 // buttons "Расчет", "Закрыть" and "Отчет PDF".
@@ -51,11 +53,14 @@ class StackSpinner;
 //   FReportButton         reportButton_        "Отчет PDF"
 //   PopupMenu1 / N1       contextMenu_ / pasteBoxSizeAction_    "Вставить ящик из буфера"
 //   N2                    marginsAction_       "Запас прочности по маркам…"
+//   N3                    openTableAction_     "Открыть таблицу…"
 //
 // Where things are: main_window_layout.cpp creates the controls and places
 // them from one table; main_window.cpp holds the handlers and the enabling
 // rule; main_window_clipboard.cpp the clipboard import;
-// main_window_report.cpp the report; main_window_margins.cpp the grade margins.
+// main_window_report.cpp the report; main_window_margins.cpp the grade margins;
+// main_window_table.cpp the table windows (opening, dropped files, a row
+// taken into the inputs).
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -84,6 +89,14 @@ public:
     void saveReport();
     // Draws the report page from the window as it stands and writes it.
     void renderReport(const QString& fileName);
+    // The context menu's third item: a file dialog, then the table window.
+    void openTable();
+    // Opens a table window on `path` (CSV or workbook), which shows itself
+    // once the table is read, or shows the error and closes.
+    TableWindow* openTableFile(const QString& path);
+    // "В окно расчета" of a table window: the row's values into the inputs,
+    // then "Расчет".
+    void enterBox(const BoxEntry& box);
 
     // The one place that shows an error to the user: the standard error box
     // with the message, a full stop added when its last character sorts
@@ -122,6 +135,7 @@ public:
     QMenu* contextMenu() const { return contextMenu_; }
     QAction* pasteBoxSizeAction() const { return pasteBoxSizeAction_; }
     QAction* marginsAction() const { return marginsAction_; }
+    QAction* openTableAction() const { return openTableAction_; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -129,6 +143,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A table window with unsaved edits may refuse, and the program stays.
+    void closeEvent(QCloseEvent* event) override;
+    // A file dropped on the window opens in a table window.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // main_window_layout.cpp
@@ -192,6 +211,7 @@ private:
     QMenu* contextMenu_ = nullptr;
     QAction* pasteBoxSizeAction_ = nullptr;
     QAction* marginsAction_ = nullptr;
+    QAction* openTableAction_ = nullptr;
 };
 
 // Sets a label's text and sizes it to that text, 13 pixels high.

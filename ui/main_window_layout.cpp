@@ -102,6 +102,7 @@ void MainWindow::createControls() {
     contextMenu_ = Make<QMenu>(this, "PopupMenu1");
     pasteBoxSizeAction_ = Make<QAction>(this, "N1");
     marginsAction_ = Make<QAction>(this, "N2");
+    openTableAction_ = Make<QAction>(this, "N3");
     gradeCaption_ = Make<QLabel>(this, "Label18");
     gradeValue_ = Make<QLabel>(this, "Label19");
     boardTypeGroup_ = Make<BoardTypeGroup>(this, "RadioGroup1");
@@ -213,6 +214,8 @@ void MainWindow::layOut() {
     contextMenu_->addAction(pasteBoxSizeAction_);
     marginsAction_->setText(QStringLiteral("Запас прочности по маркам…"));
     contextMenu_->addAction(marginsAction_);
+    openTableAction_->setText(QStringLiteral("Открыть таблицу…"));
+    contextMenu_->addAction(openTableAction_);
 
     // A screen reader names each input and value by the caption beside it.
     // clang-format off

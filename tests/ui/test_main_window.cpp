@@ -107,11 +107,14 @@ private slots:
         QCOMPARE(image->pixmap().size(), QSize(959, 173));
 
         QCOMPARE(window_->contextMenu()->actions(),
-                 (QList<QAction*>{window_->pasteBoxSizeAction(), window_->marginsAction()}));
+                 (QList<QAction*>{window_->pasteBoxSizeAction(), window_->marginsAction(),
+                                  window_->openTableAction()}));
         QCOMPARE(window_->pasteBoxSizeAction()->text(), QStringLiteral("Вставить ящик из буфера"));
         QVERIFY(window_->pasteBoxSizeAction()->shortcut().isEmpty());
         QCOMPARE(window_->marginsAction()->text(), QStringLiteral("Запас прочности по маркам…"));
         QCOMPARE(window_->marginsAction()->objectName(), QStringLiteral("N2"));
+        QCOMPARE(window_->openTableAction()->text(), QStringLiteral("Открыть таблицу…"));
+        QCOMPARE(window_->openTableAction()->objectName(), QStringLiteral("N3"));
 
         QCOMPARE(QApplication::focusWidget(), edit("Edit1"));
     }
