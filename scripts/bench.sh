@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # make bench: runs every benchmark program of a build folder, then the
-# start-up benchmark and tarvex-calc against mawk. Everything they print goes
-# to BUILD_DIR/bench.log; the screen gets the three ratios the program is held
-# to, each beside its limit. On a shared machine a ratio can stray past its
+# start-up benchmark, tarvex-calc against mawk and the table window against
+# tarvex-calc. Everything they print goes to BUILD_DIR/bench.log; the screen
+# gets the four ratios the program is held to, each beside its limit. On a shared machine a ratio can stray past its
 # limit in one run, so the verdict is printed, not turned into a failure.
 set -euo pipefail
 build_dir=${1:-build/default}
@@ -21,6 +21,8 @@ log=$build_dir/bench.log
   bash "$here/bench/startup.sh" "$build_dir"
   echo "== tarvex-calc against mawk"
   bash "$here/bench/cli_vs_mawk.sh" "$build_dir"
+  echo "== the table window against tarvex-calc"
+  bash "$here/bench/table_window.sh" "$build_dir"
   echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 } >"$log" 2>&1 || { echo "make bench: a benchmark failed; see $log" >&2; tail -n 20 "$log" >&2; exit 1; }
 
@@ -29,10 +31,14 @@ startup=$(sed -n 's/^  ratio  *\([0-9.]*\)$/\1/p' "$log")
 report=$(sed -n 's/^  processor time: \([0-9.]*\)x.*/\1/p' "$log")
 calc_wall=$(sed -n 's/^tarvex-calc is \([0-9.]*\)x the speed of mawk.*/\1/p' "$log")
 calc=$(sed -n 's/^tarvex-calc is [0-9.]*x the speed of mawk (CPU time: \([0-9.]*\)x)$/\1/p' "$log")
-awk -v s="$startup" -v r="$report" -v c="$calc" -v cw="$calc_wall" -v logfile="$log" 'BEGIN {
-  ok = (s != "" && r != "" && c != "" && s <= 1.2 && r <= 2 && c >= 4)
-  printf "start-up / a bare Qt window:                    %5.2fx  (at most 1.2x)\n", s
-  printf "whole report / its JPEG encoding, CPU time:     %5.2fx  (at most 2x)\n", r
-  printf "tarvex-calc / mawk, speed in CPU time:          %5.2fx  (at least 4x; wall time %.2fx)\n", c, cw
-  printf "%s; every figure is in %s\n", ok ? "all three hold" : "not all three hold in this run", logfile
+table_wall=$(sed -n 's/^table window \/ tarvex-calc: \([0-9.]*\)x.*/\1/p' "$log")
+table=$(sed -n 's/^table window \/ tarvex-calc: [0-9.]*x (CPU time: \([0-9.]*\)x)$/\1/p' "$log")
+awk -v s="$startup" -v r="$report" -v c="$calc" -v cw="$calc_wall" -v t="$table" -v tw="$table_wall" \
+    -v logfile="$log" 'BEGIN {
+  ok = (s != "" && r != "" && c != "" && t != "" && s <= 1.2 && r <= 2 && c >= 4 && t <= 1.5)
+  printf "start-up / a bare Qt window:                      %5.2fx  (at most 1.2x)\n", s
+  printf "whole report / its JPEG encoding, CPU time:       %5.2fx  (at most 2x)\n", r
+  printf "tarvex-calc / mawk, speed in CPU time:            %5.2fx  (at least 4x; wall time %.2fx)\n", c, cw
+  printf "table window / tarvex-calc, 100,000 rows, CPU:    %5.2fx  (at most 1.5x; wall time %.2fx)\n", t, tw
+  printf "%s; every figure is in %s\n", ok ? "all four hold" : "not all four hold in this run", logfile
 }'

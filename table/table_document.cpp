@@ -7,7 +7,6 @@
 #include <ostream>
 #include <span>
 #include <sstream>
-#include <streambuf>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -28,12 +27,7 @@ namespace fs = std::filesystem;
 // How often, in rows, a load tells its progress and looks for a cancel.
 constexpr std::size_t kProgressRows = 1024;
 
-// ProcessCsv writes the table it reads; a load keeps the rows instead.
-class DiscardingBuffer final : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
+constexpr std::size_t kBlockRows = 4096;
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -49,15 +43,26 @@ bool LooksLikeWorkbook(std::istream& in) {
     return zip;
 }
 
-// The header alone, as ProcessCsv reads it, for a table without data rows.
-std::vector<std::string> ReadHeaderOnly(std::istream& in, Encoding encoding) {
-    CsvReader reader(in, encoding);
-    std::vector<std::string> header;
-    reader.ReadHeader(header);
-    for (std::string& name : header) {
-        if (!IsValidUtf8(name)) name = EscapeInvalidBytes(name);
+// The messages of tarvex-calc's row processor, word for word.
+std::string InvalidRowMessage(Encoding encoding) {
+    if (encoding == Encoding::Utf8)
+        return "the row is not valid UTF-8; try --encoding=windows-1251";
+    return "the row is not valid " + std::string(EncodingName(encoding));
+}
+
+void CheckSeparator(char32_t separator, char delimiter, Encoding encoding) {
+    const auto text = [](char32_t c) { return EscapeForMessage(EncodeUtf8(c)); };
+    if (separator == static_cast<unsigned char>(delimiter)) {
+        throw SeparatorError("the decimal separator '" + text(separator) +
+                             "' is also the header's delimiter '" + text(separator) +
+                             "', so numbers would split into columns; give another "
+                             "separator with --decimal-separator or delimit the table otherwise");
     }
-    return header;
+    if (!CanEncode(separator, encoding)) {
+        throw SeparatorError("the decimal separator '" + text(separator) +
+                             "' cannot be written in " + std::string(EncodingName(encoding)) +
+                             ", the encoding of the input");
+    }
 }
 
 std::string MarginColumnText(const RowMarginTexts& texts, std::string_view column) {
@@ -109,34 +114,30 @@ RowMarginTexts MarginTextsOf(const RowOutcome& outcome, char32_t decimalSeparato
 }
 
 TableDocument::TableDocument(std::vector<std::string> header, char32_t decimalSeparator)
+    : TableDocument(std::make_unique<std::vector<std::string>>(std::move(header)),
+                    decimalSeparator) {}
+
+TableDocument::TableDocument(std::unique_ptr<std::vector<std::string>> header,
+                             char32_t decimalSeparator)
     : header_(std::move(header)),
-      columns_(ColumnMap::FromHeader(header_)),
+      columns_(ColumnMap::FromHeader(*header_)),
       separator_(decimalSeparator) {}
 
-TableDocument::TableDocument(TableDocument&& other) noexcept
-    : header_(std::move(other.header_)),
-      columns_(other.columns_),
-      separator_(other.separator_),
-      rows_(std::move(other.rows_)) {
-    Repoint(0);
-}
+TableDocument::TableDocument(TableDocument&&) noexcept = default;
+TableDocument& TableDocument::operator=(TableDocument&&) noexcept = default;
+TableDocument::~TableDocument() = default;
 
-TableDocument& TableDocument::operator=(TableDocument&& other) noexcept {
-    header_ = std::move(other.header_);
-    columns_ = other.columns_;
-    separator_ = other.separator_;
-    rows_ = std::move(other.rows_);
-    Repoint(0);
-    return *this;
-}
-
-void TableDocument::Repoint(std::size_t first) {
-    for (std::size_t i = first; i < rows_.size(); ++i) {
-        RowOutcome& outcome = rows_[i].outcome;
-        outcome.rowNumber = i + 1;
-        outcome.header = &header_;
-        outcome.fields = &rows_[i].fields;
+TableDocument::Row& TableDocument::RowStore::NewRow() {
+    if (blocks_.empty() || blocks_.back().size() == kBlockRows) {
+        blocks_.emplace_back().reserve(kBlockRows);
     }
+    return blocks_.back().emplace_back();
+}
+
+void TableDocument::RowStore::DropLast() { blocks_.back().pop_back(); }
+
+void TableDocument::Renumber(std::size_t first) {
+    for (std::size_t i = first; i < rows_.size(); ++i) rows_[i]->outcome.rowNumber = i + 1;
 }
 
 TableDocument TableDocument::Load(const std::string& path, const TableLoadOptions& options,
@@ -165,30 +166,55 @@ TableDocument TableDocument::Load(const std::string& path, const TableLoadOption
     };
     tell(0);
 
-    std::vector<Row> rows;
-    std::vector<std::string> header;
-    DiscardingBuffer discard;
-    std::ostream nowhere(&discard);
-    ProcessOptions process;
-    process.decimalSeparator = options.decimalSeparator;
-    process.encoding = options.encoding;
-    process.onRow = [&](const RowOutcome& outcome) {
-        if (rows.empty()) header = *outcome.header;
-        Row& row = rows.emplace_back();
-        row.fields = *outcome.fields;
-        row.outcome = outcome;
-        if (outcome.rowNumber % kProgressRows == 0) {
-            const std::streamoff at = in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
-            tell(at > 0 ? static_cast<std::size_t>(at) : 0);
-        }
-    };
+    // The row processor's steps, each row read straight into its place: the
+    // same checks and messages as tarvex-calc, without writing the table out.
+    CsvReader reader(in, options.encoding);
+    auto header = std::make_unique<std::vector<std::string>>();
     try {
-        ProcessCsv(in, nowhere, process);
-        if (rows.empty()) {
-            in.clear();
-            in.seekg(0);
-            header = ReadHeaderOnly(in, options.encoding);
+        if (!reader.ReadHeader(*header)) {
+            throw HeaderError(
+                "the input is empty; a header line with the column names is expected");
         }
+        CheckSeparator(options.decimalSeparator, reader.delimiter(), reader.encoding());
+        for (std::string& name : *header) {
+            if (!IsValidUtf8(name)) name = EscapeInvalidBytes(name);
+        }
+        TableDocument document(std::move(header), options.decimalSeparator);
+        const std::size_t width = document.header_->size();
+        for (;;) {
+            Row& row = document.store_.NewRow();
+            row.fields.reserve(width);
+            if (!reader.ReadRecord(row.fields, width)) {
+                document.store_.DropLast();
+                break;
+            }
+            RowOutcome& outcome = row.outcome;
+            outcome.rowNumber = document.rows_.size() + 1;
+            outcome.lineNumber = reader.recordLine();
+            outcome.header = document.header_.get();
+            outcome.fields = &row.fields;
+            if (reader.recordUndecodable()) {
+                // Shown, not passed on: the bytes that do not decode become \xNN.
+                for (std::string& field : row.fields) {
+                    if (!IsValidUtf8(field)) field = EscapeInvalidBytes(field);
+                }
+                outcome.error = InvalidRowMessage(reader.encoding());
+            } else if (reader.extraText()) {
+                outcome.error = "the row has " + std::to_string(reader.fieldCount()) +
+                                " fields but the header has " + std::to_string(width);
+            } else if (reader.recordUnterminated()) {
+                outcome.error = "the row ends inside a quoted field";
+            } else {
+                document.Evaluate(row);
+            }
+            document.rows_.push_back(&row);
+            if (outcome.rowNumber % kProgressRows == 0) {
+                const std::streamoff at = in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+                tell(at > 0 ? static_cast<std::size_t>(at) : 0);
+            }
+        }
+        tell(total);
+        return document;
     } catch (const CsvReadError& error) {
         throw Failure("cannot read " + Quoted(path) + ": " + error.what());
     } catch (const CsvError& error) {
@@ -198,12 +224,6 @@ TableDocument TableDocument::Load(const std::string& path, const TableLoadOption
     } catch (const SeparatorError& error) {
         throw Failure(Quoted(path) + ": " + error.what());
     }
-    tell(total);
-
-    TableDocument document(std::move(header), options.decimalSeparator);
-    document.rows_ = std::move(rows);
-    document.Repoint(0);
-    return document;
 }
 
 void TableDocument::Evaluate(Row& row) const {
@@ -215,22 +235,24 @@ void TableDocument::Evaluate(Row& row) const {
 }
 
 void TableDocument::SetField(std::size_t row, std::size_t column, std::string text) {
-    Row& changed = rows_.at(row);
+    Row& changed = *rows_.at(row);
     changed.fields.at(column) = std::move(text);
     Evaluate(changed);
 }
 
 void TableDocument::InsertRow(std::size_t at) {
-    Row row;
-    row.fields.resize(header_.size());
+    Row& row = store_.NewRow();
+    row.fields.resize(header_->size());
+    row.outcome.header = header_.get();
+    row.outcome.fields = &row.fields;
     Evaluate(row);
-    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
-    Repoint(0);  // the vector may have moved every row
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), &row);
+    Renumber(at);
 }
 
 void TableDocument::RemoveRow(std::size_t at) {
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at));
-    Repoint(at);
+    Renumber(at);
 }
 
 void TableDocument::SaveCsv(const std::string& path, Encoding encoding, bool margins) const {
@@ -239,10 +261,10 @@ void TableDocument::SaveCsv(const std::string& path, Encoding encoding, bool mar
             throw Failure("the decimal separator '" + EncodeUtf8(separator_) +
                           "' cannot be written in Windows-1251; save the table as UTF-8");
         }
-        for (const std::string& name : header_) CheckWindows1251(name, 0);
-        for (const Row& row : rows_) {
-            for (const std::string& field : row.fields) {
-                CheckWindows1251(field, row.outcome.rowNumber);
+        for (const std::string& name : *header_) CheckWindows1251(name, 0);
+        for (const Row* row : rows_) {
+            for (const std::string& field : row->fields) {
+                CheckWindows1251(field, row->outcome.rowNumber);
             }
         }
     }
@@ -250,19 +272,19 @@ void TableDocument::SaveCsv(const std::string& path, Encoding encoding, bool mar
     {
         CsvWriter writer(out, ';', encoding);
         if (encoding != Encoding::Windows1251) writer.ByteOrderMark();
-        for (const std::string& name : header_) writer.Field(name);
+        for (const std::string& name : *header_) writer.Field(name);
         for (const char* name : kResultColumns) writer.Field(name);
         if (margins) {
             for (const char* name : kMarginColumns) writer.Field(name);
         }
         writer.EndRecord();
-        for (const Row& row : rows_) {
-            for (const std::string& field : row.fields) writer.Field(field);
-            const CalcResult& result = row.outcome.result;
+        for (const Row* row : rows_) {
+            for (const std::string& field : row->fields) writer.Field(field);
+            const CalcResult& result = row->outcome.result;
             for (std::string CalcResult::*text : kResultTexts) writer.Field(result.*text);
-            writer.Field(row.outcome.error);
+            writer.Field(row->outcome.error);
             if (margins) {
-                const RowMarginTexts texts = MarginTextsOf(row.outcome, separator_);
+                const RowMarginTexts texts = MarginTextsOf(row->outcome, separator_);
                 for (const char* name : kMarginColumns) writer.Field(MarginColumnText(texts, name));
             }
             writer.EndRecord();

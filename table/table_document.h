@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,18 +56,17 @@ public:
                               const TableProgress& progress = {});
 
     TableDocument(std::vector<std::string> header, char32_t decimalSeparator);
-    TableDocument(TableDocument&& other) noexcept;
-    TableDocument& operator=(TableDocument&& other) noexcept;
-    TableDocument(const TableDocument&) = delete;
-    TableDocument& operator=(const TableDocument&) = delete;
+    TableDocument(TableDocument&&) noexcept;
+    TableDocument& operator=(TableDocument&&) noexcept;
+    ~TableDocument();
 
-    const std::vector<std::string>& header() const { return header_; }
+    const std::vector<std::string>& header() const { return *header_; }
     std::size_t rowCount() const { return rows_.size(); }
     // Exactly header().size() fields.
-    const std::vector<std::string>& fields(std::size_t row) const { return rows_[row].fields; }
+    const std::vector<std::string>& fields(std::size_t row) const { return rows_[row]->fields; }
     // The inputs read, the result texts and the error. Its rowNumber is the
     // row's place from 1, its header and fields point into this document.
-    const RowOutcome& outcome(std::size_t row) const { return rows_[row].outcome; }
+    const RowOutcome& outcome(std::size_t row) const { return rows_[row]->outcome; }
     const ColumnMap& columns() const { return columns_; }
     char32_t decimalSeparator() const { return separator_; }
 
@@ -89,15 +89,30 @@ private:
         std::vector<std::string> fields;
         RowOutcome outcome;
     };
+    // Rows are made in blocks that never move, a few allocations for a long
+    // table; rows_ puts them in order. A deleted row stays in its block.
+    class RowStore {
+    public:
+        Row& NewRow();
+        void DropLast();
+
+    private:
+        std::vector<std::vector<Row>> blocks_;
+    };
+
+    TableDocument(std::unique_ptr<std::vector<std::string>> header, char32_t decimalSeparator);
 
     void Evaluate(Row& row) const;
-    // The outcomes' row numbers and pointers, from `first` on.
-    void Repoint(std::size_t first);
+    // The outcomes' row numbers, from `first` on.
+    void Renumber(std::size_t first);
 
-    std::vector<std::string> header_;
+    // The header and each row keep their places whatever happens to the
+    // document, so that the outcomes can point at them.
+    std::unique_ptr<std::vector<std::string>> header_;
     ColumnMap columns_;
     char32_t separator_ = U'.';
-    std::vector<Row> rows_;
+    RowStore store_;
+    std::vector<Row*> rows_;
 };
 
 }  // namespace tarvex::table

@@ -43,6 +43,11 @@ namespace {
 // after this long, with the progress bar running.
 constexpr int kShowWhileLoadingMs = 250;
 
+// A column's width is fitted to the rows in sight (0: no more): measuring a
+// cell's text is slow, and a long table must not wait for it. The view must be
+// shown by then, else every row would be measured.
+constexpr int kSizingRows = 0;
+
 // The widest a column gets by itself; the user may widen it.
 constexpr int kMaxColumnWidth = 420;
 
@@ -120,6 +125,7 @@ TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QW
     QHeaderView* columns = view_->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setHighlightSections(false);
+    columns->setResizeContentsPrecision(kSizingRows);
     // The file's own order until a header is clicked; a third click brings it back.
     columns->setSortIndicator(-1, Qt::AscendingOrder);
     columns->setSortIndicatorClearable(true);
@@ -267,7 +273,10 @@ void TableWindow::onLoaded() {
     for (int column = model_->firstMarginColumn(); column < model_->columnCount(); ++column) {
         view_->setColumnHidden(column, !marginsAction_->isChecked());
     }
-    // Sized by the rows at hand (the header looks at a bounded number of rows).
+    showLoadingState(false);
+    updateCounts();
+    updateActions();
+    show();
     view_->resizeColumnsToContents();
     QHeaderView* columns = view_->horizontalHeader();
     for (int column = 0; column < model_->columnCount(); ++column) {
@@ -275,10 +284,6 @@ void TableWindow::onLoaded() {
             columns->resizeSection(column, kMaxColumnWidth);
         }
     }
-    showLoadingState(false);
-    updateCounts();
-    updateActions();
-    show();
     raise();
     activateWindow();
     view_->setFocus();

@@ -65,19 +65,25 @@ protected:
 };
 
 TEST_F(TableDocumentTest, SavesWhatTarvexCalcWritesForTheSameTable) {
-    for (const bool margins : {false, true}) {
-        std::istringstream in("\xEF\xBB\xBF" + kTricky);
-        std::ostringstream expected;
-        ProcessOptions options;
-        options.decimalSeparator = U',';
-        options.margins = margins;
-        ProcessCsv(in, expected, options);
+    // A byte that is not UTF-8 in a table read as UTF-8: that row's error, the byte shown.
+    const std::string broken = "name;length;width;height;mass\nbad \xFF;300;200;100;3\nok;1;1;1;1\n";
+    for (const auto& [table, encoding] : {std::pair{kTricky, Encoding::Auto},
+                                          std::pair{broken, Encoding::Utf8}}) {
+        for (const bool margins : {false, true}) {
+            std::istringstream in("\xEF\xBB\xBF" + table);
+            std::ostringstream expected;
+            ProcessOptions options;
+            options.decimalSeparator = U',';
+            options.encoding = encoding;
+            options.margins = margins;
+            ProcessCsv(in, expected, options);
 
-        const TableDocument document =
-            TableDocument::Load(Written("in.csv", kTricky), Comma());
-        ASSERT_EQ(document.rowCount(), 5u);
-        document.SaveCsv(Path("out.csv"), Encoding::Utf8, margins);
-        EXPECT_EQ(ReadFile(folder_ / "out.csv"), expected.str()) << "margins " << margins;
+            TableLoadOptions load = Comma();
+            load.encoding = encoding;
+            const TableDocument document = TableDocument::Load(Written("in.csv", table), load);
+            document.SaveCsv(Path("out.csv"), Encoding::Utf8, margins);
+            EXPECT_EQ(ReadFile(folder_ / "out.csv"), expected.str()) << table << margins;
+        }
     }
 }
 
@@ -112,6 +118,18 @@ TEST_F(TableDocumentTest, ErrorsAreWordedAsTarvexCalcWordsThem) {
               "cannot open '" + Path("none.csv") + "': No such file or directory");
     const std::string noMass = Written("no_mass.csv", "length;width;height\n1;2;3\n");
     EXPECT_EQ(LoadError(noMass), "'" + noMass + "': the header lacks the required column mass");
+    const std::string commas = Written("commas.csv", "length,width,height,mass\n1,2,3,4\n");
+    try {
+        TableDocument::Load(commas, Comma());
+        ADD_FAILURE() << "loaded";
+    } catch (const TableError& error) {
+        EXPECT_STREQ(error.what(), ("'" + commas +
+                                    "': the decimal separator ',' is also the header's delimiter "
+                                    "',', so numbers would split into columns; give another "
+                                    "separator with --decimal-separator or delimit the table "
+                                    "otherwise")
+                                       .c_str());
+    }
     const std::string zip = Written("book.csv", std::string("PK\x03\x04", 4) + "rest");
     EXPECT_EQ(LoadError(zip), "'" + zip + "': reading workbooks is not available in this build");
 
