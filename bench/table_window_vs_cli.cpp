@@ -29,13 +29,12 @@ class NoServices final : public WindowServices {
 public:
     void runSplash(QWidget*) override {}
     QDateTime now() override { return QDateTime::currentDateTime(); }
-    std::optional<QString> askSaveFileName(QWidget*, const QString&, const QString&,
-                                           const QString&, const QString&) override {
+    std::optional<QString> askSaveFileName(QWidget*, const QString&, const QString&, const QString&,
+                                           const QString&) override {
         return std::nullopt;
     }
-    std::optional<SaveChoice> askSaveFileNameAndType(QWidget*, const QString&,
-                                                     const QStringList&, int,
-                                                     const QString&) override {
+    std::optional<SaveChoice> askSaveFileNameAndType(QWidget*, const QString&, const QStringList&,
+                                                     int, const QString&) override {
         return std::nullopt;
     }
     std::optional<QString> askOpenFileName(QWidget*, const QString&, const QString&) override {

@@ -14,7 +14,8 @@
 namespace tarvex::table {
 
 struct TableLoadOptions {
-    char32_t decimalSeparator = U'.';  // for text cells and CSV fields; workbook number cells always read with '.'
+    char32_t decimalSeparator =
+        U'.';  // for text cells and CSV fields; workbook number cells always read with '.'
     Encoding encoding = Encoding::Auto;  // CSV only
     std::string sheet;                   // workbook only; empty: the first worksheet
 };

@@ -18,7 +18,8 @@ namespace tarvex::ui {
 // platform the user names in QT_QPA_PLATFORM wins: nothing is added then.
 // The table named on the command line (`tarvex FILE`, as "Open with" starts
 // the program): the first argument that is no option, or the one after
-// "--". Options the program does not know are passed over, as before.
+// "--". Options the program does not know are passed over, as before, and
+// with them the value of a Qt option such as "-style fusion".
 std::optional<std::string> TableFileArgument(std::span<const std::string> arguments);
 
 class ApplicationArguments {

@@ -85,8 +85,9 @@ std::optional<WindowServices::SaveChoice> QtWindowServices::askSaveFileNameAndTy
     const QString initial = filters.value(initialFilter);
     dialog.selectNameFilter(initial);
     dialog.setDefaultSuffix(SuffixOf(initial));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixOf(filter)); });
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixOf(filter)); });
     dialog.selectFile(initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

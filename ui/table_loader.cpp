@@ -38,8 +38,8 @@ void TableLoader::start(const QString& path, const TableLoadOptions& options) {
             return true;
         };
         try {
-            auto document = std::make_shared<TableDocument>(
-                TableDocument::Load(file, options, progress));
+            auto document =
+                std::make_shared<TableDocument>(TableDocument::Load(file, options, progress));
             post([this, document] {
                 finish();
                 document_ = std::make_unique<TableDocument>(std::move(*document));

@@ -16,10 +16,12 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -144,8 +146,12 @@ TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QW
         view_->setCurrentIndex(filter_->index(row, 0));
         toCalculation();
     });
-    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { updateActions(); });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        updateActions();
+        updateCurrentError();
+    });
+    // An edit may give the current row an error or take it away.
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateCurrentError(); });
     connect(model_, &TableModel::countsChanged, this, [this] { updateCounts(); });
     connect(model_, &TableModel::modifiedChanged, this, [this] { updateTitle(); });
     connect(loader_, &TableLoader::progressed, loadProgress_, &QProgressBar::setValue);
@@ -158,11 +164,7 @@ TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QW
     });
 
     // Room for a dozen columns, within the screen.
-    QSize size(1100, 560);
-    if (const QScreen* shown = parent != nullptr ? parent->screen() : screen()) {
-        size = size.boundedTo(shown->availableGeometry().size() * 9 / 10);
-    }
-    resize(size);
+    resize(QSize(1100, 560).boundedTo(availableArea().size()));
     updateTitle();
     updateActions();
 }
@@ -238,7 +240,11 @@ void TableWindow::createStatusBar() {
     loadProgress_->setMaximumWidth(240);
     cancelLoadButton_ = new QPushButton(QStringLiteral("Отмена"), this);
     connect(cancelLoadButton_, &QPushButton::clicked, loader_, &TableLoader::cancel);
+    // The current row's error, which a wide table may show far to the right.
+    currentError_ = new QLabel(this);
+    currentError_->setObjectName(QStringLiteral("CurrentErrorText"));
     statusBar()->addWidget(counts_);
+    statusBar()->addWidget(currentError_, 1);
     statusBar()->addWidget(loadText_);
     statusBar()->addWidget(loadProgress_);
     statusBar()->addWidget(cancelLoadButton_);
@@ -250,6 +256,7 @@ void TableWindow::showLoadingState(bool loading) {
     loadProgress_->setVisible(loading);
     cancelLoadButton_->setVisible(loading);
     counts_->setVisible(!loading);
+    currentError_->setVisible(!loading);
 }
 
 void TableWindow::open(const QString& path) {
@@ -268,6 +275,7 @@ void TableWindow::open(const QString& path) {
 bool TableWindow::isLoading() const { return loader_->running(); }
 
 void TableWindow::onLoaded() {
+    const bool shownWhileLoading = isVisible();
     std::unique_ptr<TableDocument> document = loader_->takeDocument();
     model_->setDocument(std::move(*document));
     for (int column = model_->firstMarginColumn(); column < model_->columnCount(); ++column) {
@@ -284,6 +292,15 @@ void TableWindow::onLoaded() {
             columns->resizeSection(column, kMaxColumnWidth);
         }
     }
+    // Wide enough for every column, the error last among them, where the
+    // screen allows; a window already on screen keeps its size.
+    if (!shownWhileLoading) {
+        const int wanted = columns->length() + view_->verticalHeader()->width() +
+                           view_->verticalScrollBar()->sizeHint().width() +
+                           2 * view_->frameWidth() + 2;
+        if (wanted > width()) resize(std::min(wanted, availableArea().width()), height());
+        centre();
+    }
     raise();
     activateWindow();
     view_->setFocus();
@@ -299,9 +316,22 @@ void TableWindow::onLoadFailed(const QString& message) {
 }
 
 void TableWindow::updateCounts() {
-    counts_->setText(QStringLiteral("Строк: %1, с ошибками: %2")
-                         .arg(model_->rowCount())
-                         .arg(model_->errorRowCount()));
+    // Grouped as the user's locale groups digits: "100 000".
+    const QLocale locale;
+    counts_->setText(
+        QStringLiteral("Строк: %1, с ошибками: %2")
+            .arg(locale.toString(model_->rowCount()), locale.toString(model_->errorRowCount())));
+}
+
+void TableWindow::updateCurrentError() {
+    const int row = currentRow();
+    QString text;
+    if (row >= 0 && model_->rowHasError(row)) {
+        text = QStringLiteral("Строка %1: %2")
+                   .arg(row + 1)
+                   .arg(model_->index(row, model_->errorColumn()).data().toString());
+    }
+    currentError_->setText(text);
 }
 
 void TableWindow::updateActions() {
@@ -320,6 +350,29 @@ void TableWindow::updateTitle() {
     setWindowTitle(name.isEmpty() ? QStringLiteral("Таблица ящиков")
                                   : QStringLiteral("Таблица ящиков — %1[*]").arg(name));
     setWindowModified(model_->isModified());
+}
+
+QRect TableWindow::availableArea() const {
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
+    const QScreen* shown = owner->screen();
+    if (shown == nullptr) return QRect(0, 0, 1100, 560);
+    const QRect area = shown->availableGeometry();
+    // A margin of a twentieth all round, for the frame and the desktop's panels.
+    return area.adjusted(area.width() / 20, area.height() / 20, -area.width() / 20,
+                         -area.height() / 20);
+}
+
+void TableWindow::centre() {
+    const QRect area = availableArea();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+void TableWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!centred_) {
+        centred_ = true;
+        centre();
+    }
 }
 
 int TableWindow::currentRow() const {
@@ -444,8 +497,8 @@ void TableWindow::saveReports() {
     tarvex::RowReportWriter writer(tarvex::OpenReportFolder(folder->toStdString()));
 
     const int total = static_cast<int>(good.size());
-    QProgressDialog progress(QStringLiteral("Сохранение отчетов PDF…"), QStringLiteral("Отмена"),
-                             0, total, this);
+    QProgressDialog progress(QStringLiteral("Сохранение отчетов PDF…"), QStringLiteral("Отмена"), 0,
+                             total, this);
     progress.setObjectName(QStringLiteral("ReportsProgress"));
     progress.setWindowTitle(QStringLiteral("Отчеты PDF"));
     // No other window may change the table while its rows are written.
@@ -464,8 +517,9 @@ void TableWindow::saveReports() {
                           ? QStringLiteral("Отчеты PDF сохранены в папку\n%1\n\nОтчетов: %2.")
                                 .arg(where)
                                 .arg(written)
-                          : QStringLiteral("Сохранение отчетов прервано. В папку\n%1\nсохранено "
-                                           "отчетов: %2 из %3.")
+                          : QStringLiteral(
+                                "Сохранение отчетов прервано. В папку\n%1\nсохранено "
+                                "отчетов: %2 из %3.")
                                 .arg(where)
                                 .arg(written)
                                 .arg(total);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 
 #include "engine/calc_types.h"
@@ -63,6 +64,7 @@ public:
     QAction* reportsAction() const { return reportsAction_; }
     QProgressBar* loadProgress() const { return loadProgress_; }
     QLabel* countsText() const { return counts_; }
+    QLabel* currentErrorText() const { return currentError_; }
 
     // "В окно расчета": the current row into the main window's inputs.
     void toCalculation();
@@ -85,6 +87,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Placed in the middle of the screen when first shown.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createActions();
@@ -93,11 +97,15 @@ private:
     void onLoadFailed(const QString& message);
     void showLoadingState(bool loading);
     void updateCounts();
+    void updateCurrentError();
     void updateActions();
     void updateTitle();
     // The source row of the current cell, -1 without one.
     int currentRow() const;
     void showError(const QString& message);
+    // The part of the screen the window may take.
+    QRect availableArea() const;
+    void centre();
 
     WindowServices& services_;
     char32_t decimalSeparator_;
@@ -117,4 +125,6 @@ private:
     QProgressBar* loadProgress_ = nullptr;
     QPushButton* cancelLoadButton_ = nullptr;
     QLabel* counts_ = nullptr;
+    QLabel* currentError_ = nullptr;
+    bool centred_ = false;
 };

@@ -66,9 +66,10 @@ protected:
 
 TEST_F(TableDocumentTest, SavesWhatTarvexCalcWritesForTheSameTable) {
     // A byte that is not UTF-8 in a table read as UTF-8: that row's error, the byte shown.
-    const std::string broken = "name;length;width;height;mass\nbad \xFF;300;200;100;3\nok;1;1;1;1\n";
-    for (const auto& [table, encoding] : {std::pair{kTricky, Encoding::Auto},
-                                          std::pair{broken, Encoding::Utf8}}) {
+    const std::string broken =
+        "name;length;width;height;mass\nbad \xFF;300;200;100;3\nok;1;1;1;1\n";
+    for (const auto& [table, encoding] :
+         {std::pair{kTricky, Encoding::Auto}, std::pair{broken, Encoding::Utf8}}) {
         for (const bool margins : {false, true}) {
             std::istringstream in("\xEF\xBB\xBF" + table);
             std::ostringstream expected;
@@ -88,8 +89,7 @@ TEST_F(TableDocumentTest, SavesWhatTarvexCalcWritesForTheSameTable) {
 }
 
 TEST_F(TableDocumentTest, EditsRecalculateAndRowsKeepTheirPlaces) {
-    TableDocument document =
-        TableDocument::Load(Written("in.csv", kTricky), Comma());
+    TableDocument document = TableDocument::Load(Written("in.csv", kTricky), Comma());
     EXPECT_EQ(document.outcome(1).error, "'' is not a valid floating point value");
     document.SetField(1, 3, "100");
     document.SetField(1, 4, "3");

@@ -33,13 +33,13 @@ public:
     };
 
     // Scripted answers.
-    std::optional<QString> saveFileName;  // nullopt: the user cancels
+    std::optional<QString> saveFileName;   // nullopt: the user cancels
     std::optional<SaveChoice> saveChoice;  // nullopt: the user cancels
     std::optional<QString> openFileName;   // nullopt: the user cancels
     std::optional<QString> folder;         // nullopt: the user cancels
     UnsavedChoice unsavedChoice = UnsavedChoice::Cancel;
-    std::optional<QString> clipboard;     // nullopt: no text on the clipboard
-    bool openFileSucceeds = true;         // false: the desktop starts no viewer
+    std::optional<QString> clipboard;  // nullopt: no text on the clipboard
+    bool openFileSucceeds = true;      // false: the desktop starts no viewer
     QDateTime fixedNow{QDate(2024, 1, 31), QTime(14, 23, 5)};
 
     // Called inside runDialog instead of showing the dialog: lets a test look

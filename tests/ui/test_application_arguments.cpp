@@ -41,6 +41,10 @@ private slots:
         QTest::newRow("a file") << QStringList{"boxes.csv"} << "boxes.csv";
         QTest::newRow("options passed over")
             << QStringList{"--unknown", "-x", "книга.xlsx"} << "книга.xlsx";
+        QTest::newRow("a Qt option's value is no table")
+            << QStringList{"-style", "windows", "--unknown-option"} << QString();
+        QTest::newRow("after a Qt option's value")
+            << QStringList{"-platform", "xcb", "boxes.csv"} << "boxes.csv";
         QTest::newRow("the first of two") << QStringList{"a.csv", "b.csv"} << "a.csv";
         QTest::newRow("after --, a dash too") << QStringList{"--", "-a.csv"} << "-a.csv";
         QTest::newRow("standard input is no table") << QStringList{"-"} << QString();

@@ -135,18 +135,18 @@ private slots:
                                       "cutouts",
                                       "product_load",
                                       "humid",
-                                      "Усилие, Н",
-                                      "Масса груза, кг",
-                                      "Торцевое сжатие, кН/м",
-                                      "Продавливание, МПа",
-                                      "Разрыв, кН/м",
+                                      "Усилие,\nН",
+                                      "Масса груза,\nкг",
+                                      "Торцевое\nсжатие, кН/м",
+                                      "Продавливание,\nМПа",
+                                      "Разрыв,\nкН/м",
                                       "Марка",
                                       "Ошибка",
-                                      "Наибольший штабель, шт",
-                                      "Наибольшая масса брутто, кг",
-                                      "Запас по продавливанию",
-                                      "Запас по разрыву",
-                                      "Запас по торцевому сжатию"}));
+                                      "Наибольший\nштабель, шт",
+                                      "Наибольшая масса\nбрутто, кг",
+                                      "Запас по\nпродавливанию",
+                                      "Запас по\nразрыву",
+                                      "Запас по торцевому\nсжатию"}));
         // The margins wait until they are switched on.
         QVERIFY(table_->view()->isColumnHidden(kError + 1));
         QVERIFY(!table_->view()->isColumnHidden(kError));
@@ -211,12 +211,17 @@ private slots:
         QTest::addColumn<QString>("force");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("counts");
-        QTest::newRow("a heavier box") << 0 << kMass << "4" << "823,2" << ""
-                                      << "Строк: 15, с ошибками: 7";
-        QTest::newRow("a good row broken")
-            << 0 << kWidth << "abc" << "" << "'abc' is not a valid floating point value"
-            << "Строк: 15, с ошибками: 8";
-        QTest::newRow("the point made a comma") << 8 << kLength << "312,5" << "617,4" << ""
+        QTest::newRow("a heavier box") << 0 << kMass << "4"
+                                       << "823,2"
+                                       << ""
+                                       << "Строк: 15, с ошибками: 7";
+        QTest::newRow("a good row broken") << 0 << kWidth << "abc"
+                                           << ""
+                                           << "'abc' is not a valid floating point value"
+                                           << "Строк: 15, с ошибками: 8";
+        QTest::newRow("the point made a comma") << 8 << kLength << "312,5"
+                                                << "617,4"
+                                                << ""
                                                 << "Строк: 15, с ошибками: 6";
     }
 
@@ -234,6 +239,11 @@ private slots:
         QCOMPARE(cell(row, kError), error);
         QCOMPARE(table_->countsText()->text(), counts);
         QVERIFY(table_->isWindowModified());
+        // The status bar tells the current row's error.
+        selectRow(row);
+        QCOMPARE(
+            table_->currentErrorText()->text(),
+            error.isEmpty() ? QString() : QStringLiteral("Строка %1: %2").arg(row + 1).arg(error));
     }
 
     void typingIntoACellEditsIt() {
@@ -431,8 +441,7 @@ private slots:
         QCOMPARE(names.size(), 8);
         QCOMPARE(names, QDir(cliFolder).entryList(QDir::Files, QDir::Name));
         for (const QString& name : names) {
-            QVERIFY2(ReadAll(QDir(folder).filePath(name)).startsWith("%PDF-1.4"),
-                     qPrintable(name));
+            QVERIFY2(ReadAll(QDir(folder).filePath(name)).startsWith("%PDF-1.4"), qPrintable(name));
         }
     }
 
