@@ -10,9 +10,20 @@ namespace {
 // here, but their values are no table either.
 bool TakesValue(const std::string& option) {
     static const std::set<std::string> kOptions = {
-        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
-        "-geometry", "-qwindowicon",        "-qwindowtitle",  "-title",  "-display",
-        "-name",     "-session",            "-style",         "-stylesheet",
+        "-platform",
+        "-platformpluginpath",
+        "-platformtheme",
+        "-plugin",
+        "-qwindowgeometry",
+        "-geometry",
+        "-qwindowicon",
+        "-qwindowtitle",
+        "-title",
+        "-display",
+        "-name",
+        "-session",
+        "-style",
+        "-stylesheet",
     };
     return kOptions.contains(option);
 }

@@ -54,7 +54,7 @@ void MainWindow::enterBox(const BoxEntry& box) {
     humidityBox_->setChecked(box.humid);
     applyHumidityRule();
     // In front, so that the results (or the error box) are seen.
-    showNormal();
+    if (isMinimized()) showNormal();
     raise();
     activateWindow();
     calculate();

@@ -106,6 +106,7 @@ TableModel::~TableModel() = default;
 void TableModel::setDocument(TableDocument document) {
     beginResetModel();
     document_ = std::make_unique<TableDocument>(std::move(document));
+    separator_ = tarvex::EncodeUtf8(document_->decimalSeparator());
     margins_.clear();
     margins_.resize(document_->rowCount());
     errorRows_ = 0;
@@ -294,9 +295,8 @@ bool TableModel::removeRows(int row, int count, const QModelIndex& parent) {
 }
 
 bool TableModel::lessThan(int leftRow, int rightRow, int column) const {
-    const std::string separator = tarvex::EncodeUtf8(document_->decimalSeparator());
-    const SortKey left = KeyOf(cellText(leftRow, column), separator);
-    const SortKey right = KeyOf(cellText(rightRow, column), separator);
+    const SortKey left = KeyOf(cellText(leftRow, column), separator_);
+    const SortKey right = KeyOf(cellText(rightRow, column), separator_);
     if (left.kind != right.kind) return left.kind < right.kind;
     if (left.kind == SortKey::Number) return left.number < right.number;
     return left.text < right.text;

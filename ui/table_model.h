@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +70,7 @@ private:
     void rowChanged(int row, bool hadError);
 
     std::unique_ptr<tarvex::table::TableDocument> document_;
+    std::string separator_;  // the decimal separator in UTF-8, for sorting
     // Worked out when first asked for; cleared when the row changes.
     mutable std::vector<std::unique_ptr<tarvex::table::RowMarginTexts>> margins_;
     int errorRows_ = 0;
