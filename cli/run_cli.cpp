@@ -1,43 +1,50 @@
 #include "cli/run_cli.h"
 
+#include <cctype>
 #include <cerrno>
 #include <fstream>
+#include <sstream>
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "app_info.h"
 #include "table/columns.h"
 #include "table/csv_reader.h"
+#include "table/csv_rows.h"
+#include "table/output_file.h"
 #include "table/row_processor.h"
+#include "table/table_document.h"
+#include "table/table_input.h"
 #include "table/text_encoding.h"
-#include "platform/utf8_path.h"
+#include "table/workbook_writer.h"
 
 namespace tarvex::cli {
 
-using table::CsvError;
-using table::CsvReadError;
+using table::CsvRowSink;
 using table::DecodeSingleCharacter;
 using table::Encoding;
 using table::EscapeForMessage;
-using table::HeaderError;
 using table::IsUsableDecimalSeparator;
 using table::LocaleSeparator;
 using table::OutputError;
+using table::OutputFile;
 using table::ParseEncodingName;
 using table::ProcessOptions;
 using table::ProcessSummary;
+using table::ProcessTable;
 using table::RowOutcome;
 using table::RowReporter;
 using table::RowReporterFactory;
-using table::SeparatorError;
+using table::RowSink;
+using table::TableError;
+using table::TableInput;
+using table::WorkbookRowSink;
 
 namespace {
 
-enum class Option { Help, Version, Separator, ReportDir, Encoding, Strict, Margins };
+enum class Option { Help, Version, Separator, ReportDir, Encoding, Strict, Margins, Output, Sheet };
 
 struct OptionEntry {
     std::string_view name;  // the long name, without "--"
@@ -53,6 +60,8 @@ constexpr OptionEntry kOptions[] = {
     {"encoding", Option::Encoding, true},
     {"strict", Option::Strict, false},
     {"margins", Option::Margins, false},
+    {"output", Option::Output, true},
+    {"sheet", Option::Sheet, true},
 };
 
 // The option a long name stands for: the name itself or, as the usual
@@ -76,6 +85,8 @@ std::string ValueHint(Option option) {
             return "--decimal-separator needs one character, for example --decimal-separator=,";
         case Option::ReportDir:
             return "--report-dir needs a folder, for example --report-dir=reports";
+        case Option::Output: return "--output needs a file, for example --output=boxes.xlsx";
+        case Option::Sheet: return "--sheet needs the name of a sheet, for example --sheet=Лист1";
         default: return "--encoding needs one of auto, utf-8, windows-1251, utf-16";
     }
 }
@@ -103,6 +114,14 @@ void Apply(Arguments& result, Option option, const std::string& value) {
         case Option::ReportDir:
             if (value.empty()) throw UsageError(ValueHint(Option::ReportDir));
             result.reportDir = value;
+            break;
+        case Option::Output:
+            if (value.empty()) throw UsageError(ValueHint(Option::Output));
+            result.output = value;
+            break;
+        case Option::Sheet:
+            if (value.empty()) throw UsageError(ValueHint(Option::Sheet));
+            result.sheet = value;
             break;
         case Option::Encoding: {
             const std::optional<Encoding> encoding = ParseEncodingName(value);
@@ -218,14 +237,28 @@ std::string_view UsageText() {
            "delimiter; 3 with --strict when some row has an error.\n";
 }
 
-std::string RowErrorSummary(const ProcessSummary& summary) {
+// A workbook's rows are told by their row number in the sheet, a CSV's by
+// the line they begin on.
+std::string RowErrorSummary(const ProcessSummary& summary, bool workbook) {
     const std::string rows = std::to_string(summary.rows) + (summary.rows == 1 ? " row" : " rows");
-    const std::string line = std::to_string(summary.firstFailedLine);
+    const std::string where =
+        (workbook ? "in sheet row " : "on line ") + std::to_string(summary.firstFailedLine);
     if (summary.failedRows == 1) {
-        return "1 of " + rows + " has an error; it is on line " + line;
+        return "1 of " + rows + " has an error; it is " + where;
     }
-    return std::to_string(summary.failedRows) + " of " + rows +
-           " have errors; the first is on line " + line;
+    return std::to_string(summary.failedRows) + " of " + rows + " have errors; the first is " +
+           where;
+}
+
+// Whether --output names a workbook: a name ending in .xlsx, in any case.
+bool IsWorkbookName(std::string_view name) {
+    constexpr std::string_view kExtension = ".xlsx";
+    if (name.size() < kExtension.size()) return false;
+    const std::string_view end = name.substr(name.size() - kExtension.size());
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(end[i])) != kExtension[i]) return false;
+    }
+    return true;
 }
 
 int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale,
@@ -271,26 +304,20 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
         }
     }
 
+    table::TableLoadOptions loadOptions;
+    loadOptions.decimalSeparator = options.decimalSeparator;
+    loadOptions.encoding = arguments.encoding;
+    loadOptions.sheet = arguments.sheet;
     const bool fromStandardInput = arguments.file.empty() || arguments.file == "-";
-    const std::string inputName = fromStandardInput ? "standard input" : "'" + arguments.file + "'";
-    std::ifstream file;
-    if (!fromStandardInput) {
-        // A folder opens on POSIX systems and fails at the first read, while
-        // Windows refuses to open it: the same message on both.
-        std::error_code ignored;
-        if (std::filesystem::is_directory(platform::PathFromUtf8(arguments.file), ignored)) {
-            return fail("cannot read " + inputName + ": " +
-                        std::generic_category().message(EISDIR));
-        }
-        errno = 0;
-        file.open(platform::PathFromUtf8(arguments.file), std::ios::binary);
-        if (!file.is_open()) {
-            const int code = errno;
-            return fail("cannot open " + inputName + ": " +
-                        (code != 0 ? std::generic_category().message(code) : "open failed"));
-        }
+    std::optional<TableInput> input;
+    try {
+        input.emplace(fromStandardInput
+                          ? TableInput::FromStream(standardInput, "standard input", loadOptions,
+                                                   &standardError)
+                          : TableInput::Open(arguments.file, loadOptions, &standardError));
+    } catch (const TableError& error) {
+        return fail(error.what());
     }
-    std::istream& in = fromStandardInput ? standardInput : file;
 
     // Made only on request: without --report-dir no drawing machinery starts.
     // An unusable folder stops the run before any row is read.
@@ -305,22 +332,40 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
         options.onRow = [&reporter](const RowOutcome& outcome) { reporter->Report(outcome); };
     }
 
+    // The output: a workbook or a CSV file put in place only when whole, or
+    // standard output. A workbook's rows reach standard output only once the
+    // whole sheet has been read, so that a fault found late writes nothing.
+    std::unique_ptr<OutputFile> outputFile;
+    std::ostringstream held;
+    std::unique_ptr<std::ostream> fileStream;
+    std::unique_ptr<RowSink> sink;
     ProcessSummary summary;
     try {
-        summary = ProcessCsv(in, standardOutput, options);
-    } catch (const CsvReadError& error) {
-        return fail("cannot read " + inputName + ": " + error.what());
-    } catch (const CsvError& error) {
-        return fail(inputName + ": " + error.what());
-    } catch (const HeaderError& error) {
-        return fail(inputName + ": " + error.what());
-    } catch (const SeparatorError& error) {
-        return fail(inputName + ": " + error.what());
+        if (arguments.output && IsWorkbookName(*arguments.output)) {
+            sink = std::make_unique<WorkbookRowSink>(*arguments.output, std::string(),
+                                                     options.decimalSeparator);
+        } else if (arguments.output) {
+            outputFile = std::make_unique<OutputFile>(*arguments.output);
+            fileStream = std::make_unique<std::ostream>(outputFile.get());
+            sink = std::make_unique<CsvRowSink>(*fileStream);
+        } else {
+            sink = std::make_unique<CsvRowSink>(input->isWorkbook() ? held : standardOutput);
+        }
+        summary = ProcessTable(input->source(), *sink, options);
+        if (outputFile) outputFile->Commit();
+        if (!arguments.output && input->isWorkbook()) {
+            standardOutput << held.view();
+            standardOutput.flush();
+            if (!standardOutput) throw OutputError("cannot write the output");
+        }
     } catch (const OutputError& error) {
+        if (outputFile && !outputFile->message().empty()) return fail(outputFile->message());
         return fail(error.what());
+    } catch (const std::exception& error) {
+        return fail(input->Message(error));
     }
     if (summary.failedRows > 0) {
-        tell(RowErrorSummary(summary));
+        tell(RowErrorSummary(summary, input->isWorkbook()));
         if (arguments.strict) return kExitRowErrors;
     }
     return reporter && reporter->failed() ? kExitReportFailed : kExitDone;

@@ -31,11 +31,13 @@ struct Arguments {
     bool help = false;
     bool version = false;
     bool strict = false;   // rows with errors make exit status 3
-    bool margins = false;  // --margins: max_stack and max_mass after error
+    bool margins = false;  // --margins: max_stack, max_mass and the three margins after error
     table::Encoding encoding = table::Encoding::Auto;
     std::optional<char32_t> decimalSeparator;
     std::string file;                      // empty or "-": standard input
     std::optional<std::string> reportDir;  // --report-dir: one PDF per good row
+    std::optional<std::string> output;     // --output: the file written in place of standard output
+    std::string sheet;                     // --sheet: the workbook's sheet; empty: the first
 };
 
 // `args` without the program name: an option's value

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -62,5 +63,24 @@ private:
 // followed. Throws FileError.
 void ReplaceFileAtomically(const Folder& folder, std::string_view name,
                            std::initializer_list<std::span<const std::uint8_t>> parts);
+
+// The same, for content made piece by piece: the pieces go to a new temporary
+// file beside `name` as they come, and Commit puts it in place of `name` in
+// one step. Destroyed without Commit (a failure on the way), it leaves the old
+// file untouched and no temporary file behind. Throws FileError.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter(const Folder& folder, std::string_view name);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void Write(std::span<const std::uint8_t> bytes);
+    void Commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace tarvex::platform

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/atomic_file.h"
 #include "platform/temporary_name.h"
@@ -148,5 +149,25 @@ void ReplaceFileAtomically(const Folder& folder, std::string_view name,
     WriteGathered(file.fd(), parts);
     file.Commit(target);
 }
+
+struct AtomicFileWriter::State {
+    State(const Folder& folder, std::string_view name) : target(name) {
+        CheckExisting(FolderFd(folder), target);
+        file.emplace(FolderFd(folder), target);
+    }
+    std::string target;
+    std::optional<TemporaryFile> file;
+};
+
+AtomicFileWriter::AtomicFileWriter(const Folder& folder, std::string_view name)
+    : state_(std::make_unique<State>(folder, name)) {}
+
+AtomicFileWriter::~AtomicFileWriter() = default;
+
+void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
+    WriteGathered(state_->file->fd(), {bytes});
+}
+
+void AtomicFileWriter::Commit() { state_->file->Commit(state_->target); }
 
 }  // namespace tarvex::platform

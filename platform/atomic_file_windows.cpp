@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
 
 #include "platform/atomic_file.h"
 #include "platform/temporary_name.h"
@@ -180,5 +181,23 @@ void ReplaceFileAtomically(const Folder& folder, std::string_view name,
     for (const auto part : parts) file.Write(part);
     file.Commit(target);
 }
+
+struct AtomicFileWriter::State {
+    State(const Folder& folder, std::string_view name) : target(Child(folder, name)) {
+        CheckExisting(target);
+        file.emplace(folder, name);
+    }
+    std::wstring target;
+    std::optional<TemporaryFile> file;
+};
+
+AtomicFileWriter::AtomicFileWriter(const Folder& folder, std::string_view name)
+    : state_(std::make_unique<State>(folder, name)) {}
+
+AtomicFileWriter::~AtomicFileWriter() = default;
+
+void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) { state_->file->Write(bytes); }
+
+void AtomicFileWriter::Commit() { state_->file->Commit(state_->target); }
 
 }  // namespace tarvex::platform

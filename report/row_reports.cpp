@@ -101,13 +101,7 @@ ReportPageContent RowReportContent(const table::RowOutcome& outcome,
     content.productLoadChecked = outcome.input.productBearsLoad;
     content.humidityChecked = outcome.input.humidStorage;
     content.boardTypeText = BoardTypeName(outcome.input.boardType);
-    const CalcResult& result = outcome.result;
-    content.compressionForceText = result.compressionForceText;
-    content.stackMassText = result.stackMassText;
-    content.edgeCrushText = result.edgeCrushText;
-    content.burstText = result.burstText;
-    content.tearText = result.tearText;
-    content.gradeText = result.gradeText;
+    content.results = static_cast<const ResultTexts&>(outcome.result);
     content.dateTimeText = ReportDateTimeText(now, locale).toStdString();
     return content;
 }

@@ -72,18 +72,6 @@ std::string_view ColumnMap::Text(const std::vector<std::string>& fields, Column 
     return fields[index];
 }
 
-std::optional<int> ParseStack(std::string_view text) {
-    text = TrimSpaces(text);
-    if (text.empty()) return kDefaultStack;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > kMaxStack) return std::nullopt;
-    }
-    return value;
-}
-
 std::optional<BoardType> ParseBoard(std::string_view text) {
     text = TrimSpaces(text);
     if (text.empty()) return BoardType::ThreeLayer;

@@ -1,15 +1,18 @@
 #include "table/row_processor.h"
 
+#include <cstdint>
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
-#include "table/csv_reader.h"
-#include "table/csv_writer.h"
+#include "table/csv_rows.h"
+#include "table/margin_texts.h"
 #include "table/decimal_separator.h"
 #include "engine/calculate.h"
 #include "engine/grade_assessment.h"
+#include "engine/stack_count.h"
 #include "engine/utf8.h"
 
 namespace tarvex::table {
@@ -33,10 +36,13 @@ std::string ReadOptionFields(const std::vector<std::string>& fields, const Colum
                              BoxInput& input) {
     std::string error;
     const std::string_view stack = columns.Text(fields, Column::Stack);
-    if (const std::optional<int> value = ParseStack(stack)) {
+    // A blank field, or no stack column, gives the default.
+    if (const std::optional<std::int32_t> value = ParseStackCount(stack, kDefaultStackCount)) {
         input.stackCount = *value;
     } else {
-        error = InvalidValueMessage(stack, Column::Stack, "a whole number from 0 to 100");
+        error = InvalidValueMessage(stack, Column::Stack,
+                                    "a whole number from " + std::to_string(kMinStackCount) +
+                                        " to " + std::to_string(kMaxStackCount));
     }
     const std::string_view board = columns.Text(fields, Column::Board);
     if (const std::optional<BoardType> value = ParseBoard(board)) {
@@ -57,30 +63,41 @@ std::string ReadOptionFields(const std::vector<std::string>& fields, const Colum
     return error;
 }
 
-std::string InvalidRowMessage(Encoding encoding) {
-    if (encoding == Encoding::Utf8)
-        return "the row is not valid UTF-8; try --encoding=windows-1251";
-    return "the row is not valid " + std::string(EncodingName(encoding));
-}
-
 std::string CharacterText(char32_t c) { return EscapeForMessage(EncodeUtf8(c)); }
 
-// Refuses a separator that would split the numbers into columns, or that the
-// output could not carry.
-void CheckSeparator(char32_t separator, char delimiter, Encoding encoding) {
-    if (separator == static_cast<unsigned char>(delimiter)) {
+}  // namespace
+
+void CheckDecimalSeparator(char32_t separator, const RowSource* source, const RowSink& sink) {
+    const std::optional<char> input = source ? source->delimiter() : std::nullopt;
+    const std::optional<char> output = sink.delimiter();
+    if (input && separator == static_cast<unsigned char>(*input)) {
         const std::string text = CharacterText(separator);
         throw SeparatorError("the decimal separator '" + text +
                              "' is also the header's delimiter '" + text +
                              "', so numbers would split into columns; give another "
                              "separator with --decimal-separator or delimit the table otherwise");
     }
-    if (!CanEncode(separator, encoding)) {
+    if (output && separator == static_cast<unsigned char>(*output)) {
+        const std::string text = CharacterText(separator);
+        throw SeparatorError("the decimal separator '" + text + "' is also the delimiter '" + text +
+                             "' of the CSV output, so numbers would split into columns; give "
+                             "another separator with --decimal-separator");
+    }
+    if (const std::optional<Encoding> encoding = source ? source->encoding() : std::nullopt;
+        encoding && !CanEncode(separator, *encoding)) {
         throw SeparatorError("the decimal separator '" + CharacterText(separator) +
-                             "' cannot be written in " + std::string(EncodingName(encoding)) +
+                             "' cannot be written in " + std::string(EncodingName(*encoding)) +
                              ", the encoding of the input");
     }
+    if (const std::optional<Encoding> encoding = sink.encoding();
+        encoding && !CanEncode(separator, *encoding)) {
+        throw SeparatorError("the decimal separator '" + CharacterText(separator) +
+                             "' cannot be written in " + std::string(EncodingName(*encoding)) +
+                             ", the encoding of the output");
+    }
 }
+
+namespace {
 
 // Empties the record for the next row. Copying from an empty text keeps each
 // text's buffer, so a steady run allocates nothing for them.
@@ -89,44 +106,37 @@ void ResetResult(CalcResult& result) {
     result = kFresh;
 }
 
-// One data row on its way through: read, then calculated and formatted.
-struct RowSlot {
-    std::vector<std::string> fields;
-    std::size_t fieldCount = 0;
-    bool extraText = false;
-    bool unterminated = false;
-    bool undecodable = false;
-    RowOutcome outcome;
-};
-
-// Calculates rows and writes each one's output line.
+// Calculates rows and hands each one to the sink.
 class RowFormatter {
 public:
-    RowFormatter(CsvWriter& writer, const std::vector<std::string>& header,
-                 const ColumnMap& columns, Encoding encoding, char32_t separator, bool margins)
+    RowFormatter(RowSink& sink, const RowSource& source, const std::vector<std::string>& header,
+                 const ColumnMap& columns, char32_t separator, bool margins)
         : header_(header),
           columns_(columns),
-          encoding_(encoding),
+          source_(source),
           separator_(separator),
           margins_(margins),
-          writer_(writer) {}
+          sink_(sink) {}
 
-    void Process(RowSlot& slot) {
-        RowOutcome& outcome = slot.outcome;
+    void Process(TableRow& row) {
+        SourceRow& slot = row.source;
+        RowOutcome& outcome = row.outcome;
         outcome.header = &header_;
         outcome.fields = &slot.fields;
+        outcome.decimalSeparator = separator_;
         if (slot.undecodable) {
             // Shown, not passed on: the bytes that do not decode become \xNN.
             for (std::string& field : slot.fields) {
                 if (!IsValidUtf8(field)) field = EscapeInvalidBytes(field);
             }
-            SetError(outcome, InvalidRowMessage(encoding_));
+            SetError(outcome, source_.UndecodableMessage());
         } else if (slot.extraText) {
             // Extra fields that are all empty or blank are the trailing
             // delimiters some programs write; anything else in them would
             // shift the result columns.
-            SetError(outcome, "the row has " + std::to_string(slot.fieldCount) +
-                                  " fields but the header has " + std::to_string(header_.size()));
+            SetError(outcome, "the row has " + std::to_string(slot.fieldCount) + " " +
+                                  std::string(source_.FieldNoun()) + " but the header has " +
+                                  std::to_string(header_.size()));
         } else if (slot.unterminated) {
             SetError(outcome, "the row ends inside a quoted field");
         } else {
@@ -135,30 +145,11 @@ public:
                 outcome.error = EscapeForMessage(outcome.error);
             }
         }
-        for (const std::string& field : slot.fields) writer_.Field(field);
-        const CalcResult& r = outcome.result;
-        for (std::string CalcResult::*text : kResultTexts) writer_.Field(r.*text);
-        writer_.Field(outcome.error);
-        if (margins_) WriteMargins(outcome);
-        writer_.EndRecord();
+        if (margins_) row.margins = MarginTextsOf(outcome);
+        sink_.Row(slot, outcome, row.margins);
     }
 
 private:
-    // Empty unless the row names a grade.
-    void WriteMargins(const RowOutcome& outcome) {
-        if (!outcome.error.empty() || outcome.result.gradeIndex == 0) {
-            writer_.Field({});
-            writer_.Field({});
-            return;
-        }
-        const GradeAssessment reported =
-            AssessGrade(outcome.input, outcome.result, outcome.result.gradeIndex);
-        // The reported grade reaches everything at the row's own stack count,
-        // so both limits exist.
-        writer_.Field(reported.maxStackCount ? std::to_string(*reported.maxStackCount) : "");
-        writer_.Field(MassLimitText(reported.maxMass, separator_));
-    }
-
     static void SetError(RowOutcome& outcome, std::string message) {
         outcome.inputRead = false;
         outcome.input = BoxInput{};
@@ -168,10 +159,10 @@ private:
 
     const std::vector<std::string>& header_;
     const ColumnMap& columns_;
-    Encoding encoding_;
+    const RowSource& source_;
     char32_t separator_;
     bool margins_;
-    CsvWriter& writer_;
+    RowSink& sink_;
 };
 
 // Rows are read, calculated and written in batches: each step's code stays
@@ -180,7 +171,7 @@ private:
 constexpr std::size_t kBatchRows = 256;
 
 struct Batch {
-    std::vector<RowSlot> rows;  // slots are reused from batch to batch
+    std::vector<TableRow> rows;  // slots are reused from batch to batch
     std::size_t count = 0;
 };
 
@@ -219,36 +210,13 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
     }
 }
 
-ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOptions& options) {
-    CsvReader reader(in, options.encoding);
+ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptions& options) {
     std::vector<std::string> header;
-    if (!reader.ReadHeader(header)) {
-        throw HeaderError("the input is empty; a header line with the column names is expected");
-    }
-    const Encoding encoding = reader.encoding();
-    if (reader.guessedWindows1251() && options.notices != nullptr) {
-        *options.notices << "tarvex-calc: reading the input as Windows-1251\n";
-        options.notices->flush();
-    }
-    CheckSeparator(options.decimalSeparator, reader.delimiter(), encoding);
-    for (std::string& name : header) {
-        if (!IsValidUtf8(name)) name = EscapeInvalidBytes(name);
-    }
+    if (!source.ReadHeader(header)) throw HeaderError(source.EmptyMessage());
+    sink.Open(source);
+    CheckDecimalSeparator(options.decimalSeparator, &source, sink);
     const ColumnMap columns = ColumnMap::FromHeader(header);
-
-    CsvWriter writer(out, reader.delimiter(), encoding);
-    // Keep the mark when the input had it: spreadsheets need it to tell the
-    // encoding. UTF-16 always gets one, as it cannot be read without.
-    if (reader.hadByteOrderMark() || encoding == Encoding::Utf16Le ||
-        encoding == Encoding::Utf16Be) {
-        writer.ByteOrderMark();
-    }
-    for (const std::string& name : header) writer.Field(name);
-    for (const char* name : kResultColumns) writer.Field(name);
-    if (options.margins) {
-        for (const char* name : kMarginColumns) writer.Field(name);
-    }
-    writer.EndRecord();
+    sink.Header(header, options.margins);
 
     ProcessSummary summary;
     std::size_t rowsRead = 0;
@@ -262,19 +230,15 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
         batch.count = 0;
         try {
             while (batch.count < kBatchRows) {
-                if (batch.count > 0 && reader.inputDrained()) return;
+                if (batch.count > 0 && source.inputDrained()) return;
                 if (batch.count == batch.rows.size()) batch.rows.emplace_back();
-                RowSlot& slot = batch.rows[batch.count];
-                if (!reader.ReadRecord(slot.fields, header.size())) {
+                TableRow& row = batch.rows[batch.count];
+                if (!source.ReadRow(row.source, header.size())) {
                     ended = true;
                     return;
                 }
-                slot.fieldCount = reader.fieldCount();
-                slot.extraText = reader.extraText();
-                slot.unterminated = reader.recordUnterminated();
-                slot.undecodable = reader.recordUndecodable();
-                slot.outcome.rowNumber = ++rowsRead;
-                slot.outcome.lineNumber = reader.recordLine();
+                row.outcome.rowNumber = ++rowsRead;
+                row.outcome.lineNumber = row.source.line;
                 ++batch.count;
             }
         } catch (...) {
@@ -284,29 +248,39 @@ ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOpti
         }
     };
 
-    RowFormatter formatter(writer, header, columns, encoding, options.decimalSeparator,
+    RowFormatter formatter(sink, source, header, columns, options.decimalSeparator,
                            options.margins);
     Batch batch;
     while (!ended) {
         // Hand over what is written before a read that may wait for input, so a
         // pipe sees each result as soon as its row has arrived.
-        if (reader.inputDrained() && !writer.Flush()) throw OutputError("cannot write the output");
+        if (source.inputDrained() && !sink.Flush()) throw OutputError("cannot write the output");
         fill(batch);
         for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i]);
         for (std::size_t i = 0; i < batch.count; ++i) {
-            const RowSlot& slot = batch.rows[i];
+            const RowOutcome& outcome = batch.rows[i].outcome;
             ++summary.rows;
-            if (!slot.outcome.error.empty() && summary.failedRows++ == 0) {
-                summary.firstFailedLine = slot.outcome.lineNumber;
+            if (!outcome.error.empty() && summary.failedRows++ == 0) {
+                summary.firstFailedLine = outcome.lineNumber;
             }
-            if (options.onRow) options.onRow(slot.outcome);
+            if (options.onRow) options.onRow(outcome);
         }
-        if (!out) throw OutputError("cannot write the output");
+        if (sink.failed()) throw OutputError("cannot write the output");
     }
-    const bool written = writer.Flush();
-    if (readFailure) std::rethrow_exception(readFailure);
-    if (!written) throw OutputError("cannot write the output");
+    if (readFailure) {
+        // What was read before the failure is still handed on where the sink
+        // streams; a file sink writes nothing.
+        sink.Flush();
+        std::rethrow_exception(readFailure);
+    }
+    sink.Finish();
     return summary;
+}
+
+ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOptions& options) {
+    CsvRowSource source(in, options.encoding, options.notices);
+    CsvRowSink sink(out);
+    return ProcessTable(source, sink, options);
 }
 
 }  // namespace tarvex::table

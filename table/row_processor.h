@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "table/columns.h"
+#include "table/row_sink.h"
+#include "table/row_source.h"
+#include "table/table_row.h"
 #include "table/text_encoding.h"
 #include "engine/calc_types.h"
 
@@ -27,22 +30,10 @@ inline constexpr const char* kResultColumns[] = {
 };
 
 // With --margins, after those: the largest stack count and gross mass at
-// which the reported grade still reaches every requirement.
-inline constexpr const char* kMarginColumns[] = {"max_stack", "max_mass"};
-
-// One data row after its calculation.
-struct RowOutcome {
-    std::size_t rowNumber = 0;   // data rows counted from 1
-    std::size_t lineNumber = 0;  // input line on which the row begins
-    // The header's column names and the row's input fields, exactly as many;
-    // an observer finds its own columns (a box name, say) through them.
-    const std::vector<std::string>* header = nullptr;
-    const std::vector<std::string>* fields = nullptr;
-    bool inputRead = false;  // `input` holds the row's values
-    BoxInput input;
-    // The texts the calculation reached; on an error, those filled before it.
-    CalcResult result;
-    std::string error;  // empty when the row was calculated
+// which the reported grade still reaches every requirement, and its margins
+// over the three requirements (see MarginTextsOf).
+inline constexpr const char* kMarginColumns[] = {
+    "max_stack", "max_mass", "burst_margin", "tear_margin", "edge_crush_margin",
 };
 
 // The decimal separator cannot serve for this input: it is the header's
@@ -71,13 +62,23 @@ struct ProcessSummary {
     std::size_t firstFailedLine = 0;  // input line of the first row with an error
 };
 
-// Reads the CSV of boxes from `in` and writes it to `out` with the results
-// appended, in input order and in the input's encoding. Rows are read and
-// written in batches that end early whenever the input has nothing more at
-// hand, so a pipe's rows are still answered as they arrive. Errors of a row go
-// into its error column. The run stops with HeaderError (no header, a required
-// column missing), SeparatorError, CsvError (the input cannot be read on,
-// too many columns) or OutputError.
+// Reads the table of boxes from `source` and writes it to `sink` with the
+// results appended, in input order. Rows are read and written in batches that
+// end early whenever the input has nothing more at hand, so a pipe's rows are
+// still answered as they arrive. Errors of a row go into its error column.
+// The run stops with HeaderError (no header, a required column missing),
+// SeparatorError, the source's errors (CsvError, WorkbookError) or the sink's
+// (OutputError). `options.notices` and `options.encoding` are the CSV
+// source's business and are not used here.
+ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptions& options);
+
+// Throws SeparatorError when `separator` cannot serve: it is the delimiter of
+// the input (`source`, which may be null) or of the output, or the encoding
+// of either cannot write it.
+void CheckDecimalSeparator(char32_t separator, const RowSource* source, const RowSink& sink);
+
+// ProcessTable from CSV to CSV: reads `in` and writes `out` in the input's
+// encoding, with its delimiter and byte order mark.
 ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOptions& options);
 
 // Calculates one row: `fields` has the header's width. Exposed for tests.

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <exception>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -106,10 +105,8 @@ bool MainWindow::calculate(tarvex::BoxInput& input, tarvex::CalcResult& result) 
 
         // The texts filled before a failing step are shown too, then the error.
         auto showResults = [&] {
-            QLabel* const labels[] = {forceValue_, stackMassValue_, edgeCrushValue_,
-                                      burstValue_, tearValue_,      gradeValue_};
-            static_assert(std::size(labels) == tarvex::kResultTexts.size());
-            for (std::size_t i = 0; i < std::size(labels); ++i) {
+            const ResultLabels labels = resultLabels();
+            for (std::size_t i = 0; i < labels.size(); ++i) {
                 const std::string& text = result.*tarvex::kResultTexts[i];
                 if (!text.empty()) {
                     SetAutoSizedText(labels[i], QString::fromStdString(text));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <exception>
 
 #include <QImage>
@@ -129,6 +130,12 @@ public:
     QLabel* burstValue() const { return burstValue_; }
     QLabel* tearValue() const { return tearValue_; }
     QLabel* gradeValue() const { return gradeValue_; }
+    // The six result labels, in the order of tarvex::kResultTexts.
+    using ResultLabels = std::array<QLabel*, tarvex::kResultTexts.size()>;
+    ResultLabels resultLabels() const {
+        return {forceValue_, stackMassValue_, edgeCrushValue_,
+                burstValue_, tearValue_,      gradeValue_};
+    }
     QPushButton* calculateButton() const { return calculateButton_; }
     QPushButton* closeButton() const { return closeButton_; }
     QPushButton* reportButton() const { return reportButton_; }

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include "engine/calc_types.h"
+#include "engine/stack_count.h"
 #include "ui/board_type_group.h"
 #include "ui/main_window.h"
 #include "ui/stack_spinner.h"
@@ -191,9 +192,8 @@ void MainWindow::layOut() {
         banner_->setPixmap(QPixmap::fromImage(bannerImage_));
     }
 
-    stackSpinner_->setRange(0, 100);
     stackSpinner_->setAssociate(stackEdit_);
-    stackSpinner_->setPosition(8);
+    stackSpinner_->setPosition(tarvex::kDefaultStackCount);
 
     boardTypeGroup_->setTitle(QStringLiteral("Тип гофрокартона"));
     boardTypeGroup_->setItems(

@@ -1,5 +1,6 @@
 #include "ui/main_window_report.h"
 
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <string>
@@ -30,12 +31,10 @@ tarvex::ReportPageContent GatherReportContent(const MainWindow& window, const QD
     // Checked counts also while the box is disabled.
     content.humidityChecked = window.humidityBox()->isChecked();
     content.boardTypeText = window.boardTypeGroup()->itemText().toStdString();
-    content.compressionForceText = window.forceValue()->text().toStdString();
-    content.stackMassText = window.stackMassValue()->text().toStdString();
-    content.edgeCrushText = window.edgeCrushValue()->text().toStdString();
-    content.burstText = window.burstValue()->text().toStdString();
-    content.tearText = window.tearValue()->text().toStdString();
-    content.gradeText = window.gradeValue()->text().toStdString();
+    const MainWindow::ResultLabels labels = window.resultLabels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        content.results.*tarvex::kResultTexts[i] = labels[i]->text().toStdString();
+    }
     content.dateTimeText = tarvex::ReportDateTimeText(now, locale).toStdString();
     content.banner = window.bannerImage();
     return content;

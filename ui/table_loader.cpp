@@ -38,11 +38,12 @@ void TableLoader::start(const QString& path, const TableLoadOptions& options) {
             return true;
         };
         try {
-            auto document =
-                std::make_shared<TableDocument>(TableDocument::Load(file, options, progress));
+            // Made whole here, so that the window's thread only takes it over.
+            auto document = std::make_shared<std::unique_ptr<TableDocument>>(
+                std::make_unique<TableDocument>(TableDocument::Load(file, options, progress)));
             post([this, document] {
                 finish();
-                document_ = std::make_unique<TableDocument>(std::move(*document));
+                document_ = std::move(*document);
                 emit loaded();
             });
         } catch (const TableCancelled&) {

@@ -103,9 +103,9 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent) {
 
 TableModel::~TableModel() = default;
 
-void TableModel::setDocument(TableDocument document) {
+void TableModel::setDocument(std::unique_ptr<TableDocument> document) {
     beginResetModel();
-    document_ = std::make_unique<TableDocument>(std::move(document));
+    document_ = std::move(document);
     separator_ = tarvex::EncodeUtf8(document_->decimalSeparator());
     margins_.clear();
     margins_.resize(document_->rowCount());
@@ -146,8 +146,8 @@ int TableModel::columnCount(const QModelIndex& parent) const {
 const RowMarginTexts& TableModel::marginTexts(int row) const {
     std::unique_ptr<RowMarginTexts>& texts = margins_[static_cast<std::size_t>(row)];
     if (!texts) {
-        texts = std::make_unique<RowMarginTexts>(tarvex::table::MarginTextsOf(
-            document_->outcome(static_cast<std::size_t>(row)), document_->decimalSeparator()));
+        texts = std::make_unique<RowMarginTexts>(
+            tarvex::table::MarginTextsOf(document_->outcome(static_cast<std::size_t>(row))));
     }
     return *texts;
 }

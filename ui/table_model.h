@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QSortFilterProxyModel>
 
+#include "table/margin_texts.h"
 #include "table/table_document.h"
 
 // The table window's rows as a model: a view asks for the cells it shows, so
@@ -29,7 +30,7 @@ public:
     explicit TableModel(QObject* parent = nullptr);
     ~TableModel() override;
 
-    void setDocument(tarvex::table::TableDocument document);
+    void setDocument(std::unique_ptr<tarvex::table::TableDocument> document);
     // Null until a document is set.
     const tarvex::table::TableDocument* document() const { return document_.get(); }
 

@@ -1,6 +1,7 @@
 #include "ui/table_window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <set>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "engine/stack_count.h"
 #include "report/row_reports.h"
 #include "table/columns.h"
 #include "table/table_document.h"
@@ -72,13 +74,16 @@ QString Text(std::string_view utf8) {
 // state for such a text.
 std::optional<BoxEntry> EntryOf(const TableDocument& document, std::size_t row) {
     const std::vector<std::string>& fields = document.fields(row);
-    const tarvex::table::ColumnMap& columns = document.columns();
+    const tarvex::table::ColumnMap columns =
+        tarvex::table::ColumnMap::FromHeader(document.header());
     BoxEntry box;
     box.length = Text(columns.Text(fields, Column::Length));
     box.width = Text(columns.Text(fields, Column::Width));
     box.height = Text(columns.Text(fields, Column::Height));
     box.grossMass = Text(columns.Text(fields, Column::Mass));
-    const std::optional<int> stack = tarvex::table::ParseStack(columns.Text(fields, Column::Stack));
+    // A blank stack field, or none, gives the default, as the row processor reads it.
+    const std::optional<std::int32_t> stack = tarvex::ParseStackCount(
+        columns.Text(fields, Column::Stack), tarvex::kDefaultStackCount);
     const std::optional<tarvex::BoardType> board =
         tarvex::table::ParseBoard(columns.Text(fields, Column::Board));
     const std::optional<bool> cutouts =
@@ -276,8 +281,7 @@ bool TableWindow::isLoading() const { return loader_->running(); }
 
 void TableWindow::onLoaded() {
     const bool shownWhileLoading = isVisible();
-    std::unique_ptr<TableDocument> document = loader_->takeDocument();
-    model_->setDocument(std::move(*document));
+    model_->setDocument(loader_->takeDocument());
     for (int column = model_->firstMarginColumn(); column < model_->columnCount(); ++column) {
         view_->setColumnHidden(column, !marginsAction_->isChecked());
     }
@@ -346,7 +350,12 @@ void TableWindow::updateActions() {
 }
 
 void TableWindow::updateTitle() {
-    const QString name = path_.isEmpty() ? QString() : QFileInfo(path_).fileName();
+    QString name = path_.isEmpty() ? QString() : QFileInfo(path_).fileName();
+    // A workbook names the sheet it was read from.
+    if (const TableDocument* document = model_->document();
+        document != nullptr && !document->sheetName().empty()) {
+        name += QStringLiteral(", лист «%1»").arg(QString::fromStdString(document->sheetName()));
+    }
     setWindowTitle(name.isEmpty() ? QStringLiteral("Таблица ящиков")
                                   : QStringLiteral("Таблица ящиков — %1[*]").arg(name));
     setWindowModified(model_->isModified());

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "engine/calc_types.h"
+#include "engine/stack_count.h"
 
 class QAction;
 class QLabel;
@@ -20,7 +21,7 @@ class WindowServices;
 // number texts as typed, the stack count and board type read, the flags.
 struct BoxEntry {
     QString length, width, height, grossMass;
-    int stackCount = 8;
+    int stackCount = tarvex::kDefaultStackCount;
     tarvex::BoardType boardType = tarvex::BoardType::ThreeLayer;
     bool cutouts = false;
     bool productLoad = false;

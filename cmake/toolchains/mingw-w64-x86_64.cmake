@@ -11,8 +11,14 @@ set(CMAKE_RC_COMPILER ${TARVEX_MINGW}-windres)
 set(CMAKE_ASM_NASM_COMPILER nasm)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TARVEX_MINGW})
+# pkg-config reads the Windows libraries' files alone, never the build
+# machine's: those of the prefix (static libraries, their files list every
+# library a link needs), else those of the MinGW system folder.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${TARVEX_MINGW}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
 if(DEFINED ENV{TARVEX_WINDOWS_PREFIX})
   list(PREPEND CMAKE_FIND_ROOT_PATH $ENV{TARVEX_WINDOWS_PREFIX})
+  set(ENV{PKG_CONFIG_LIBDIR} $ENV{TARVEX_WINDOWS_PREFIX}/lib/pkgconfig)
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

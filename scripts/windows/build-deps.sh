@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Windows dependencies from Debian's sources into a cached prefix:
-# libjpeg-turbo (static, with its SIMD code) and QtBase (shared: Core, Gui,
-# Widgets, Test and the windows and offscreen platform plugins). Each part is
-# built once; a finished part leaves a stamp and is reused from then on.
+# libjpeg-turbo (static, with its SIMD code), QtBase (shared: Core, Gui,
+# Widgets, Test and the windows and offscreen platform plugins) and the
+# workbook libraries (static: zlib, expat, minizip, libzip, libxlsxwriter;
+# build-table-libs.sh). Each part is built once; a finished part leaves a
+# stamp and is reused from then on, and a prefix made before a part existed
+# gains just that part.
 #   build-deps.sh [DEPS_DIR]   (default build/windows-deps)
 set -euo pipefail
 
@@ -13,19 +16,19 @@ SRC=$DEPS/src
 TOOLCHAIN=$ROOT/cmake/toolchains/mingw-w64-x86_64.cmake
 JOBS=${JOBS:-$(nproc)}
 
-# The dependencies are built once, so a compiler cache only costs space here;
-# host pkg-config files must not leak into the cross-build.
+# The dependencies are built once, so a compiler cache only costs space here.
+# The toolchain file keeps the build machine's pkg-config files out of the
+# cross-build.
 unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
-export PKG_CONFIG_LIBDIR=$DEPS/no-pkgconfig PKG_CONFIG_PATH=
 export TARVEX_WINDOWS_PREFIX=$PREFIX
 
-# A finished prefix needs no sources, so a rebuild of the project needs no network.
+# A finished prefix needs no sources, so a rebuild of the project needs no
+# network; each step fetches only the sources of the parts it still lacks.
 if [[ -f $PREFIX/.libjpeg-turbo-done && -f $PREFIX/.qtbase-done ]]; then
   bash "$ROOT/scripts/windows/install-deps.sh"
-  echo "== Windows dependencies reused from $PREFIX"
-  exit 0
+else
+  bash "$ROOT/scripts/windows/install-deps.sh" --sources "$SRC" qt6-base libjpeg-turbo
 fi
-bash "$ROOT/scripts/windows/install-deps.sh" --sources "$SRC"
 mkdir -p "$PREFIX"
 
 if [[ ! -f $PREFIX/.libjpeg-turbo-done ]]; then
@@ -80,4 +83,8 @@ if [[ ! -f $PREFIX/.qtbase-done ]]; then
   touch "$PREFIX/.qtbase-done"
   echo "== QtBase done in $((SECONDS - start)) s"
 fi
+
+# The workbook libraries, the same recipe as make test-windows's; its own
+# stamps, and "reused" when all are there.
+bash "$ROOT/scripts/windows/build-table-libs.sh" "$DEPS" "$PREFIX"
 echo "== Windows dependencies ready in $PREFIX"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Windows setup under wine, in a fresh wine prefix:
 #   - a silent install (/S) puts the programs into Program Files, the
-#     Start-menu entry "Тарвекс" and the uninstaller's entry in Apps & Features;
+#     Start-menu entry "Тарвекс" and the uninstaller's entry in Apps & Features,
+#     and offers tarvex.exe in "Open with" for .csv and .xlsx files without
+#     changing their default program;
 #   - the installed tarvex-calc.exe writes byte for byte what the Linux build
 #     writes, on examples/boxes.csv in UTF-8, Windows-1251 and UTF-16;
 #   - under a Russian user's regional setting: the comma is the default
@@ -10,7 +12,8 @@
 #     server: its main window appears, "Расчет" fills the results, "Закрыть"
 #     ends it with exit code 0 (the screenshot is kept as tarvex.png);
 #   - the portable zip runs from a folder with a Cyrillic name;
-#   - a silent uninstall leaves nothing behind.
+#   - a silent uninstall leaves nothing behind: the types' keys keep what
+#     other programs put there.
 #   check-windows.sh SETUP.exe
 set -uo pipefail
 
@@ -64,6 +67,21 @@ localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >/dev/null 2>&1 ||
   fail "localedef cannot build ru_RU.UTF-8 (the locales package)"
 russian=(env LOCPATH="$work/locale" LC_ALL=ru_RU.UTF-8)
 
+# A registry key as text: exported, since reg query prints in the console's
+# code page; the file is UTF-16. Empty when the key does not exist.
+reg_text() {
+  rm -f "$work/key.reg"
+  "$RUN" reg export "$1" "$(winpath "$work/key.reg")" /y >/dev/null 2>&1
+  iconv -f UTF-16 -t UTF-8 "$work/key.reg" 2>/dev/null | tr -d '\r'
+}
+classes='HKLM\Software\Classes'
+# The default program of a type, the key's own default value (its first
+# section): .csv has one from another program, .xlsx none.
+default_of() { reg_text "$classes\\$1" | awk '/^\[/ { n++ } n == 1 && /^@=/'; }
+"$RUN" reg add "$classes\.csv" /ve /d Other.Table /f >/dev/null 2>&1
+"$RUN" reg delete "$classes\.xlsx" /f >/dev/null 2>&1
+csv_default=$(default_of .csv)
+
 # ---- install --------------------------------------------------------------
 "$RUN" "$(winpath "$setup")" /S
 "$WINESERVER" -w
@@ -71,13 +89,25 @@ check "the setup installs tarvex.exe and tarvex-calc.exe into Program Files" \
   test -f "$program_files/tarvex.exe" -a -f "$program_files/tarvex-calc.exe"
 check "the Qt platform plugin lies beside the programs" test -f "$program_files/platforms/qwindows.dll"
 check "the Start-menu entry \"Тарвекс\" exists" test -f "$start_menu/Тарвекс.lnk"
-# Exported, since reg query prints in the console's code page; the file is UTF-16.
-"$RUN" reg export "$key" "$(winpath "$work/uninstall-key.reg")" /y >/dev/null 2>&1
-registry=$(iconv -f UTF-16 -t UTF-8 "$work/uninstall-key.reg" 2>/dev/null | tr -d '\r')
+registry=$(reg_text "$key")
 for value in '"DisplayName"="Тарвекс"' "\"DisplayVersion\"=\"$version\"" '"Publisher"="The Tarvex developers"' \
              '"DisplayIcon"=.*tarvex.exe' '"UninstallString"=.*uninstall.exe'; do
   check "Apps & Features: $value" grep -q "$value" <<<"$registry"
 done
+# "Open with": the program's entry, our ProgID, and each type naming it.
+open_command='@="\"C:\\Program Files\\Tarvex\\tarvex.exe\" \"%1\""'
+application=$(reg_text "$classes\Applications\tarvex.exe")
+check "Open with: Applications\tarvex.exe is \"Тарвекс\", opens .csv and .xlsx with \"%1\"" \
+  bash -c 'grep -qx "\"FriendlyAppName\"=\"Тарвекс\"" <<<"$1" && grep -qx "\".csv\"=\"\"" <<<"$1" &&
+           grep -qx "\".xlsx\"=\"\"" <<<"$1" && grep -qxF "$2" <<<"$1"' _ "$application" "$open_command"
+check "Open with: the ProgID Tarvex.Table opens tarvex.exe \"%1\"" \
+  grep -qxF "$open_command" <<<"$(reg_text "$classes\Tarvex.Table\shell\open\command")"
+for type in .csv .xlsx; do
+  check "Open with: $type lists Tarvex.Table" \
+    grep -qx '"Tarvex.Table"=hex(0):' <<<"$(reg_text "$classes\\$type\OpenWithProgids")"
+done
+check "the default program of .csv stays \"Other.Table\", .xlsx gains none" \
+  test "$(default_of .csv)" = "$csv_default" -a -z "$(default_of .xlsx)"
 
 # ---- tarvex-calc: the same bytes as the Linux build -------------------------
 calc='C:\Program Files\Tarvex\tarvex-calc.exe'
@@ -183,6 +213,10 @@ check "the uninstaller removes the program folder" test ! -e "$program_files"
 check "the uninstaller removes the Start-menu entry" test ! -e "$start_menu/Тарвекс.lnk"
 check "the uninstaller removes its Apps & Features entry" \
   bash -c "! '$RUN' reg query '$key' >/dev/null 2>&1"
+check "the uninstaller removes the \"Open with\" entries, the .xlsx key it made, and keeps .csv's default" \
+  test -z "$(reg_text "$classes\Applications\tarvex.exe")$(reg_text "$classes\Tarvex.Table")" \
+    -a -z "$(reg_text "$classes\.xlsx")" -a "$(default_of .csv)" = "$csv_default" \
+    -a -z "$(reg_text "$classes\.csv" | grep Tarvex)"
 
 echo "$passes passed, $failures failed"
 [[ $failures == 0 ]]

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the Windows cross-build and its checks under wine.
 #   --tests        only what make test-windows needs (no Qt, no installer)
-#   --sources DIR  also fetches Debian's sources of Qt and libjpeg-turbo into DIR
-# Quick when nothing is missing: only absent packages reach apt-get.
+#   --sources DIR [SOURCE...]
+#                  also fetches Debian's sources into DIR, unpacked: the named
+#                  source packages, or all those the Windows build needs (Qt,
+#                  libjpeg-turbo and the workbook libraries)
+# Quick when nothing is missing: only absent packages reach apt-get, and a
+# source already unpacked in DIR is not fetched again.
 set -euo pipefail
 
 PACKAGES=(
@@ -23,16 +27,29 @@ PACKAGES=(
   g++ pkg-config dpkg-dev libjpeg62-turbo-dev libpng-dev libgl-dev
 )
 
+# make test-windows: the workbook libraries are built from their sources too
+# (dpkg-dev unpacks them), and found through pkg-config.
 TEST_PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-x86-64-dev wine64 cmake ninja-build libgtest-dev
+  mingw-w64-x86-64-dev wine64 cmake ninja-build libgtest-dev pkg-config dpkg-dev
 )
 
+# minizip is a source of its own: the library libxlsxwriter writes its
+# archives with, as Debian builds it.
+SOURCES=(qt6-base libjpeg-turbo zlib expat minizip libzip libxlsxwriter)
+
 sources_dir=
-case "${1:-}" in
-  --sources) sources_dir=$2 ;;
-  --tests) PACKAGES=("${TEST_PACKAGES[@]}") ;;
-esac
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --tests) PACKAGES=("${TEST_PACKAGES[@]}"); shift ;;
+    --sources)
+      sources_dir=$2
+      shift 2
+      [[ $# -eq 0 ]] || { SOURCES=("$@"); shift $#; }
+      ;;
+    *) echo "install-deps.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
 
 source "$(dirname "$0")/../apt.sh"
 install_missing "${PACKAGES[@]}"
@@ -55,12 +72,26 @@ if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ \
 fi
 apt_update
 
+# fetch_source SOURCE: the newest version the archives serve. A mirror may
+# list a security update whose files it does not hold; then the newest
+# version that can be fetched, older ones after it.
+fetch_source() {
+  local src=$1 dsc version
+  for dsc in "${src}"_*.dsc; do
+    # what an earlier run fetched but did not unpack
+    [[ -f $dsc ]] && dpkg-source -x "$dsc" >/dev/null 2>&1 && return 0
+  done
+  apt-get source -qq "$src" && return 0
+  while read -r version; do
+    echo "install-deps.sh: trying $src $version"
+    apt-get source -qq "$src=$version" && return 0
+  done < <(apt-cache showsrc "$src" | sed -n 's/^Version: //p' | sort -ruV)
+  echo "install-deps.sh: no version of the source package $src could be fetched" >&2
+  return 1
+}
+
 mkdir -p "$sources_dir"
 cd "$sources_dir"
-for src in qt6-base libjpeg-turbo; do
-  if ! compgen -G "${src}-*/" >/dev/null && ! compgen -G "${src}_*.dsc" >/dev/null; then
-    apt-get source -qq "$src"
-  elif ! compgen -G "${src}-*/" >/dev/null; then
-    dpkg-source -x "$(ls ${src}_*.dsc | head -1)"
-  fi
+for src in "${SOURCES[@]}"; do
+  compgen -G "${src}-*/" >/dev/null || fetch_source "$src"
 done

@@ -2,6 +2,8 @@
 # make test-windows: the Qt-free libraries (platform, engine, the
 # command-line core) and their test programs cross-built for Windows with
 # MinGW-w64, each test program run once under wine (build/windows-tests).
+# The workbook libraries come from Debian's sources, built once into
+# build/windows-libs/prefix (build-table-libs.sh), where the preset finds them.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -12,6 +14,9 @@ JOBS=${JOBS:-$(nproc)}
 PROGRAMS=(platform_tests engine_test read_leading_number_test table_tests cli_tests)
 
 bash scripts/windows/install-deps.sh --tests
+start=$SECONDS
+bash scripts/windows/build-table-libs.sh build/windows-libs build/windows-libs/prefix
+echo "== workbook libraries: $((SECONDS - start)) s"
 cmake --preset windows-tests >/dev/null
 cmake --build --preset windows-tests -j "$JOBS" --target "${PROGRAMS[@]}"
 log=build/windows-tests/wine-tests.log

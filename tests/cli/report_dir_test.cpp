@@ -117,8 +117,8 @@ TEST(RowReportContent, IsWhatAWindowWithTheRowsInputsWouldPrint) {
     EXPECT_TRUE(content.cutoutsChecked);
     EXPECT_TRUE(content.humidityChecked);
     EXPECT_FALSE(content.productLoadChecked);
-    EXPECT_EQ(content.compressionForceText, outcome.result.compressionForceText);
-    EXPECT_EQ(content.gradeText, outcome.result.gradeText);
+    EXPECT_EQ(content.results.compressionForceText, outcome.result.compressionForceText);
+    EXPECT_EQ(content.results.gradeText, outcome.result.gradeText);
     EXPECT_EQ(content.dateTimeText, "31.01.2024");
 
     const std::vector<ReportLine> lines = ReportLines(content);

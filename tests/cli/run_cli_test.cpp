@@ -176,18 +176,20 @@ TEST(RunCli, MarginsAppendTheLimitsOfTheReportedGrade) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "length;width;height;mass;stack;board;product_load;force;stack_mass;edge_crush;"
-              "burst;tear;grade;error;max_stack;max_mass\n"
-              "300;200;100;3;8;0;0;617,4;50,6;2,2;1,1;8;Т-24;;25;10\n"
+              "burst;tear;grade;error;max_stack;max_mass;burst_margin;tear_margin;"
+              "edge_crush_margin\n"
+              // As the margins dialog shows the reported grade.
+              "300;200;100;3;8;0;0;617,4;50,6;2,2;1,1;8;Т-24;;25;10;+9,1 %;0 %;+109,1 %\n"
               "380;250;180;18,5;8;1;1;не проводится;не проводится;не требуется;1,1;8;П-32;;100;"
-              "не ограничена\n"
-              "600;400;400;20;10;1;0;5292;433,9;экспериментально;0,9;6;экспериментально;;;\n"
-              "300;0;100;3;8;0;0;617,4;50,6;;;;;Floating point division by zero;;\n"
-              "300;200;100;12,75;1;0;0;0;0;2,2;1,3;10;Т-26;;8;13,5\n");
-    // The mass is written with the separator in force.
+              "не ограничена;+27,3 %;+25 %;не требуется\n"
+              "600;400;400;20;10;1;0;5292;433,9;экспериментально;0,9;6;экспериментально;;;;;;\n"
+              "300;0;100;3;8;0;0;617,4;50,6;;;;;Floating point division by zero;;;;;\n"
+              "300;200;100;12,75;1;0;0;0;0;2,2;1,3;10;Т-26;;8;13,5;+15,4 %;0 %;+181,8 %\n");
+    // The mass and the margins are written with the separator in force.
     EXPECT_EQ(SecondLine(RunWith({"--margins", "--decimal-separator=."},
                                  "length;width;height;mass;stack\n380;280;300;12;10\n")
                              .out),
-              "380;280;300;12;10;3175.2;260.4;6.8;0.7;4;Т-27;;10;12.75");
+              "380;280;300;12;10;3175.2;260.4;6.8;0.7;4;Т-27;;10;12.75;+142.9 %;+175 %;+2.9 %");
 }
 
 TEST(RunCli, WarnsWhenTheLocaleIsMissingAndNoSeparatorIsGiven) {

@@ -33,6 +33,10 @@ if ! out=$(desktop-file-validate "$desktop" 2>&1) || [[ -n "$out" ]]; then
 fi
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry: Icon is not $app_id"
 grep -qx "StartupWMClass=$app_id" "$desktop" || fail "desktop entry: StartupWMClass is not $app_id"
+# Offered for CSV tables and workbooks, the file handed over as the argument.
+grep -qx "Exec=tarvex %f" "$desktop" || fail "desktop entry: Exec is not \"tarvex %f\""
+grep -qx "MimeType=text/csv;application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;" "$desktop" ||
+  fail "desktop entry: MimeType is not CSV and the workbook type"
 metainfo="$usr/share/metainfo/$app_id.metainfo.xml"
 # Pedantic, and clean but for one note: Debian 12's validator (AppStream
 # 0.16) predates AppStream 1.0's <developer> and calls it unknown; the

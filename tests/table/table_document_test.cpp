@@ -100,6 +100,7 @@ TEST_F(TableDocumentTest, EditsRecalculateAndRowsKeepTheirPlaces) {
     EXPECT_EQ(document.fields(0), std::vector<std::string>(6));
     EXPECT_EQ(document.outcome(0).error, "'' is not a valid floating point value");
     document.RemoveRow(2);
+    // A document handed on (to the window's thread, say) keeps its rows whole.
     const TableDocument moved = std::move(document);
     ASSERT_EQ(moved.rowCount(), 5u);
     for (std::size_t row = 0; row < moved.rowCount(); ++row) {
@@ -131,7 +132,10 @@ TEST_F(TableDocumentTest, ErrorsAreWordedAsTarvexCalcWordsThem) {
                                        .c_str());
     }
     const std::string zip = Written("book.csv", std::string("PK\x03\x04", 4) + "rest");
-    EXPECT_EQ(LoadError(zip), "'" + zip + "': reading workbooks is not available in this build");
+    // Read as a workbook by its first bytes, whatever its name.
+    EXPECT_EQ(LoadError(zip), "'" + zip +
+                                  "': the file is not a readable workbook: its zip archive is "
+                                  "broken (Not a zip archive)");
 
     const TableDocument headerOnly =
         TableDocument::Load(Written("header.csv", "Name;Length;Width;Height;Mass\n"), {});

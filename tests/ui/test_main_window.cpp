@@ -545,6 +545,8 @@ private slots:
         QTest::newRow("fraction") << "12,5" << 8;
         QTest::newRow("plus sign") << "+5" << 8;
         QTest::newRow("blanks around") << " 12 " << 12;
+        // Only U+0020 counts as a blank, as in the number edits and the table.
+        QTest::newRow("no-break space around") << QStringLiteral("\u00A012") << 8;
         QTest::newRow("leading zero") << "012" << 12;
         QTest::newRow("empty") << "" << 8;
         QTest::newRow("letters") << "abc" << 8;

@@ -71,8 +71,12 @@ private:
     // Null when the window closed itself.
     TableWindow* openTable(const QString& path) {
         services_->openFileName = path;
+        const QList<TableWindow*> before = window_->findChildren<TableWindow*>();
         window_->openTableAction()->trigger();
-        table_ = window_->findChild<TableWindow*>();
+        table_ = nullptr;
+        for (TableWindow* table : window_->findChildren<TableWindow*>()) {
+            if (!before.contains(table)) table_ = table;
+        }
         if (table_ == nullptr) return nullptr;
         QSignalSpy finished(table_.data(), &TableWindow::loadFinished);
         if (!finished.wait(20000)) return nullptr;
@@ -420,6 +424,30 @@ private slots:
                  QFileInfo(kExample).dir().filePath(QStringLiteral("boxes_расчет.csv")));
         QCOMPARE(ReadAll(saved), expected);
         QVERIFY(!table_->isWindowModified());
+    }
+
+    void workbookSavedOpensAgain() {
+        QVERIFY(openTable(kExample));
+        table_->setMarginsShown(true);
+        // The name decides: ".xlsx" is a workbook whatever type was picked.
+        const QString book = scratch(QStringLiteral("ящики.xlsx"));
+        services_->saveChoice = WindowServices::SaveChoice{book, 0};
+        table_->saveAsAction()->trigger();
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+        QVERIFY(ReadAll(book).startsWith("PK"));
+
+        // Read back, it holds the same rows, the results as columns of their own.
+        QVERIFY(openTable(book));
+        QCOMPARE(table_->windowTitle(),
+                 QStringLiteral("Таблица ящиков — ящики.xlsx, лист «boxes»[*]"));
+        QCOMPARE(shown()->rowCount(), 15);
+        QCOMPARE(shown()->headerData(16, Qt::Horizontal).toString(), QStringLiteral("error"));
+        QCOMPARE(shown()->headerData(21, Qt::Horizontal).toString(),
+                 QStringLiteral("edge_crush_margin"));
+        QCOMPARE(cell(0, kName), QStringLiteral("Стартовые значения окна"));
+        QCOMPARE(cell(0, kForce), QStringLiteral("617,4"));
+        QCOMPARE(cell(6, kLength), QStringLiteral("310,5"));
+        QCOMPARE(cell(8, kError), QStringLiteral("'312.5' is not a valid floating point value"));
     }
 
     void reportsAreTheOnesOfReportDir() {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "table/csv_reader.h"
+#include "table/csv_writer.h"
+#include "table/row_sink.h"
+#include "table/row_source.h"
+
+namespace tarvex::table {
+
+// A CSV table read from a stream (see CsvReader for the rules).
+class CsvRowSource final : public RowSource {
+public:
+    // The notice of an input read as Windows-1251 goes to `notices` (none when null).
+    CsvRowSource(std::istream& in, Encoding encoding, std::ostream* notices = nullptr);
+
+    bool ReadHeader(std::vector<std::string>& header) override;
+    bool ReadRow(SourceRow& row, std::size_t width) override {
+        if (!reader_.ReadRecord(row.fields, width)) return false;
+        row.kinds.clear();
+        row.fieldCount = reader_.fieldCount();
+        row.extraText = reader_.extraText();
+        row.unterminated = reader_.recordUnterminated();
+        row.undecodable = reader_.recordUndecodable();
+        row.line = reader_.recordLine();
+        return true;
+    }
+    std::string EmptyMessage() const override;
+    std::string UndecodableMessage() const override;
+    std::optional<char> delimiter() const override { return reader_.delimiter(); }
+    std::optional<Encoding> encoding() const override { return reader_.encoding(); }
+    char OutputDelimiter() const override { return reader_.delimiter(); }
+    Encoding OutputEncoding() const override { return reader_.encoding(); }
+    bool OutputByteOrderMark() const override;
+    bool inputDrained() const override { return reader_.inputDrained(); }
+
+private:
+    CsvReader reader_;
+    std::ostream* notices_;
+};
+
+// The shape of a CSV output: its delimiter, encoding and byte order mark.
+struct CsvShape {
+    char delimiter = ';';
+    Encoding encoding = Encoding::Utf8;
+    bool byteOrderMark = true;
+};
+
+// Writes the processed table as CSV: the input's fields, the result texts, the
+// error and the margin texts. Shaped like its input, or as given.
+class CsvRowSink final : public RowSink {
+public:
+    // Shaped like the input: its delimiter, encoding and byte order mark.
+    explicit CsvRowSink(std::ostream& out) : out_(out) {}
+    CsvRowSink(std::ostream& out, const CsvShape& shape)
+        : out_(out), shape_(shape), writer_(std::in_place, out, shape.delimiter, shape.encoding) {}
+
+    void Open(const RowSource& source) override;
+    std::optional<char> delimiter() const override { return shape_->delimiter; }
+    std::optional<Encoding> encoding() const override { return shape_->encoding; }
+    void Header(const std::vector<std::string>& header, bool margins) override;
+    void Row(const SourceRow& row, const RowOutcome& outcome,
+             const RowMarginTexts& margins) override {
+        for (const std::string& field : row.fields) writer_->Field(field);
+        const CalcResult& r = outcome.result;
+        for (std::string CalcResult::*text : kResultTexts) writer_->Field(r.*text);
+        writer_->Field(outcome.error);
+        if (margins_) WriteMargins(margins);
+        writer_->EndRecord();
+    }
+    bool Flush() override;
+    bool failed() const override { return !out_; }
+    void Finish() override;
+
+private:
+    void WriteMargins(const RowMarginTexts& margins);
+
+    std::ostream& out_;
+    std::optional<CsvShape> shape_;
+    std::optional<CsvWriter> writer_;
+    bool margins_ = false;
+};
+
+}  // namespace tarvex::table

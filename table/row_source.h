@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/table_row.h"
+#include "table/text_encoding.h"
+
+namespace tarvex::table {
+
+// A reader of a table: a header, then data rows. Errors that stop the reading
+// are thrown (CsvError, WorkbookError); a problem of one row is flagged in
+// its SourceRow and becomes that row's error.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+
+    // Reads the header: the column names, valid UTF-8. False when the table
+    // holds no row at all.
+    virtual bool ReadHeader(std::vector<std::string>& header) = 0;
+    // The next data row, `width` fields wide; false at the end. Rows whose
+    // fields are all empty or blank are skipped.
+    virtual bool ReadRow(SourceRow& row, std::size_t width) = 0;
+
+    // The message for a table without a header.
+    virtual std::string EmptyMessage() const = 0;
+    // What the row error of a row with too many fields counts ("fields").
+    virtual std::string_view FieldNoun() const { return "fields"; }
+    // The message of a row whose bytes did not decode.
+    virtual std::string UndecodableMessage() const { return {}; }
+
+    // The delimiter of the input, when it has one: the decimal separator
+    // cannot be that character.
+    virtual std::optional<char> delimiter() const { return std::nullopt; }
+    // The encoding of the input, when it is bytes: the decimal separator must
+    // be one of its characters.
+    virtual std::optional<Encoding> encoding() const { return std::nullopt; }
+
+    // The shape a CSV written "like the input" takes: the input's delimiter,
+    // encoding and byte order mark; ';' and UTF-8 with a mark for a workbook.
+    virtual char OutputDelimiter() const { return ';'; }
+    virtual Encoding OutputEncoding() const { return Encoding::Utf8; }
+    virtual bool OutputByteOrderMark() const { return true; }
+
+    // The sheet read, for a workbook (known after ReadHeader); empty otherwise.
+    virtual std::string sheetName() const { return {}; }
+
+    // Reading on may wait for more input: a streaming caller should hand on
+    // what it has written first.
+    virtual bool inputDrained() const { return false; }
+};
+
+}  // namespace tarvex::table

@@ -1,0 +1,973 @@
+#include "table/workbook_reader.h"
+
+#include <expat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "engine/number_text.h"
+#include "table/csv_reader.h"
+
+namespace tarvex::table {
+
+namespace {
+
+// Names with a namespace come from expat as "URI\x01local"; only the local
+// name counts, whatever prefix the file gave its namespaces.
+constexpr char kNamespaceSeparator = '\x01';
+
+std::string_view LocalName(const char* name) {
+    const std::string_view text(name);
+    const std::size_t separator = text.rfind(kNamespaceSeparator);
+    return separator == std::string_view::npos ? text : text.substr(separator + 1);
+}
+
+const char* Attribute(const char** attributes, std::string_view local) {
+    for (; attributes[0] != nullptr; attributes += 2) {
+        if (LocalName(attributes[0]) == local) return attributes[1];
+    }
+    return nullptr;
+}
+
+bool IsBlankText(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Office's escape of characters XML cannot hold: _xHHHH_ stands for the
+// character U+HHHH, and _x005F_ for the underscore that would begin one.
+void DecodeOfficeEscapes(std::string& text) {
+    if (text.find("_x") == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (i + 7 <= text.size() && text.compare(i, 2, "_x") == 0 && text[i + 6] == '_') {
+            char32_t c = 0;
+            bool hex = true;
+            for (std::size_t k = i + 2; k < i + 6; ++k) {
+                const int digit = HexValue(text[k]);
+                if (digit < 0) hex = false;
+                c = c * 16 + static_cast<char32_t>(digit < 0 ? 0 : digit);
+            }
+            // A surrogate alone is no character: the text stays as it is.
+            if (hex && (c < 0xD800 || c > 0xDFFF)) {
+                AppendUtf8(out, c);
+                i += 7;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    text = std::move(out);
+}
+
+// ---- Numbers -------------------------------------------------------------
+
+struct NumberParts {
+    bool negative = false;
+    std::string digits;         // the integer and fraction digits together
+    std::size_t point = 0;      // how many of them stand before the point
+    std::string_view exponent;  // "E-05" as stored, or empty
+};
+
+std::optional<NumberParts> SplitNumber(std::string_view text) {
+    NumberParts parts;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) parts.negative = text[i++] == '-';
+    bool any = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        parts.digits += text[i++];
+        any = true;
+    }
+    parts.point = parts.digits.size();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            parts.digits += text[i++];
+            any = true;
+        }
+    }
+    if (!any) return std::nullopt;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        const std::size_t start = i++;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        const std::size_t digitsStart = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == digitsStart) return std::nullopt;
+        parts.exponent = text.substr(start, i - start);
+    }
+    if (i != text.size()) return std::nullopt;
+    return parts;
+}
+
+// Spreadsheets store a typed number (at most 15 significant digits) as the
+// double's text, often with 16 or 17 digits ("9.199999999999999" for 9.2).
+// Rounded back to 15 digits, such a text gives the number as typed; that text
+// is taken when it stands for the same double, so the value is unchanged.
+std::string TypedNumberText(std::string_view stored, const NumberParts& parts) {
+    constexpr std::size_t kTypedDigits = 15;
+    const std::size_t first = parts.digits.find_first_not_of('0');
+    if (first == std::string::npos) return std::string(stored);
+    const std::size_t last = parts.digits.find_last_not_of('0');
+    if (last - first + 1 <= kTypedDigits) return std::string(stored);
+
+    std::string digits = parts.digits;
+    std::size_t point = parts.point;
+    const std::size_t cut = first + kTypedDigits;  // the first digit dropped
+    const bool up = digits[cut] >= '5';
+    std::fill(digits.begin() + static_cast<std::ptrdiff_t>(cut), digits.end(), '0');
+    if (up) {
+        std::size_t k = cut;
+        while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+        if (k == 0) {
+            digits.insert(digits.begin(), '1');
+            ++point;
+        } else {
+            ++digits[k - 1];
+        }
+    }
+    std::string integer = digits.substr(0, point);
+    std::string fraction = digits.substr(point);
+    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
+    if (integer.empty()) integer = "0";
+    fraction.erase(std::min(fraction.find_last_not_of('0') + 1, fraction.size()));
+    if (fraction.find_first_not_of('0') == std::string::npos) fraction.clear();
+    std::string typed = parts.negative ? "-" : "";
+    typed += integer;
+    if (!fraction.empty()) typed += "." + fraction;
+    typed += parts.exponent;
+
+    std::string error;
+    const std::optional<double> storedValue = TryParseNumber(stored, U'.', error);
+    const std::optional<double> typedValue = TryParseNumber(typed, U'.', error);
+    if (!storedValue || !typedValue || *storedValue != *typedValue) return std::string(stored);
+    return typed;
+}
+
+std::string WithSeparator(std::string text, char32_t decimalSeparator) {
+    if (decimalSeparator == U'.') return text;
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos) return text;
+    std::string separator;
+    AppendUtf8(separator, decimalSeparator);
+    text.replace(point, 1, separator);
+    return text;
+}
+
+// ---- Archive -------------------------------------------------------------
+
+// The folder part of a part name ("xl/" of "xl/workbook.xml").
+std::string FolderOf(std::string_view part) {
+    const std::size_t slash = part.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(part.substr(0, slash + 1));
+}
+
+// A relationship's target resolved against the folder of its source part.
+std::string ResolveTarget(std::string_view folder, std::string_view target) {
+    std::string joined =
+        target.starts_with("/") ? std::string(target.substr(1)) : std::string(folder) += target;
+    std::vector<std::string> kept;
+    std::size_t start = 0;
+    while (start <= joined.size()) {
+        const std::size_t slash = std::min(joined.find('/', start), joined.size());
+        const std::string piece = joined.substr(start, slash - start);
+        if (piece == "..") {
+            if (!kept.empty()) kept.pop_back();
+        } else if (!piece.empty() && piece != ".") {
+            kept.push_back(piece);
+        }
+        start = slash + 1;
+    }
+    std::string resolved;
+    for (const std::string& piece : kept) {
+        if (!resolved.empty()) resolved += '/';
+        resolved += piece;
+    }
+    return resolved;
+}
+
+class Archive {
+public:
+    Archive(const std::string& bytes, const WorkbookLimits& limits) : limits_(limits) {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+        if (source != nullptr) {
+            archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+            if (archive_ == nullptr) zip_source_free(source);
+        }
+        if (archive_ == nullptr) {
+            const std::string reason = zip_error_strerror(&error);
+            zip_error_fini(&error);
+            throw WorkbookError("the file is not a readable workbook: its zip archive is broken (" +
+                                reason + ")");
+        }
+        zip_error_fini(&error);
+    }
+    ~Archive() {
+        if (archive_ != nullptr) zip_discard(archive_);
+    }
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    std::optional<zip_uint64_t> Find(const std::string& part) const {
+        const zip_int64_t index = zip_name_locate(archive_, part.c_str(), ZIP_FL_NOCASE);
+        if (index < 0) return std::nullopt;
+        return static_cast<zip_uint64_t>(index);
+    }
+
+    // One part, read as it unpacks, within the limits.
+    class Part {
+    public:
+        Part(Archive& archive, const std::string& name) : archive_(archive), name_(name) {
+            const std::optional<zip_uint64_t> index = archive.Find(name);
+            if (!index) throw WorkbookError("the workbook has no part " + Quoted(name));
+            zip_stat_t stat;
+            zip_stat_init(&stat);
+            if (zip_stat_index(archive.archive_, *index, 0, &stat) != 0) {
+                throw WorkbookError("the workbook's part " + Quoted(name) + " cannot be read (" +
+                                    zip_strerror(archive.archive_) + ")");
+            }
+            packed_ = (stat.valid & ZIP_STAT_COMP_SIZE) != 0 ? stat.comp_size : 0;
+            declared_ = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
+            file_ = zip_fopen_index(archive.archive_, *index, 0);
+            if (file_ == nullptr) {
+                throw WorkbookError("the workbook's part " + Quoted(name) +
+                                    " cannot be unpacked (" + zip_strerror(archive.archive_) + ")");
+            }
+        }
+        ~Part() { zip_fclose(file_); }
+        Part(const Part&) = delete;
+        Part& operator=(const Part&) = delete;
+
+        // Up to `capacity` bytes; 0 at the end.
+        std::size_t Read(char* out, std::size_t capacity) {
+            const zip_int64_t n = zip_fread(file_, out, capacity);
+            if (n < 0) {
+                throw WorkbookError("the workbook's part " + Quoted(name_) +
+                                    " cannot be unpacked (" + zip_file_strerror(file_) + ")");
+            }
+            const auto count = static_cast<std::uint64_t>(n);
+            unpacked_ += count;
+            archive_.unpacked_ += count;
+            const WorkbookLimits& limits = archive_.limits_;
+            if (archive_.unpacked_ > limits.unpackedBytes) {
+                throw WorkbookError("the workbook unpacks to more than " +
+                                    std::to_string(limits.unpackedBytes >> 20) +
+                                    " MiB; it is not read");
+            }
+            if (unpacked_ > limits.ratioFloorBytes && unpacked_ / limits.packRatio >= packed_) {
+                throw WorkbookError("the workbook's part " + Quoted(name_) +
+                                    " unpacks to more than " + std::to_string(limits.packRatio) +
+                                    " times its packed size, as a zip bomb does; it is not read");
+            }
+            return static_cast<std::size_t>(count);
+        }
+
+        const std::string& name() const { return name_; }
+        std::uint64_t unpacked() const { return unpacked_; }
+        std::uint64_t declared() const { return declared_; }
+
+    private:
+        Archive& archive_;
+        std::string name_;
+        zip_file_t* file_ = nullptr;
+        std::uint64_t packed_ = 0;
+        std::uint64_t declared_ = 0;
+        std::uint64_t unpacked_ = 0;
+    };
+
+private:
+    zip_t* archive_ = nullptr;
+    const WorkbookLimits& limits_;
+    std::uint64_t unpacked_ = 0;
+};
+
+// ---- XML -----------------------------------------------------------------
+
+// One part's XML through expat, with no document type declaration (so no
+// entity of any kind can be declared, let alone loaded) and a bounded depth.
+class XmlPart {
+public:
+    XmlPart(std::string part, int maxDepth) : part_(std::move(part)), maxDepth_(maxDepth) {
+        parser_ = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
+        if (parser_ == nullptr) throw std::bad_alloc();
+        XML_SetUserData(parser_, this);
+        XML_SetElementHandler(parser_, &XmlPart::OnStart, &XmlPart::OnEnd);
+        XML_SetCharacterDataHandler(parser_, &XmlPart::OnText);
+        XML_SetStartDoctypeDeclHandler(parser_, &XmlPart::OnDoctype);
+        XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
+    }
+    virtual ~XmlPart() { XML_ParserFree(parser_); }
+    XmlPart(const XmlPart&) = delete;
+    XmlPart& operator=(const XmlPart&) = delete;
+
+    // Parses the next piece; `last` with the final one.
+    void Feed(const char* data, std::size_t size, bool last) {
+        if (XML_Parse(parser_, data, static_cast<int>(size), last ? XML_TRUE : XML_FALSE) ==
+            XML_STATUS_ERROR) {
+            Fail();
+        }
+    }
+    // The same through expat's own buffer, saving a copy.
+    void FeedFrom(Archive::Part& part, std::size_t chunk) {
+        void* buffer = XML_GetBuffer(parser_, static_cast<int>(chunk));
+        if (buffer == nullptr) throw std::bad_alloc();
+        const std::size_t n = part.Read(static_cast<char*>(buffer), chunk);
+        if (XML_ParseBuffer(parser_, static_cast<int>(n), n == 0 ? XML_TRUE : XML_FALSE) ==
+            XML_STATUS_ERROR) {
+            Fail();
+        }
+        if (n == 0) ended_ = true;
+    }
+    bool ended() const { return ended_; }
+
+    // Stops the parsing with `message` (from inside a handler).
+    void Stop(std::string message) {
+        if (failure_.empty()) failure_ = std::move(message);
+        XML_StopParser(parser_, XML_FALSE);
+    }
+
+protected:
+    virtual void Start(std::string_view name, const char** attributes) = 0;
+    virtual void End(std::string_view name) = 0;
+    virtual void Text(const char*, int) {}
+
+    const std::string& part() const { return part_; }
+    bool stopped() const { return !failure_.empty(); }
+
+private:
+    [[noreturn]] void Fail() {
+        if (!failure_.empty()) throw WorkbookError(failure_);
+        throw WorkbookError("the workbook's part " + Quoted(part_) +
+                            " is not well-formed XML (line " +
+                            std::to_string(XML_GetCurrentLineNumber(parser_)) + ": " +
+                            XML_ErrorString(XML_GetErrorCode(parser_)) + ")");
+    }
+
+    static void XMLCALL OnStart(void* data, const char* name, const char** attributes) {
+        auto* self = static_cast<XmlPart*>(data);
+        if (self->stopped()) return;
+        if (++self->depth_ > self->maxDepth_) {
+            self->Stop("the workbook's part " + Quoted(self->part_) +
+                       " nests its XML elements more than " + std::to_string(self->maxDepth_) +
+                       " deep");
+            return;
+        }
+        self->Start(LocalName(name), attributes);
+    }
+    static void XMLCALL OnEnd(void* data, const char* name) {
+        auto* self = static_cast<XmlPart*>(data);
+        if (self->stopped()) return;
+        --self->depth_;
+        self->End(LocalName(name));
+    }
+    static void XMLCALL OnText(void* data, const char* text, int size) {
+        auto* self = static_cast<XmlPart*>(data);
+        if (!self->stopped()) self->Text(text, size);
+    }
+    static void XMLCALL OnDoctype(void* data, const char*, const char*, const char*, int) {
+        auto* self = static_cast<XmlPart*>(data);
+        self->Stop("the workbook's part " + Quoted(self->part_) +
+                   " holds a document type declaration (DTD), which a workbook never has; it "
+                   "is not read");
+    }
+
+    XML_Parser parser_ = nullptr;
+    std::string part_;
+    int maxDepth_;
+    int depth_ = 0;
+    bool ended_ = false;
+    std::string failure_;
+};
+
+// Parses a whole small part.
+void ParseWhole(Archive& archive, XmlPart& parser, const std::string& name) {
+    Archive::Part part(archive, name);
+    while (!parser.ended()) parser.FeedFrom(part, 64 * 1024);
+}
+
+struct Relationship {
+    std::string id, type, target;
+};
+
+class RelationshipsPart final : public XmlPart {
+public:
+    using XmlPart::XmlPart;
+    std::vector<Relationship> relationships;
+
+private:
+    void Start(std::string_view name, const char** attributes) override {
+        if (name != "Relationship") return;
+        const char* id = Attribute(attributes, "Id");
+        const char* type = Attribute(attributes, "Type");
+        const char* target = Attribute(attributes, "Target");
+        const char* mode = Attribute(attributes, "TargetMode");
+        // A link outside the package is never followed.
+        if (mode != nullptr && std::string_view(mode) == "External") return;
+        if (id == nullptr || type == nullptr || target == nullptr) return;
+        relationships.push_back({id, type, target});
+    }
+    void End(std::string_view) override {}
+};
+
+bool TypeIs(const std::string& type, std::string_view kind) {
+    return type.size() > kind.size() && type.ends_with(kind) &&
+           type[type.size() - kind.size() - 1] == '/';
+}
+
+struct SheetEntry {
+    std::string name, relationship;
+};
+
+class WorkbookPart final : public XmlPart {
+public:
+    using XmlPart::XmlPart;
+    std::vector<SheetEntry> sheets;
+
+private:
+    void Start(std::string_view name, const char** attributes) override {
+        if (name != "sheet") return;
+        const char* sheetName = Attribute(attributes, "name");
+        const char* id = Attribute(attributes, "id");
+        if (sheetName == nullptr || id == nullptr) return;
+        sheets.push_back({sheetName, id});
+    }
+    void End(std::string_view) override {}
+};
+
+class SharedStringsPart final : public XmlPart {
+public:
+    using XmlPart::XmlPart;
+    std::vector<std::string> strings;
+
+private:
+    void Start(std::string_view name, const char**) override {
+        if (name == "si") {
+            inItem_ = true;
+            strings.emplace_back();
+        } else if (name == "rPh") {
+            ++inPhonetic_;  // the reading aid of East Asian text is not the text
+        } else if (name == "t" && inItem_ && inPhonetic_ == 0) {
+            inText_ = true;
+        }
+    }
+    void End(std::string_view name) override {
+        if (name == "si") {
+            inItem_ = false;
+            DecodeOfficeEscapes(strings.back());
+        } else if (name == "rPh") {
+            --inPhonetic_;
+        } else if (name == "t") {
+            inText_ = false;
+        }
+    }
+    void Text(const char* text, int size) override {
+        if (inText_) strings.back().append(text, static_cast<std::size_t>(size));
+    }
+
+    bool inItem_ = false;
+    bool inText_ = false;
+    int inPhonetic_ = 0;
+};
+
+}  // namespace
+
+std::string ColumnLetters(std::uint32_t column) {
+    std::string letters;
+    while (column > 0) {
+        const std::uint32_t digit = (column - 1) % 26;
+        letters.insert(letters.begin(), static_cast<char>('A' + digit));
+        column = (column - 1) / 26;
+    }
+    return letters;
+}
+
+bool LooksLikeWorkbook(std::string_view start) { return start.starts_with("PK\x03\x04"); }
+
+std::string NumberCellText(std::string_view stored, char32_t decimalSeparator) {
+    const std::optional<NumberParts> parts = SplitNumber(stored);
+    if (!parts) return WithSeparator(std::string(stored), decimalSeparator);
+    return WithSeparator(TypedNumberText(stored, *parts), decimalSeparator);
+}
+
+// ---- The sheet -------------------------------------------------------------
+
+namespace {
+
+struct Cell {
+    std::uint32_t column = 0;  // from 1
+    std::string text;
+    CellKind kind = CellKind::Text;
+};
+
+struct PendingRow {
+    std::uint32_t number = 0;  // from 1
+    std::vector<Cell> cells;   // in the file's order
+    std::size_t count = 0;     // cells in use (their storage is reused)
+};
+
+class SheetPart final : public XmlPart {
+public:
+    SheetPart(std::string part, std::string sheet, const WorkbookLimits& limits,
+              const std::vector<std::string>& strings, char32_t decimalSeparator)
+        : XmlPart(std::move(part), limits.xmlDepth),
+          sheet_(std::move(sheet)),
+          limits_(limits),
+          strings_(strings),
+          separator_(decimalSeparator) {}
+
+    // The rows completed by the pieces fed since the last were handed out,
+    // then the row still open; their storage is reused.
+    std::vector<PendingRow> rows;
+    std::size_t rowCount = 0;
+
+private:
+    void Start(std::string_view name, const char** attributes) override {
+        if (name == "sheetData") {
+            inData_ = true;
+        } else if (!inData_) {
+            return;
+        } else if (name == "row") {
+            StartRow(Attribute(attributes, "r"));
+        } else if (name == "c" && inRow_) {
+            StartCell(Attribute(attributes, "r"), Attribute(attributes, "t"));
+        } else if (!inCell_) {
+            return;
+        } else if (name == "v") {
+            capture_ = true;
+        } else if (name == "is") {
+            inInline_ = true;
+        } else if (name == "rPh") {
+            ++inPhonetic_;
+        } else if (name == "t" && inInline_ && inPhonetic_ == 0) {
+            capture_ = true;
+        }
+    }
+
+    void End(std::string_view name) override {
+        if (name == "sheetData") {
+            inData_ = false;
+        } else if (!inData_) {
+            return;
+        } else if (name == "row" && inRow_) {
+            inRow_ = false;
+            ++rowCount;
+        } else if (name == "c" && inCell_) {
+            EndCell();
+        } else if (name == "v" || name == "t") {
+            capture_ = false;
+        } else if (name == "is") {
+            inInline_ = false;
+        } else if (name == "rPh") {
+            --inPhonetic_;
+        }
+    }
+
+    void Text(const char* text, int size) override {
+        if (capture_) value_.append(text, static_cast<std::size_t>(size));
+    }
+
+    std::string Where() const {
+        return "cell " + ColumnLetters(column_) + std::to_string(row_) + " of sheet " +
+               Quoted(sheet_);
+    }
+
+    void StartRow(const char* reference) {
+        std::uint64_t number = row_ + 1;
+        if (reference != nullptr) {
+            const std::string_view text(reference);
+            number = 0;
+            bool valid = !text.empty() && text.size() <= 9;
+            for (const char c : text) {
+                if (c < '0' || c > '9') valid = false;
+                number = number * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+            if (!valid || number == 0) {
+                Stop("sheet " + Quoted(sheet_) + " has a row numbered " + Quoted(text) +
+                     ", which is not a row number");
+                return;
+            }
+        }
+        if (number > limits_.rows) {
+            Stop("sheet " + Quoted(sheet_) + " has a row " + std::to_string(number) +
+                 " past the sheet's limit of " + std::to_string(limits_.rows) + " rows");
+            return;
+        }
+        if (number <= row_) {
+            Stop("row " + std::to_string(number) + " of sheet " + Quoted(sheet_) +
+                 " comes after row " + std::to_string(row_) + "; rows must be in order");
+            return;
+        }
+        row_ = static_cast<std::uint32_t>(number);
+        column_ = 0;
+        inRow_ = true;
+        if (rowCount == rows.size()) rows.emplace_back();
+        PendingRow& row = rows[rowCount];
+        row.number = row_;
+        row.count = 0;
+    }
+
+    void StartCell(const char* reference, const char* type) {
+        std::uint32_t column = column_ + 1;
+        if (reference != nullptr) {
+            const std::string_view text(reference);
+            std::size_t i = 0;
+            std::uint64_t letters = 0;
+            while (i < text.size() && text[i] >= 'A' && text[i] <= 'Z' && i < 4) {
+                letters = letters * 26 + static_cast<std::uint64_t>(text[i] - 'A' + 1);
+                ++i;
+            }
+            std::uint64_t number = 0;
+            const std::size_t digits = i;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digits < 8) {
+                number = number * 10 + static_cast<std::uint64_t>(text[i] - '0');
+                ++i;
+            }
+            if (letters == 0 || i == digits || i != text.size()) {
+                Stop("sheet " + Quoted(sheet_) + " has a cell reference " + Quoted(text) +
+                     " that is not one, or lies past the sheet's limits (" +
+                     ColumnLetters(limits_.columns) + std::to_string(limits_.rows) + ")");
+                return;
+            }
+            if (letters > limits_.columns || number > limits_.rows || number == 0) {
+                Stop("sheet " + Quoted(sheet_) + " has a cell " + Quoted(text) +
+                     " past the sheet's limits (" + std::to_string(limits_.columns) + " columns, " +
+                     std::to_string(limits_.rows) + " rows)");
+                return;
+            }
+            if (number != row_) {
+                Stop("sheet " + Quoted(sheet_) + " has the cell " + Quoted(text) + " in row " +
+                     std::to_string(row_));
+                return;
+            }
+            column = static_cast<std::uint32_t>(letters);
+        } else if (column > limits_.columns) {
+            Stop("row " + std::to_string(row_) + " of sheet " + Quoted(sheet_) +
+                 " has cells past the sheet's last column, " + ColumnLetters(limits_.columns));
+            return;
+        }
+        column_ = column;
+        type_ = type != nullptr ? type : "n";
+        value_.clear();
+        inCell_ = true;
+        capture_ = false;
+        inInline_ = false;
+    }
+
+    void EndCell() {
+        inCell_ = false;
+        capture_ = false;
+        CellKind kind = CellKind::Text;
+        std::string text;
+        if (type_ == "n") {
+            const std::string_view stored = TrimXmlSpace(value_);
+            if (!stored.empty()) {
+                if (!SplitNumber(stored)) {
+                    Stop(Where() + " holds " + Quoted(stored) + " where a number belongs");
+                    return;
+                }
+                text = NumberCellText(stored, separator_);
+                kind = CellKind::Number;
+            }
+        } else if (type_ == "s") {
+            const std::string_view stored = TrimXmlSpace(value_);
+            std::uint64_t index = 0;
+            bool valid = !stored.empty() && stored.size() <= 10;
+            for (const char c : stored) {
+                if (c < '0' || c > '9') valid = false;
+                index = index * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+            if (!valid) {
+                Stop(Where() + " holds " + Quoted(stored) +
+                     " where the number of a shared string belongs");
+                return;
+            }
+            if (index >= strings_.size()) {
+                Stop(Where() + " refers to shared string " + std::to_string(index) +
+                     ", but the workbook has " +
+                     (strings_.empty() ? std::string("none")
+                                       : std::to_string(strings_.size()) + " (0 to " +
+                                             std::to_string(strings_.size() - 1) + ")"));
+                return;
+            }
+            text = strings_[static_cast<std::size_t>(index)];
+        } else if (type_ == "inlineStr") {
+            text = std::move(value_);
+            DecodeOfficeEscapes(text);
+        } else if (type_ == "b") {
+            const std::string_view stored = TrimXmlSpace(value_);
+            if (stored == "1" || stored == "true") {
+                text = "1";
+            } else if (stored == "0" || stored == "false") {
+                text = "0";
+            } else if (!stored.empty()) {
+                Stop(Where() + " holds " + Quoted(stored) + " where a boolean (0 or 1) belongs");
+                return;
+            }
+        } else if (type_ == "str" || type_ == "e" || type_ == "d") {
+            // A formula's text result, an error value such as #DIV/0!, a date
+            // written as text: each as it stands.
+            text = std::move(value_);
+            DecodeOfficeEscapes(text);
+        } else {
+            Stop(Where() + " has the unknown cell type " + Quoted(type_));
+            return;
+        }
+        if (text.empty()) return;
+        PendingRow& row = rows[rowCount];
+        if (row.count == row.cells.size()) row.cells.emplace_back();
+        Cell& cell = row.cells[row.count++];
+        cell.column = column_;
+        cell.text = std::move(text);
+        cell.kind = kind;
+    }
+
+    static std::string_view TrimXmlSpace(std::string_view text) {
+        const std::size_t begin = text.find_first_not_of(" \t\r\n");
+        if (begin == std::string_view::npos) return {};
+        const std::size_t end = text.find_last_not_of(" \t\r\n");
+        return text.substr(begin, end - begin + 1);
+    }
+
+    std::string sheet_;
+    const WorkbookLimits& limits_;
+    const std::vector<std::string>& strings_;
+    char32_t separator_;
+    bool inData_ = false;
+    bool inRow_ = false;
+    bool inCell_ = false;
+    bool inInline_ = false;
+    bool capture_ = false;
+    int inPhonetic_ = 0;
+    std::uint32_t row_ = 0;
+    std::uint32_t column_ = 0;
+    std::string type_;
+    std::string value_;
+};
+
+}  // namespace
+
+struct WorkbookRowSource::State {
+    std::string bytes;
+    std::string sheetRequested;
+    char32_t separator;
+    WorkbookLimits limits;
+    std::unique_ptr<Archive> archive;
+    std::vector<std::string> strings;
+    std::string sheetName;
+    std::unique_ptr<Archive::Part> sheetPart;
+    std::unique_ptr<SheetPart> sheet;
+    std::size_t next = 0;  // the next completed row of `sheet` to hand out
+    std::size_t width = 0;
+
+    // Opens the archive and finds the sheet and the shared strings.
+    void Open();
+    // The next completed row, feeding the parser as needed; null at the end.
+    const PendingRow* NextRow();
+};
+
+void WorkbookRowSource::State::Open() {
+    archive = std::make_unique<Archive>(bytes, limits);
+
+    // The package's relationships name the workbook part.
+    std::string workbookPart = "xl/workbook.xml";
+    if (archive->Find("_rels/.rels")) {
+        RelationshipsPart rels("_rels/.rels", limits.xmlDepth);
+        ParseWhole(*archive, rels, "_rels/.rels");
+        for (const Relationship& r : rels.relationships) {
+            if (TypeIs(r.type, "officeDocument")) {
+                workbookPart = ResolveTarget("", r.target);
+                break;
+            }
+        }
+    }
+    WorkbookPart workbook(workbookPart, limits.xmlDepth);
+    ParseWhole(*archive, workbook, workbookPart);
+
+    const std::string folder = FolderOf(workbookPart);
+    const std::string relsName = folder + "_rels/" + workbookPart.substr(folder.size()) + ".rels";
+    RelationshipsPart rels(relsName, limits.xmlDepth);
+    ParseWhole(*archive, rels, relsName);
+    const auto find = [&](const std::string& id) -> const Relationship* {
+        for (const Relationship& r : rels.relationships) {
+            if (r.id == id) return &r;
+        }
+        return nullptr;
+    };
+
+    const SheetEntry* chosen = nullptr;
+    std::string names;
+    for (const SheetEntry& entry : workbook.sheets) {
+        if (!names.empty()) names += ", ";
+        names += Quoted(entry.name);
+        const Relationship* r = find(entry.relationship);
+        const bool worksheet = r != nullptr && TypeIs(r->type, "worksheet");
+        if (sheetRequested.empty()) {
+            if (worksheet && chosen == nullptr) chosen = &entry;
+        } else if (entry.name == sheetRequested) {
+            if (!worksheet) {
+                throw WorkbookError("the sheet " + Quoted(entry.name) +
+                                    " is not a worksheet with cells (a chart, say)");
+            }
+            chosen = &entry;
+        }
+    }
+    if (chosen == nullptr) {
+        if (sheetRequested.empty()) throw WorkbookError("the workbook has no worksheet");
+        throw WorkbookError("the workbook has no sheet named " + Quoted(sheetRequested) +
+                            "; its sheets are " + (names.empty() ? "none" : names));
+    }
+    sheetName = chosen->name;
+
+    for (const Relationship& r : rels.relationships) {
+        if (!TypeIs(r.type, "sharedStrings")) continue;
+        const std::string part = ResolveTarget(folder, r.target);
+        SharedStringsPart shared(part, limits.xmlDepth);
+        ParseWhole(*archive, shared, part);
+        strings = std::move(shared.strings);
+        break;
+    }
+
+    const std::string sheetPartName = ResolveTarget(folder, find(chosen->relationship)->target);
+    sheetPart = std::make_unique<Archive::Part>(*archive, sheetPartName);
+    sheet = std::make_unique<SheetPart>(sheetPartName, sheetName, limits, strings, separator);
+}
+
+const PendingRow* WorkbookRowSource::State::NextRow() {
+    while (next == sheet->rowCount) {
+        if (sheet->ended()) return nullptr;
+        // The rows of the last pieces are all handed out: their places are
+        // reused. A row still open is moved to the front.
+        if (sheet->rowCount > 0) {
+            if (sheet->rowCount < sheet->rows.size()) {
+                std::swap(sheet->rows[0], sheet->rows[sheet->rowCount]);
+            }
+            sheet->rowCount = 0;
+            next = 0;
+        }
+        sheet->FeedFrom(*sheetPart, 64 * 1024);
+    }
+    return &sheet->rows[next++];
+}
+
+WorkbookRowSource::WorkbookRowSource(std::string archive, std::string sheet,
+                                     char32_t decimalSeparator, const WorkbookLimits& limits)
+    : state_(std::make_unique<State>()) {
+    state_->bytes = std::move(archive);
+    state_->sheetRequested = std::move(sheet);
+    state_->separator = decimalSeparator;
+    state_->limits = limits;
+}
+
+WorkbookRowSource::~WorkbookRowSource() = default;
+
+namespace {
+
+bool BlankRow(const PendingRow& row) {
+    for (std::size_t i = 0; i < row.count; ++i) {
+        if (!IsBlankText(row.cells[i].text)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WorkbookRowSource::ReadHeader(std::vector<std::string>& header) {
+    State& state = *state_;
+    state.Open();
+    for (;;) {
+        const PendingRow* row = state.NextRow();
+        if (row == nullptr) return false;
+        if (BlankRow(*row)) continue;
+        std::uint32_t width = 0;
+        for (std::size_t i = 0; i < row->count; ++i) {
+            if (!IsBlankText(row->cells[i].text)) width = std::max(width, row->cells[i].column);
+        }
+        if (width > CsvReader::kMaxColumns) {
+            throw WorkbookError("the header has " + std::to_string(width) + " columns; at most " +
+                                std::to_string(CsvReader::kMaxColumns) + " are allowed");
+        }
+        header.assign(width, std::string());
+        for (std::size_t i = 0; i < row->count; ++i) {
+            const Cell& cell = row->cells[i];
+            if (cell.column <= width) header[cell.column - 1] = cell.text;
+        }
+        state.width = width;
+        return true;
+    }
+}
+
+bool WorkbookRowSource::ReadRow(SourceRow& row, std::size_t width) {
+    for (;;) {
+        const PendingRow* pending = state_->NextRow();
+        if (pending == nullptr) return false;
+        if (BlankRow(*pending)) continue;
+        for (std::string& field : row.fields) field.clear();
+        row.fields.resize(width);
+        row.kinds.assign(width, CellKind::Text);
+        row.fieldCount = 0;
+        row.extraText = false;
+        row.unterminated = false;
+        row.undecodable = false;
+        row.line = pending->number;
+        for (std::size_t i = 0; i < pending->count; ++i) {
+            const Cell& cell = pending->cells[i];
+            const std::size_t index = cell.column - 1;
+            if (index < width) {
+                row.fields[index] = cell.text;
+                row.kinds[index] = cell.kind;
+            } else if (!IsBlankText(cell.text)) {
+                row.extraText = true;
+                row.fieldCount = std::max<std::size_t>(row.fieldCount, cell.column);
+            }
+        }
+        if (row.fieldCount < width) row.fieldCount = width;
+        return true;
+    }
+}
+
+std::string WorkbookRowSource::EmptyMessage() const {
+    return "the sheet " + Quoted(state_->sheetName) +
+           " is empty; a first row with the column names is expected";
+}
+
+std::string WorkbookRowSource::sheetName() const { return state_->sheetName; }
+
+std::size_t WorkbookRowSource::bytesRead() const {
+    return state_->sheetPart ? static_cast<std::size_t>(state_->sheetPart->unpacked()) : 0;
+}
+
+std::size_t WorkbookRowSource::bytesTotal() const {
+    return state_->sheetPart ? static_cast<std::size_t>(state_->sheetPart->declared()) : 0;
+}
+
+}  // namespace tarvex::table

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/row_source.h"
+
+namespace tarvex::table {
+
+// The workbook cannot be read: a broken archive, a part missing or malformed,
+// a limit passed. The message names what is wrong.
+class WorkbookError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a workbook may hold at most. Beyond these the reading stops with a
+// WorkbookError, so that a small hostile file cannot take the machine's
+// memory or time.
+struct WorkbookLimits {
+    // The archive itself, as it is read whole.
+    std::size_t archiveBytes = std::size_t{256} << 20;
+    // All the parts read, unpacked, together.
+    std::uint64_t unpackedBytes = std::uint64_t{1} << 30;
+    // A part may unpack to at most this many times its packed size, once it
+    // has passed kRatioFloorBytes (small parts of text pack far better).
+    std::uint64_t packRatio = 200;
+    std::uint64_t ratioFloorBytes = std::uint64_t{1} << 20;
+    // Elements inside elements.
+    int xmlDepth = 64;
+    // The sheet's own limits, as the file format has them.
+    std::uint32_t rows = 1048576;
+    std::uint32_t columns = 16384;
+};
+
+// "A", "Z", "AA", ... "XFD" for columns counted from 1.
+std::string ColumnLetters(std::uint32_t column);
+
+// A worksheet of an Office Open XML workbook (.xlsx), read row by row.
+//
+// The first worksheet is read, or the one named. Cells: shared strings,
+// inline strings, numbers, booleans (as 1 and 0), formulas by their cached
+// value, error values by their text; missing cells are empty, and a cell or
+// row lands where its reference puts it. The first row with a non-blank cell
+// is the header; later rows that are blank are skipped. A number cell is read
+// from the decimal text the file stores, as if typed with '.', the separator
+// given in its place; a text of more than 15 significant digits that stands
+// for the same double as its 15-digit rounding is read as that rounding (the
+// text the user typed: spreadsheets store typed numbers with up to 17 digits).
+// Dates and percentages are numbers with a display format and read as their
+// stored value.
+class WorkbookRowSource final : public RowSource {
+public:
+    WorkbookRowSource(std::string archive, std::string sheet, char32_t decimalSeparator,
+                      const WorkbookLimits& limits = {});
+    ~WorkbookRowSource() override;
+
+    bool ReadHeader(std::vector<std::string>& header) override;
+    bool ReadRow(SourceRow& row, std::size_t width) override;
+    std::string EmptyMessage() const override;
+    std::string_view FieldNoun() const override { return "cells"; }
+
+    std::string sheetName() const override;
+    std::size_t bytesRead() const;
+    std::size_t bytesTotal() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Whether `start` begins as a zip archive (a workbook) does.
+bool LooksLikeWorkbook(std::string_view start);
+
+// The decimal text of a number cell as the reader gives it (see
+// WorkbookRowSource), '.' replaced by `decimalSeparator`. Exposed for the
+// writer, which writes a number only where it reads back to the same text.
+std::string NumberCellText(std::string_view stored, char32_t decimalSeparator);
+
+}  // namespace tarvex::table

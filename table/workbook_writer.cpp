@@ -1,0 +1,314 @@
+#include "table/workbook_writer.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "engine/number_text.h"
+#include "engine/utf8.h"
+#include "platform/utf8_path.h"
+#include "table/columns.h"
+#include "table/output_file.h"
+#include "table/row_processor.h"
+#include "table/workbook_reader.h"
+
+namespace tarvex::table {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a sheet holds at most, as the file format has it.
+constexpr lxw_row_t kSheetRows = 1048576;
+// Column widths in characters: a little room beside the longest text, and a
+// bound, so that one long note does not make a column wider than the screen.
+constexpr double kWidthPadding = 2;
+constexpr std::size_t kMaxWidth = 60;
+// The fill of a row with an error: a light red.
+constexpr lxw_color_t kErrorFill = 0xFFC7CE;
+
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// The text as a cell holds it: NUL, which a cell cannot hold, and a literal
+// "_xHHHH_", which a reader would take for an escaped character, in Office's
+// own escapes (the library escapes the other control characters itself).
+const char* CellText(const std::string& text, std::string& scratch) {
+    bool plain = true;
+    for (std::size_t i = 0; i < text.size() && plain; ++i) {
+        plain = text[i] != '\0' && !(text[i] == '_' && i + 1 < text.size() && text[i + 1] == 'x');
+    }
+    if (plain) return text.c_str();
+    scratch.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\0') {
+            scratch += "_x0000_";
+        } else if (text[i] == '_' && i + 1 < text.size() && text[i + 1] == 'x') {
+            scratch += "_x005F_";
+        } else {
+            scratch += text[i];
+        }
+    }
+    return scratch.c_str();
+}
+
+// A private folder for the library's files, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::error_code error;
+        const fs::path base = fs::temp_directory_path(error);
+        if (error) throw OutputError("cannot make a temporary folder: " + error.message());
+        std::random_device random;
+        for (int attempt = 0;; ++attempt) {
+            path_ = base / ("tarvex-" + std::to_string(random()) + std::to_string(random()));
+            if (fs::create_directory(path_, error)) break;
+            if (error || attempt >= 100) {
+                throw OutputError("cannot make a temporary folder in '" +
+                                  platform::Utf8FromPath(base) +
+                                  "': " + (error ? error.message() : "it exists"));
+            }
+        }
+        fs::permissions(path_, fs::perms::owner_all, error);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+}  // namespace
+
+std::optional<double> ExactNumberCell(std::string_view text, char32_t decimalSeparator) {
+    // The library writes a number as "%.16G" of its double, and the reader
+    // takes that text back to 15 digits where it stands for the same double
+    // (see NumberCellText): a plain decimal of at most 15 significant digits,
+    // in the range "%G" writes without an exponent, comes back as it went.
+    constexpr std::size_t kDigits = 15;
+    constexpr std::size_t kMaxLeadingFractionZeros = 3;  // 0.0001 still has no exponent
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') ++i;
+    const std::size_t integerStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const std::size_t integerDigits = i - integerStart;
+    if (integerDigits == 0 || (integerDigits > 1 && text[integerStart] == '0')) return std::nullopt;
+    const bool zeroInteger = text[integerStart] == '0';
+    std::size_t significant = zeroInteger ? 0 : integerDigits;
+    if (i < text.size()) {
+        const std::string separator = EncodeUtf8(decimalSeparator);
+        if (text.substr(i, separator.size()) != separator) return std::nullopt;
+        i += separator.size();
+        const std::size_t fractionStart = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i != text.size() || i == fractionStart || text[i - 1] == '0') return std::nullopt;
+        std::size_t leadingZeros = 0;
+        if (zeroInteger) {
+            while (text[fractionStart + leadingZeros] == '0') ++leadingZeros;
+            if (leadingZeros > kMaxLeadingFractionZeros) return std::nullopt;
+        }
+        significant += i - fractionStart - leadingZeros;
+    }
+    if (significant > kDigits) return std::nullopt;
+    std::string error;
+    return TryParseNumber(text, decimalSeparator, error);
+}
+
+struct WorkbookRowSink::State {
+    std::string path;
+    std::string sheetName;
+    char32_t separator;
+    OutputFile file;
+    ScratchFolder scratch;
+    std::string scratchPath;
+    std::string workbookPath;
+    lxw_workbook* workbook = nullptr;
+    lxw_worksheet* sheet = nullptr;
+    lxw_format* bold = nullptr;
+    lxw_format* errorFill = nullptr;
+    bool margins = false;
+    std::size_t fieldColumns = 0;
+    std::vector<bool> numberColumns;  // the input columns a CSV's number may stand in
+    std::vector<std::size_t> widths;  // in characters, per column
+    lxw_row_t row = 0;                // the next row to write
+    std::string scratchText;
+
+    State(const std::string& target, std::string name, char32_t decimalSeparator)
+        : path(target), sheetName(std::move(name)), separator(decimalSeparator), file(target) {
+        scratchPath = platform::Utf8FromPath(scratch.path());
+        workbookPath = platform::Utf8FromPath(scratch.path() / "table.xlsx");
+        // Rows go out as they are written, so memory stays flat; texts are
+        // then written in the cells themselves.
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = scratchPath.data();
+        workbook = workbook_new_opt(workbookPath.c_str(), &options);
+        if (workbook == nullptr) Fail(LXW_ERROR_CREATING_XLSX_FILE);
+        bold = workbook_add_format(workbook);
+        format_set_bold(bold);
+        errorFill = workbook_add_format(workbook);
+        format_set_bg_color(errorFill, kErrorFill);
+    }
+    ~State() {
+        if (workbook != nullptr) workbook_close(workbook);
+    }
+
+    [[noreturn]] void Fail(lxw_error error) const {
+        throw OutputError("cannot write '" + path + "': " + lxw_strerror(error));
+    }
+
+    void Check(lxw_error error, lxw_col_t column) const {
+        if (error == LXW_NO_ERROR) return;
+        if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+            throw OutputError("cannot write '" + path + "': the cell " + ColumnLetters(column + 1) +
+                              std::to_string(row + 1) +
+                              " holds more than 32767 characters, more than a workbook cell "
+                              "can hold");
+        }
+        Fail(error);
+    }
+
+    void Note(lxw_col_t column, std::string_view text) {
+        if (column >= widths.size()) widths.resize(column + 1, 0);
+        widths[column] = std::max(widths[column], CharacterCount(text));
+    }
+
+    void Text(lxw_col_t column, const std::string& text, lxw_format* format) {
+        Note(column, text);
+        if (text.empty()) {
+            if (format != nullptr) Check(worksheet_write_blank(sheet, row, column, format), column);
+            return;
+        }
+        Check(worksheet_write_string(sheet, row, column, CellText(text, scratchText), format),
+              column);
+    }
+
+    // A number where the text is one that reads back the same, else a text.
+    void Value(lxw_col_t column, const std::string& text, lxw_format* format) {
+        if (const std::optional<double> value = ExactNumberCell(text, separator)) {
+            Note(column, text);
+            Check(worksheet_write_number(sheet, row, column, *value, format), column);
+        } else {
+            Text(column, text, format);
+        }
+    }
+};
+
+WorkbookRowSink::WorkbookRowSink(const std::string& path, std::string sheet,
+                                 char32_t decimalSeparator)
+    : state_(std::make_unique<State>(path, std::move(sheet), decimalSeparator)) {}
+
+WorkbookRowSink::~WorkbookRowSink() = default;
+
+void WorkbookRowSink::Open(const RowSource& source) {
+    if (state_->sheetName.empty()) state_->sheetName = source.sheetName();
+}
+
+void WorkbookRowSink::Header(const std::vector<std::string>& header, bool margins) {
+    State& s = *state_;
+    if (s.sheetName.empty()) s.sheetName = kDefaultSheetName;
+    if (const lxw_error error = workbook_validate_sheet_name(s.workbook, s.sheetName.c_str());
+        error != LXW_NO_ERROR) {
+        s.Fail(error);
+    }
+    s.sheet = workbook_add_worksheet(s.workbook, s.sheetName.c_str());
+    if (s.sheet == nullptr) s.Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    s.margins = margins;
+    s.fieldColumns = header.size();
+    s.numberColumns.assign(header.size(), false);
+    const ColumnMap columns = ColumnMap::FromHeader(header);
+    for (const Column column :
+         {Column::Length, Column::Width, Column::Height, Column::Mass, Column::Stack}) {
+        if (const std::optional<std::size_t> index = columns.Index(column)) {
+            s.numberColumns[*index] = true;
+        }
+    }
+    lxw_col_t column = 0;
+    for (const std::string& name : header) s.Text(column++, name, s.bold);
+    for (const char* name : kResultColumns) s.Text(column++, name, s.bold);
+    if (margins) {
+        for (const char* name : kMarginColumns) s.Text(column++, name, s.bold);
+    }
+    worksheet_freeze_panes(s.sheet, 1, 0);
+    s.row = 1;
+}
+
+void WorkbookRowSink::Row(const SourceRow& row, const RowOutcome& outcome,
+                          const RowMarginTexts& margins) {
+    State& s = *state_;
+    if (s.row >= kSheetRows) {
+        throw OutputError("cannot write '" + s.path + "': the table has more rows than a sheet " +
+                          "holds (" + std::to_string(kSheetRows - 1) + " besides the header)");
+    }
+    lxw_format* const format = outcome.error.empty() ? nullptr : s.errorFill;
+    lxw_col_t column = 0;
+    for (std::size_t i = 0; i < row.fields.size(); ++i, ++column) {
+        const bool number =
+            row.kinds.empty() ? s.numberColumns[i] : row.kinds[i] == CellKind::Number;
+        if (number) {
+            s.Value(column, row.fields[i], format);
+        } else {
+            s.Text(column, row.fields[i], format);
+        }
+    }
+    const CalcResult& r = outcome.result;
+    for (const std::string* text :
+         {&r.compressionForceText, &r.stackMassText, &r.edgeCrushText, &r.burstText, &r.tearText}) {
+        s.Value(column++, *text, format);
+    }
+    s.Text(column++, r.gradeText, format);
+    s.Text(column++, outcome.error, format);
+    if (s.margins) {
+        s.Value(column++, margins.maxStack, format);
+        s.Value(column++, margins.maxMass, format);
+        s.Text(column++, margins.burstMargin, format);
+        s.Text(column++, margins.tearMargin, format);
+        s.Text(column++, margins.edgeCrushMargin, format);
+    }
+    ++s.row;
+}
+
+void WorkbookRowSink::Finish() {
+    State& s = *state_;
+    for (lxw_col_t column = 0; column < s.widths.size(); ++column) {
+        const double width =
+            static_cast<double>(std::min(s.widths[column], kMaxWidth)) + kWidthPadding;
+        s.Check(worksheet_set_column(s.sheet, column, column, width, nullptr), column);
+    }
+    if (!s.widths.empty()) {
+        s.Check(worksheet_autofilter(s.sheet, 0, 0, s.row - 1,
+                                     static_cast<lxw_col_t>(s.widths.size() - 1)),
+                0);
+    }
+    lxw_workbook* workbook = s.workbook;
+    s.workbook = nullptr;
+    if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) s.Fail(error);
+
+    std::ifstream in(platform::PathFromUtf8(s.workbookPath), std::ios::binary);
+    if (!in) s.Fail(LXW_ERROR_CREATING_XLSX_FILE);
+    std::array<char, 64 * 1024> chunk{};
+    while (in) {
+        in.read(chunk.data(), chunk.size());
+        const auto n = static_cast<std::size_t>(in.gcount());
+        if (n > 0) s.file.Write(std::string_view(chunk.data(), n));
+    }
+    if (in.bad()) s.Fail(LXW_ERROR_CREATING_XLSX_FILE);
+    s.file.Commit();
+}
+
+}  // namespace tarvex::table
