@@ -21,6 +21,7 @@
 #include "engine/calculate.h"
 #include "assets/asset_resources.h"
 #include "ui/board_type_group.h"
+#include "ui/error_text.h"
 #include "ui/stack_spinner.h"
 
 namespace {
@@ -60,6 +61,9 @@ void MainWindow::connectHandlers() {
             [this] { runHandler([this] { pasteBoxSize(); }); });
     connect(marginsAction_, &QAction::triggered, this,
             [this] { runHandler([this] { showMargins(); }); });
+    connect(openTableAction_, &QAction::triggered, this,
+            [this] { runHandler([this] { openTable(); }); });
+    setAcceptDrops(true);
     connect(noteAction_, &QAction::triggered, this,
             [this] { runHandler([this] { saveCalcNote(); }); });
     // Connected only now that the boxes are set up, so that no handler ran
@@ -131,13 +135,7 @@ void MainWindow::showError(const std::exception& error) {
 }
 
 void MainWindow::showError(const QString& message) {
-    QString text = message;
-    // The standard error box ends every sentence: a full stop is added when
-    // the last character sorts after "." (UTF-16 code units compared).
-    if (!text.isEmpty() && text.back().unicode() > u'.') {
-        text += u'.';
-    }
-    services_.showError(this, text);
+    services_.showError(this, ErrorBoxText(message));
 }
 
 template <typename Handler>

@@ -18,6 +18,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class StackSpinner;
+class TableWindow;
+struct BoxEntry;
 
 // The main window: the inputs of one calculation, its six results, and the
 // buttons "Расчет", "Закрыть" and "Отчет PDF".
@@ -52,13 +54,15 @@ class StackSpinner;
 //   FReportButton         reportButton_        "Отчет PDF"
 //   PopupMenu1 / N1       contextMenu_ / pasteBoxSizeAction_    "Вставить ящик из буфера"
 //   N2                    marginsAction_       "Запас прочности по маркам…"
-//   N3                    noteAction_          "Расчетная записка PDF…"
+//   N3                    openTableAction_     "Открыть таблицу…"
+//   N4                    noteAction_          "Расчетная записка PDF…"
 //
 // Where things are: main_window_layout.cpp creates the controls and places
 // them from one table; main_window.cpp holds the handlers and the enabling
 // rule; main_window_clipboard.cpp the clipboard import;
 // main_window_report.cpp the report; main_window_margins.cpp the grade margins;
-// main_window_note.cpp the calculation note.
+// main_window_table.cpp the table windows (opening, dropped files, a row
+// taken into the inputs); main_window_note.cpp the calculation note.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -90,6 +94,14 @@ public:
     void saveCalcNote();
     // Draws the report page from the window as it stands and writes it.
     void renderReport(const QString& fileName);
+    // The context menu's third item: a file dialog, then the table window.
+    void openTable();
+    // Opens a table window on `path` (CSV or workbook), which shows itself
+    // once the table is read, or shows the error and closes.
+    TableWindow* openTableFile(const QString& path);
+    // "В окно расчета" of a table window: the row's values into the inputs,
+    // then "Расчет".
+    void enterBox(const BoxEntry& box);
 
     // The one place that shows an error to the user: the standard error box
     // with the message, a full stop added when its last character sorts
@@ -134,6 +146,7 @@ public:
     QMenu* contextMenu() const { return contextMenu_; }
     QAction* pasteBoxSizeAction() const { return pasteBoxSizeAction_; }
     QAction* marginsAction() const { return marginsAction_; }
+    QAction* openTableAction() const { return openTableAction_; }
     QAction* noteAction() const { return noteAction_; }
 
 protected:
@@ -142,6 +155,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A table window with unsaved edits may refuse, and the program stays.
+    void closeEvent(QCloseEvent* event) override;
+    // A file dropped on the window opens in a table window.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // main_window_layout.cpp
@@ -209,6 +227,7 @@ private:
     QMenu* contextMenu_ = nullptr;
     QAction* pasteBoxSizeAction_ = nullptr;
     QAction* marginsAction_ = nullptr;
+    QAction* openTableAction_ = nullptr;
     QAction* noteAction_ = nullptr;
 };
 

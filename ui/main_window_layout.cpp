@@ -103,7 +103,8 @@ void MainWindow::createControls() {
     contextMenu_ = Make<QMenu>(this, "PopupMenu1");
     pasteBoxSizeAction_ = Make<QAction>(this, "N1");
     marginsAction_ = Make<QAction>(this, "N2");
-    noteAction_ = Make<QAction>(this, "N3");
+    openTableAction_ = Make<QAction>(this, "N3");
+    noteAction_ = Make<QAction>(this, "N4");
     gradeCaption_ = Make<QLabel>(this, "Label18");
     gradeValue_ = Make<QLabel>(this, "Label19");
     boardTypeGroup_ = Make<BoardTypeGroup>(this, "RadioGroup1");
@@ -232,6 +233,8 @@ void MainWindow::fillContextMenu() {
     contextMenu_->addAction(pasteBoxSizeAction_);
     marginsAction_->setText(QStringLiteral("Запас прочности по маркам…"));
     contextMenu_->addAction(marginsAction_);
+    openTableAction_->setText(QStringLiteral("Открыть таблицу…"));
+    contextMenu_->addAction(openTableAction_);
     noteAction_->setText(QStringLiteral("Расчетная записка PDF…"));
     contextMenu_->addAction(noteAction_);
 }

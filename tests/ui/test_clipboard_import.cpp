@@ -203,7 +203,7 @@ private slots:
         QVERIFY(window_->contextMenu()->isVisible());
         QCOMPARE(window_->contextMenu()->actions(),
                  (QList<QAction*>{window_->pasteBoxSizeAction(), window_->marginsAction(),
-                                  window_->noteAction()}));
+                                  window_->openTableAction(), window_->noteAction()}));
         window_->contextMenu()->hide();
     }
 

@@ -108,13 +108,15 @@ private slots:
 
         QCOMPARE(window_->contextMenu()->actions(),
                  (QList<QAction*>{window_->pasteBoxSizeAction(), window_->marginsAction(),
-                                  window_->noteAction()}));
+                                  window_->openTableAction(), window_->noteAction()}));
         QCOMPARE(window_->pasteBoxSizeAction()->text(), QStringLiteral("Вставить ящик из буфера"));
         QVERIFY(window_->pasteBoxSizeAction()->shortcut().isEmpty());
         QCOMPARE(window_->marginsAction()->text(), QStringLiteral("Запас прочности по маркам…"));
         QCOMPARE(window_->marginsAction()->objectName(), QStringLiteral("N2"));
+        QCOMPARE(window_->openTableAction()->text(), QStringLiteral("Открыть таблицу…"));
+        QCOMPARE(window_->openTableAction()->objectName(), QStringLiteral("N3"));
         QCOMPARE(window_->noteAction()->text(), QStringLiteral("Расчетная записка PDF…"));
-        QCOMPARE(window_->noteAction()->objectName(), QStringLiteral("N3"));
+        QCOMPARE(window_->noteAction()->objectName(), QStringLiteral("N4"));
 
         QCOMPARE(QApplication::focusWidget(), edit("Edit1"));
     }
