@@ -439,7 +439,7 @@ private slots:
         // Read back, it holds the same rows, the results as columns of their own.
         QVERIFY(openTable(book));
         QCOMPARE(table_->windowTitle(),
-                 QStringLiteral("Таблица ящиков — ящики.xlsx, лист «boxes»[*]"));
+                 QStringLiteral("Таблица ящиков — ящики.xlsx, лист «Лист1»[*]"));
         QCOMPARE(shown()->rowCount(), 15);
         QCOMPARE(shown()->headerData(16, Qt::Horizontal).toString(), QStringLiteral("error"));
         QCOMPARE(shown()->headerData(21, Qt::Horizontal).toString(),
