@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     std::ostream standardOutput(&standardOutputBuffer);
     try {
         return tarvex::cli::RunCli(args, locale, std::cin, standardOutput, std::cerr,
-                                   tarvex::cli::ReportFactory());
+                                   tarvex::cli::ReportFactory(), tarvex::cli::NoteFactory());
     } catch (const std::exception& error) {
         std::cerr << tarvex::cli::kProgramName << ": " << error.what() << '\n';
         return tarvex::cli::kExitFailure;

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "cli/run_cli.h"
+#include "report/row_notes.h"
 #include "report/row_reports.h"
 #include "table/text_encoding.h"
 
@@ -45,6 +46,9 @@ std::unique_ptr<QGuiApplication> StartOffscreenQt() {
     return app;
 }
 
+// Writes one file per error-free row with `Writer` (the report's or the
+// note's); a row whose file fails is told and the run goes on.
+template <class Writer>
 class PdfRowReporter final : public table::RowReporter {
 public:
     PdfRowReporter(ReportFolder folder, std::ostream& standardError)
@@ -70,7 +74,7 @@ public:
 private:
     std::ostream& err_;
     std::unique_ptr<QGuiApplication> app_;  // before the writer, which draws with it
-    RowReportWriter writer_;
+    Writer writer_;
     bool failed_ = false;
 };
 
@@ -78,7 +82,14 @@ private:
 
 std::unique_ptr<table::RowReporter> MakePdfRowReporter(const std::string& folder,
                                                        std::ostream& standardError) {
-    return std::make_unique<PdfRowReporter>(OpenReportFolder(folder), standardError);
+    return std::make_unique<PdfRowReporter<RowReportWriter>>(OpenReportFolder(folder),
+                                                             standardError);
+}
+
+std::unique_ptr<table::RowReporter> MakeNoteRowReporter(const std::string& folder,
+                                                        std::ostream& standardError) {
+    return std::make_unique<PdfRowReporter<RowNoteWriter>>(OpenReportFolder(folder, "note"),
+                                                           standardError);
 }
 
 }  // namespace tarvex::cli

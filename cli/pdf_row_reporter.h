@@ -16,4 +16,9 @@ namespace tarvex::cli {
 std::unique_ptr<table::RowReporter> MakePdfRowReporter(const std::string& folder,
                                                        std::ostream& standardError);
 
+// --note-dir: the same for the calculation note of every error-free row,
+// "<name>.note.pdf". Shares the Qt application a report writer started.
+std::unique_ptr<table::RowReporter> MakeNoteRowReporter(const std::string& folder,
+                                                        std::ostream& standardError);
+
 }  // namespace tarvex::cli

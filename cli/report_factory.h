@@ -4,8 +4,10 @@
 
 namespace tarvex::cli {
 
-// What --report-dir makes in this build: the PDF reports, or nothing in a
-// build without Qt (the option then says it is not available).
+// What --report-dir and --note-dir make in this build: the PDF reports and
+// notes, or nothing in a build without Qt (the options then say they are not
+// available).
 table::RowReporterFactory ReportFactory();
+table::RowReporterFactory NoteFactory();
 
 }  // namespace tarvex::cli

@@ -4,4 +4,6 @@ namespace tarvex::cli {
 
 table::RowReporterFactory ReportFactory() { return {}; }
 
+table::RowReporterFactory NoteFactory() { return {}; }
+
 }  // namespace tarvex::cli

@@ -5,4 +5,6 @@ namespace tarvex::cli {
 
 table::RowReporterFactory ReportFactory() { return MakePdfRowReporter; }
 
+table::RowReporterFactory NoteFactory() { return MakeNoteRowReporter; }
+
 }  // namespace tarvex::cli

@@ -44,7 +44,18 @@ using table::WorkbookRowSink;
 
 namespace {
 
-enum class Option { Help, Version, Separator, ReportDir, Encoding, Strict, Margins, Output, Sheet };
+enum class Option {
+    Help,
+    Version,
+    Separator,
+    ReportDir,
+    NoteDir,
+    Encoding,
+    Strict,
+    Margins,
+    Output,
+    Sheet
+};
 
 struct OptionEntry {
     std::string_view name;  // the long name, without "--"
@@ -57,6 +68,7 @@ constexpr OptionEntry kOptions[] = {
     {"version", Option::Version, false},
     {"decimal-separator", Option::Separator, true},
     {"report-dir", Option::ReportDir, true},
+    {"note-dir", Option::NoteDir, true},
     {"encoding", Option::Encoding, true},
     {"strict", Option::Strict, false},
     {"margins", Option::Margins, false},
@@ -85,6 +97,7 @@ std::string ValueHint(Option option) {
             return "--decimal-separator needs one character, for example --decimal-separator=,";
         case Option::ReportDir:
             return "--report-dir needs a folder, for example --report-dir=reports";
+        case Option::NoteDir: return "--note-dir needs a folder, for example --note-dir=notes";
         case Option::Output: return "--output needs a file, for example --output=boxes.xlsx";
         case Option::Sheet: return "--sheet needs the name of a sheet, for example --sheet=Лист1";
         default: return "--encoding needs one of auto, utf-8, windows-1251, utf-16";
@@ -114,6 +127,10 @@ void Apply(Arguments& result, Option option, const std::string& value) {
         case Option::ReportDir:
             if (value.empty()) throw UsageError(ValueHint(Option::ReportDir));
             result.reportDir = value;
+            break;
+        case Option::NoteDir:
+            if (value.empty()) throw UsageError(ValueHint(Option::NoteDir));
+            result.noteDir = value;
             break;
         case Option::Output:
             if (value.empty()) throw UsageError(ValueHint(Option::Output));
@@ -190,11 +207,12 @@ std::string_view UsageText() {
     return "Usage: tarvex-calc [OPTION]... [FILE]\n"
            "\n"
            "Calculates the board requirements of GOST 9142-2014 for every box of a CSV\n"
-           "table, as the window's \"Расчет\" button does, and writes the table with the\n"
-           "results appended to standard output.\n"
+           "table or an .xlsx workbook, as the window's \"Расчет\" button does, and writes\n"
+           "the table with the results appended to standard output as CSV.\n"
            "\n"
-           "FILE is read as CSV; without FILE, or when FILE is -, standard input is read.\n"
-           "The first line names the columns, in any order and any letter case:\n"
+           "FILE is read as a workbook when it is one (a zip archive), else as CSV;\n"
+           "without FILE, or when FILE is -, standard input is read. The first line (the\n"
+           "first row of the sheet) names the columns, in any order and any letter case:\n"
            "  length, width, height   inner size of the box, mm (required)\n"
            "  mass                    gross mass of one packed box, kg (required)\n"
            "  stack                   boxes in the stack, 0 to 100 (default 8)\n"
@@ -206,24 +224,36 @@ std::string_view UsageText() {
            "delimiter is the first ';', tab or ',' of the header. Records end with LF,\n"
            "CRLF or a lone CR; rows of empty fields are skipped. Appended columns: force,\n"
            "stack_mass, edge_crush, burst, tear, grade, error. Output lines end with LF.\n"
+           "A workbook's number cells are read as typed with '.', booleans as 1 and 0,\n"
+           "formulas by their last value; its table goes out ';' delimited in UTF-8.\n"
            "\n"
            "Options (a value follows '=' or comes as the next argument):\n"
            "  --decimal-separator=C  read and write numbers with the character C as the\n"
            "                         decimal separator (default: that of the locale);\n"
            "                         not the table's delimiter, a quote or a blank\n"
-           "  --encoding=NAME        the input's encoding: auto (default), utf-8,\n"
+           "  --encoding=NAME        a CSV input's encoding: auto (default), utf-8,\n"
            "                         windows-1251 or utf-16. auto takes a byte order mark,\n"
            "                         else UTF-8 when the first 64 KiB are valid UTF-8, else\n"
            "                         Windows-1251 (with a notice). The output is written\n"
            "                         in the input's encoding, with its byte order mark\n"
+           "  --sheet=NAME           the worksheet of a workbook to read (default: the\n"
+           "                         first)\n"
+           "  --output=FILE          write the table to FILE, replaced only when complete:\n"
+           "                         a workbook when FILE ends in .xlsx, else CSV\n"
            "  --report-dir=DIR       also write the window's one-page PDF report for every\n"
            "                         row calculated without error, as DIR/NAME.pdf (NAME\n"
            "                         from the name column, else row-N); DIR is created\n"
            "                         when missing\n"
+           "  --note-dir=DIR         also write the calculation note (the way to each\n"
+           "                         result, PDF) of every row calculated without error,\n"
+           "                         as DIR/NAME.note.pdf (NAME as for --report-dir); DIR\n"
+           "                         is created when missing and may be the report folder\n"
            "  --margins              append max_stack and max_mass: the largest stack\n"
            "                         count (0 to 100) and gross mass (to 0.01 kg) at which\n"
-           "                         the named grade still meets every requirement; empty\n"
-           "                         when no grade is named or the row has an error\n"
+           "                         the named grade still meets every requirement, and\n"
+           "                         burst_margin, tear_margin, edge_crush_margin: its\n"
+           "                         margins in percent, as the margins dialog shows them;\n"
+           "                         empty when no grade is named or the row has an error\n"
            "  --strict               exit with status 3 when any row has an error\n"
            "  -h, --help             show this text and exit\n"
            "      --version          show the version and exit\n"
@@ -231,10 +261,11 @@ std::string_view UsageText() {
            "Rows with errors are counted in a last line on standard error.\n"
            "\n"
            "Exit status: 0 when every row was processed (rows with errors included),\n"
-           "1 when so but a report could not be written, 2 on a usage error, an\n"
-           "unreadable input, an unusable report folder, a header without a required\n"
-           "column or with more than 4096 columns, or a decimal separator that is the\n"
-           "delimiter; 3 with --strict when some row has an error.\n";
+           "1 when so but a report or note could not be written, 2 on a usage error,\n"
+           "an unreadable input or workbook, an unusable report or note folder, a\n"
+           "header without a required column or with more than 4096 columns, a decimal\n"
+           "separator that is the delimiter, or output that cannot be written; 3 with\n"
+           "--strict when some row has an error.\n";
 }
 
 // A workbook's rows are told by their row number in the sheet, a CSV's by
@@ -263,7 +294,7 @@ bool IsWorkbookName(std::string_view name) {
 
 int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale,
            std::istream& standardInput, std::ostream& standardOutput, std::ostream& standardError,
-           const RowReporterFactory& reporters) {
+           const RowReporterFactory& reporters, const RowReporterFactory& noteReporters) {
     const auto tell = [&](std::string_view message) {
         standardError << kProgramName << ": " << EscapeForMessage(message) << '\n';
         standardError.flush();
@@ -319,17 +350,35 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
         return fail(error.what());
     }
 
-    // Made only on request: without --report-dir no drawing machinery starts.
-    // An unusable folder stops the run before any row is read.
+    // Made only on request: without --report-dir or --note-dir no drawing
+    // machinery starts. An unusable folder stops the run before any row is
+    // read. The report's writer is made first: the note's may share the Qt
+    // application it starts, and goes before it.
     std::unique_ptr<RowReporter> reporter;
-    if (arguments.reportDir) {
-        if (!reporters) return fail("--report-dir is not available in this build");
+    std::unique_ptr<RowReporter> noteReporter;
+    const auto make = [&](const std::optional<std::string>& folder,
+                          const RowReporterFactory& factory, std::string_view option,
+                          std::unique_ptr<RowReporter>& made) -> std::optional<int> {
+        if (!folder) return std::nullopt;
+        if (!factory) return fail(std::string(option) + " is not available in this build");
         try {
-            reporter = reporters(*arguments.reportDir, standardError);
+            made = factory(*folder, standardError);
         } catch (const std::exception& error) {
             return fail(error.what());
         }
-        options.onRow = [&reporter](const RowOutcome& outcome) { reporter->Report(outcome); };
+        return std::nullopt;
+    };
+    if (const auto failed = make(arguments.reportDir, reporters, "--report-dir", reporter)) {
+        return *failed;
+    }
+    if (const auto failed = make(arguments.noteDir, noteReporters, "--note-dir", noteReporter)) {
+        return *failed;
+    }
+    if (reporter || noteReporter) {
+        options.onRow = [&reporter, &noteReporter](const RowOutcome& outcome) {
+            if (reporter) reporter->Report(outcome);
+            if (noteReporter) noteReporter->Report(outcome);
+        };
     }
 
     // The output: a workbook or a CSV file put in place only when whole, or
@@ -368,7 +417,9 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
         tell(RowErrorSummary(summary, input->isWorkbook()));
         if (arguments.strict) return kExitRowErrors;
     }
-    return reporter && reporter->failed() ? kExitReportFailed : kExitDone;
+    const bool unwritten =
+        (reporter && reporter->failed()) || (noteReporter && noteReporter->failed());
+    return unwritten ? kExitReportFailed : kExitDone;
 }
 
 }  // namespace tarvex::cli

@@ -36,6 +36,7 @@ struct Arguments {
     std::optional<char32_t> decimalSeparator;
     std::string file;                      // empty or "-": standard input
     std::optional<std::string> reportDir;  // --report-dir: one PDF per good row
+    std::optional<std::string> noteDir;    // --note-dir: one calculation note per good row
     std::optional<std::string> output;     // --output: the file written in place of standard output
     std::string sheet;                     // --sheet: the workbook's sheet; empty: the first
 };
@@ -50,10 +51,12 @@ std::string_view UsageText();
 // opens the input, processes it and reports failures as one line on
 // `standardError`, with control characters and undecodable bytes shown as
 // \xNN. When rows have errors, the last line on `standardError` counts them.
-// Returns the exit status. `reporters` makes the writer of --report-dir; it
-// is called only when that option is given.
+// Returns the exit status. `reporters` makes the writer of --report-dir and
+// `noteReporters` that of --note-dir; each is called only when its option is
+// given.
 int RunCli(std::span<const std::string_view> args, const table::LocaleSeparator& locale,
            std::istream& standardInput, std::ostream& standardOutput, std::ostream& standardError,
-           const table::RowReporterFactory& reporters = {});
+           const table::RowReporterFactory& reporters = {},
+           const table::RowReporterFactory& noteReporters = {});
 
 }  // namespace tarvex::cli

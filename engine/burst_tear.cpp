@@ -1,10 +1,8 @@
 #include "engine/burst_tear_tables.h"
-#include "engine/calculate.h"
 #include "engine/extended_math.h"
-#include "engine/number_text.h"
 
-// Burst and tear requirements, read from two tables by the smallest inner
-// dimension (size column) and the gross mass (mass row).
+// The position in the burst and tear tables: the size column by the smallest
+// inner dimension, the mass row by the gross mass.
 
 namespace tarvex {
 
@@ -22,7 +20,7 @@ int SizeColumnFor(double sizeBasis) {
 
 int MassRowFor(double grossMass) {
     if (!(grossMass > 10)) return 1;
-    if (grossMass > 40) return kMassRows;
+    if (grossMass > kLastMassRowAbove) return kMassRows;
     long double row = static_cast<long double>(grossMass) - 11.0L;
     row = row / 5.0L;
     row = row + 2.0L;
@@ -30,17 +28,9 @@ int MassRowFor(double grossMass) {
     return rounded > kMassRows ? kMassRows : rounded;  // 38.5 <= m <= 40 gives 8
 }
 
-void ComputeBurstAndTear(const BoxInput& input, char32_t decimalSeparator, CalcResult& result) {
-    const double smallerOfWidthAndHeight = input.width >= input.height ? input.height : input.width;
-    result.sizeBasis =
-        input.length >= smallerOfWidthAndHeight ? smallerOfWidthAndHeight : input.length;
-    result.sizeColumn = SizeColumnFor(result.sizeBasis);
-    result.massRow = MassRowFor(input.grossMass);
-    // The cell values are shown as they are, without display rounding.
-    result.burst = BurstTable(result.massRow, result.sizeColumn);
-    result.burstText = FormatNumber(result.burst, decimalSeparator);
-    result.tear = TearTable(result.massRow, result.sizeColumn);
-    result.tearText = FormatNumber(result.tear, decimalSeparator);
+double SmallestInnerDimension(double length, double width, double height) {
+    const double smallerOfWidthAndHeight = width >= height ? height : width;
+    return length >= smallerOfWidthAndHeight ? smallerOfWidthAndHeight : length;
 }
 
 }  // namespace tarvex

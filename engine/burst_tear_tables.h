@@ -22,9 +22,15 @@ struct RequirementTable {
 extern const RequirementTable BurstTable;  // bursting strength, MPa
 extern const RequirementTable TearTable;   // tear resistance along the crease line, kN/m
 
+// The smallest inner dimension of a box, mm, by which its size column is picked.
+double SmallestInnerDimension(double length, double width, double height);
+
 // Table position: size column by the smallest inner dimension (mm) and mass row
 // by the gross mass (kg), halves to even, clamped to the table.
 int SizeColumnFor(double sizeBasis);
 int MassRowFor(double grossMass);
+
+// Every gross mass above this one, kg, lies in the last mass row.
+inline constexpr double kLastMassRowAbove = 40;
 
 }  // namespace tarvex

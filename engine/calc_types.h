@@ -34,9 +34,31 @@ struct BoxInput {
     bool humidStorage = false;
 };
 
-// The caller supplies it fresh; each stage fills its own fields, and a text
-// stays empty only when the step that makes it did not run.
-struct CalcResult {
+// The six result texts, as the window's result labels show them; a report
+// page prints them too. A text stays empty only when the step that makes it
+// did not run.
+struct ResultTexts {
+    std::string compressionForceText;
+    std::string stackMassText;
+    std::string edgeCrushText;
+    std::string burstText;
+    std::string tearText;
+    std::string gradeText;
+};
+
+// The texts in the order of the window's result labels (compression force,
+// stacking mass, edge crush, burst, tear, grade).
+inline constexpr std::array<std::string ResultTexts::*, 6> kResultTexts = {
+    &ResultTexts::compressionForceText,
+    &ResultTexts::stackMassText,
+    &ResultTexts::edgeCrushText,
+    &ResultTexts::burstText,
+    &ResultTexts::tearText,
+    &ResultTexts::gradeText};
+
+// The caller supplies it fresh; each stage fills its own fields: the numbers
+// here, and the texts they are shown as.
+struct CalcResult : ResultTexts {
     LoadScenario scenario = LoadScenario::Cutouts;
     double k = 0;
     double k0 = 0;
@@ -52,23 +74,7 @@ struct CalcResult {
     double burst = 0;          // MPa
     double tear = 0;           // kN/m
     int gradeIndex = 0;        // 0..14, 0 when no grade is named
-    std::string compressionForceText;
-    std::string stackMassText;
-    std::string edgeCrushText;
-    std::string burstText;
-    std::string tearText;
-    std::string gradeText;
 };
-
-// The six result texts, in the order the window's result labels show them
-// (compression force, stacking mass, edge crush, burst, tear, grade).
-inline constexpr std::array<std::string CalcResult::*, 6> kResultTexts = {
-    &CalcResult::compressionForceText,
-    &CalcResult::stackMassText,
-    &CalcResult::edgeCrushText,
-    &CalcResult::burstText,
-    &CalcResult::tearText,
-    &CalcResult::gradeText};
 
 // The engine's one error. message() is the exact message the user sees, whole:
 // it quotes the user's text, which may hold a NUL that would cut what().

@@ -4,7 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/burst_tear_tables.h"
+#include "engine/ect_table.h"
 #include "engine/number_text.h"
+#include "engine/requirements.h"
 
 namespace tarvex {
 
@@ -44,6 +47,37 @@ LoadScenario SelectScenario(const BoxInput& input) {
     return LoadScenario::Normal;
 }
 
+void FindTableColumns(const BoxInput& input, CalcResult& result) {
+    if (result.scenario != LoadScenario::ProductBearsLoad) {
+        result.proportionIndex = ProportionIndex(input.length, input.width, input.height);
+        result.proportionColumn = EctColumnForProportion(result.proportionIndex);
+    }
+    result.sizeBasis = SmallestInnerDimension(input.length, input.width, input.height);
+    result.sizeColumn = SizeColumnFor(result.sizeBasis);
+}
+
+void LookUpRequirements(const BoxInput& input, char32_t decimalSeparator, CalcResult& result) {
+    // P is formed again there from the same values: it is the stored P.
+    const LoadRequirements at = RequirementsAt(result, input.grossMass, input.stackCount);
+    if (at.board.compareEdgeCrush) {
+        result.forceRow = at.forceRow;
+        result.edgeCrush = at.board.edgeCrush;
+        // Beyond the force limit only the text says so.
+        result.edgeCrushText = at.board.beyondForceLimit
+                                   ? kExperimentalText
+                                   : FormatNumber(result.edgeCrush, decimalSeparator);
+    } else {
+        result.edgeCrush = 0;
+        result.edgeCrushText = kNotRequiredText;
+    }
+    // The cell values are shown as they are, without display rounding.
+    result.massRow = at.massRow;
+    result.burst = at.board.burst;
+    result.burstText = FormatNumber(result.burst, decimalSeparator);
+    result.tear = at.board.tear;
+    result.tearText = FormatNumber(result.tear, decimalSeparator);
+}
+
 void Calculate(const BoxInput& input, char32_t decimalSeparator, CalcResult& result) {
     result.scenario = SelectScenario(input);
     switch (result.scenario) {
@@ -55,8 +89,9 @@ void Calculate(const BoxInput& input, char32_t decimalSeparator, CalcResult& res
     result.k0 =
         result.scenario != LoadScenario::ProductBearsLoad && input.humidStorage ? kHumidK0 : kDryK0;
 
-    ComputeCompressionAndEdgeCrush(input, decimalSeparator, result);
-    ComputeBurstAndTear(input, decimalSeparator, result);
+    ComputeCompression(input, decimalSeparator, result);
+    FindTableColumns(input, result);
+    LookUpRequirements(input, decimalSeparator, result);
     SelectGrade(input, result);
 }
 

@@ -33,10 +33,17 @@ LoadScenario SelectScenario(const BoxInput& input);
 // filled before the failing step stay filled.
 void Calculate(const BoxInput& input, char32_t decimalSeparator, CalcResult& result);
 
-// The stages, in the order Calculate runs them.
-void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSeparator,
-                                    CalcResult& result);
-void ComputeBurstAndTear(const BoxInput& input, char32_t decimalSeparator, CalcResult& result);
+// The stages, in the order Calculate runs them, after the scenario and its
+// coefficients. P and the stacking mass come first: where P fails, the box's
+// shape is not looked at.
+void ComputeCompression(const BoxInput& input, char32_t decimalSeparator, CalcResult& result);
+// The columns that the box's shape picks in the requirement tables: by the
+// proportion value G in the edge crush table (unless the product bears the
+// load), by the smallest inner dimension in the burst and tear tables.
+void FindTableColumns(const BoxInput& input, CalcResult& result);
+// The requirements at the box's own gross mass and stack count
+// (RequirementsAt), with their texts.
+void LookUpRequirements(const BoxInput& input, char32_t decimalSeparator, CalcResult& result);
 void SelectGrade(const BoxInput& input, CalcResult& result);
 
 }  // namespace tarvex

@@ -8,9 +8,9 @@
 #include "engine/extended_math.h"
 #include "engine/number_text.h"
 
-// Compression force P, stacking mass and the edge crush requirement. Every
-// intermediate is an extended value; a value is rounded to double only where
-// it is stored in the result, and later steps use that stored double.
+// Compression force P, stacking mass and the position in the edge crush table.
+// Every intermediate is an extended value; a value is rounded to double only
+// where it is stored, and later steps use that stored double.
 
 namespace tarvex {
 
@@ -38,53 +38,25 @@ int EctRowForForce(double force) {
     return rounded > kEctForceRows ? kEctForceRows : rounded;
 }
 
+std::int32_t BoxesAbove(std::int32_t stackCount) {
+    // Formed through unsigned arithmetic so that INT32_MIN wraps as 32-bit
+    // two's complement would, without signed-overflow undefined behaviour.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(stackCount) - 1u);
+}
+
 double CompressionForce(double k, double k0, double grossMass, std::int32_t stackCount) {
-    // P = 9.8 * K * K0 * m * (n - 1), left to right in extended. n - 1 is a
-    // signed 32-bit integer; it is formed through unsigned arithmetic so that
-    // INT32_MIN wraps to INT32_MAX as 32-bit two's complement would, without
-    // signed-overflow undefined behaviour.
-    const auto stackCountBelow =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(stackCount) - 1u);
+    // P = 9.8 * K * K0 * m * (n - 1), left to right in extended.
     long double force = kGravityFactor;
     force = force * k;
     force = force * k0;
     force = force * grossMass;
-    force = force * static_cast<long double>(stackCountBelow);
+    force = force * static_cast<long double>(BoxesAbove(stackCount));
     return ExtendedToDouble(force);
 }
 
-void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSeparator,
-                                    CalcResult& result) {
-    if (result.scenario == LoadScenario::ProductBearsLoad) {
-        // The product carries the stack: nothing to assess, nothing can fail.
-        result.compressionForce = 0;
-        result.stackMass = 0;
-        result.edgeCrush = 0;
-        result.compressionForceText = kNotAssessedText;
-        result.stackMassText = kNotAssessedText;
-        result.edgeCrushText = kNotRequiredText;
-        return;
-    }
-
-    // 1. P, stored as a double.
-    result.compressionForce =
-        CompressionForce(result.k, result.k0, input.grossMass, input.stackCount);
-
-    // 2. Displayed to a tenth.
-    result.compressionForceText =
-        FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator);
-
-    // 3.-4. Stacking mass from the stored double P.
-    const long double stackMass =
-        kStackMassFactor * static_cast<long double>(result.compressionForce);
-    result.stackMass = ExtendedToDouble(stackMass);
-    result.stackMassText = FormatNumber(RoundToTenth(result.stackMass), decimalSeparator);
-
-    // 5. Proportion value G = L*W / ((L + W)*2) / 10 + L/W + W/H. The quotients
-    // are checked before they are formed, in the order they are evaluated.
-    const double length = input.length;
-    const double width = input.width;
-    const double height = input.height;
+double ProportionIndex(double length, double width, double height) {
+    // The quotients are checked before they are formed, in the order they
+    // are evaluated.
     if (length == 0 && width == 0) throw CalcError(kInvalidOperationMessage);  // 0 / 0
     if (length + width == 0) throw CalcError(kDivisionByZeroMessage);  // exact test of W + L = 0
     if (width == 0) throw CalcError(kDivisionByZeroMessage);           // L / W
@@ -95,20 +67,30 @@ void ComputeCompressionAndEdgeCrush(const BoxInput& input, char32_t decimalSepar
     proportion = proportion / 10.0L;
     proportion = proportion + static_cast<long double>(length) / width;
     proportion = proportion + static_cast<long double>(width) / height;
-    result.proportionIndex = ExtendedToDouble(proportion);
+    return ExtendedToDouble(proportion);
+}
 
-    // 6.-7. Table position from the stored doubles.
-    result.proportionColumn = EctColumnForProportion(result.proportionIndex);
-    result.forceRow = EctRowForForce(result.compressionForce);
-
-    // 8.-9. The cell is taken also beyond the force limit; only the text says so.
-    result.edgeCrush = EctTable[static_cast<std::size_t>(result.forceRow)]
-                               [static_cast<std::size_t>(result.proportionColumn)];
-    if (result.compressionForce > EctForceLimit) {
-        result.edgeCrushText = kExperimentalText;
-    } else {
-        result.edgeCrushText = FormatNumber(result.edgeCrush, decimalSeparator);
+void ComputeCompression(const BoxInput& input, char32_t decimalSeparator, CalcResult& result) {
+    if (result.scenario == LoadScenario::ProductBearsLoad) {
+        // The product carries the stack: nothing to assess, nothing can fail.
+        result.compressionForce = 0;
+        result.stackMass = 0;
+        result.compressionForceText = kNotAssessedText;
+        result.stackMassText = kNotAssessedText;
+        return;
     }
+
+    // The force, stored as a double and shown to a tenth.
+    result.compressionForce =
+        CompressionForce(result.k, result.k0, input.grossMass, input.stackCount);
+    result.compressionForceText =
+        FormatNumber(RoundToTenth(result.compressionForce), decimalSeparator);
+
+    // The stacking mass, from the stored P.
+    const long double stackMass =
+        kStackMassFactor * static_cast<long double>(result.compressionForce);
+    result.stackMass = ExtendedToDouble(stackMass);
+    result.stackMassText = FormatNumber(RoundToTenth(result.stackMass), decimalSeparator);
 }
 
 }  // namespace tarvex

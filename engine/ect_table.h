@@ -23,6 +23,17 @@ inline constexpr double EctForceLimit = 5000.0;
 // when it has no finite nearest double.
 double CompressionForce(double k, double k0, double grossMass, std::int32_t stackCount);
 
+// Its n - 1, the boxes above the lowest one, as signed 32-bit arithmetic
+// gives it: INT32_MIN wraps to INT32_MAX.
+std::int32_t BoxesAbove(std::int32_t stackCount);
+
+// The proportion value G of a box, by which its column is picked:
+// L*W / ((L + W)*2) / 10 + L/W + W/H in extended, rounded to double. Throws
+// CalcError "Floating point division by zero" or "Invalid floating point
+// operation" for a quotient that cannot be formed (0 / 0), and "Floating
+// point overflow" when G has no finite nearest double.
+double ProportionIndex(double length, double width, double height);
+
 // Table position: the row whose force label is nearest to P + 250 (halves to
 // the even row, 18 taken as 17), and the column whose proportion label is
 // nearest to G (a half going to the higher column), both clamped to the table.

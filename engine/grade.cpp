@@ -1,6 +1,6 @@
 #include "engine/calculate.h"
-#include "engine/ect_table.h"
 #include "engine/grade_table.h"
+#include "engine/requirements.h"
 
 namespace tarvex {
 
@@ -17,23 +17,6 @@ void ReportExperimental(CalcResult& result) {
 }
 
 }  // namespace
-
-BoardRequirements RequirementsOf(const CalcResult& result) {
-    BoardRequirements requirements;
-    requirements.burst = result.burst;
-    requirements.tear = result.tear;
-    requirements.compareEdgeCrush = result.scenario != LoadScenario::ProductBearsLoad;
-    requirements.beyondForceLimit =
-        requirements.compareEdgeCrush && result.compressionForce > EctForceLimit;
-    requirements.edgeCrush = result.edgeCrush;
-    return requirements;
-}
-
-bool GradeReaches(const GradeRow& grade, const BoardRequirements& requirements) {
-    return grade.sprd >= requirements.burst && grade.sprr >= requirements.tear &&
-           (!requirements.compareEdgeCrush ||
-            (!requirements.beyondForceLimit && grade.stk >= requirements.edgeCrush));
-}
 
 void SelectGrade(const BoxInput& input, CalcResult& result) {
     const int weakest =

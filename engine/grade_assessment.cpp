@@ -5,6 +5,7 @@
 #include "engine/burst_tear_tables.h"
 #include "engine/ect_table.h"
 #include "engine/number_text.h"
+#include "engine/requirements.h"
 
 // Each grade of a family against the requirements of one calculation, and how
 // far the stack count or the gross mass may go before the grade falls short.
@@ -13,61 +14,61 @@ namespace tarvex {
 
 namespace {
 
-// The requirements Calculate would find for the same box at another gross mass
-// and stack count; nothing where Calculate would fail. The box's size column,
-// proportion column, scenario and coefficients do not depend on either, so
-// they are taken from the result; the rest follows Calculate's steps.
-std::optional<BoardRequirements> RequirementsAt(const CalcResult& base, double grossMass,
-                                                std::int32_t stackCount) {
-    BoardRequirements requirements;
-    const int massRow = MassRowFor(grossMass);
-    requirements.burst = BurstTable(massRow, base.sizeColumn);
-    requirements.tear = TearTable(massRow, base.sizeColumn);
-    requirements.compareEdgeCrush = base.scenario != LoadScenario::ProductBearsLoad;
-    if (!requirements.compareEdgeCrush) return requirements;
-    try {
-        const double force = CompressionForce(base.k, base.k0, grossMass, stackCount);
-        // Calculate shows P to a tenth and fails where it cannot; the stacking
-        // mass, 0.082 P, is smaller and so never fails where P does not.
-        RoundToTenth(force);
-        requirements.beyondForceLimit = force > EctForceLimit;
-        requirements.edgeCrush = EctTable[static_cast<std::size_t>(EctRowForForce(force))]
-                                         [static_cast<std::size_t>(base.proportionColumn)];
-    } catch (const CalcError&) {
-        return std::nullopt;
-    }
-    return requirements;
-}
-
+// Whether the grade reaches the requirements Calculate would find for the same
+// box at another gross mass and stack count; not where Calculate would fail.
 bool ReachesAt(const GradeRow& grade, const CalcResult& base, double grossMass,
                std::int32_t stackCount) {
-    const std::optional<BoardRequirements> requirements =
-        RequirementsAt(base, grossMass, stackCount);
-    return requirements && GradeReaches(grade, *requirements);
+    try {
+        return GradeReaches(grade, RequirementsAt(base, grossMass, stackCount).board);
+    } catch (const CalcError&) {
+        return false;
+    }
 }
 
 // The double nearest to hundredths / 100, as number entry reads "12,34":
 // both are exact and the division rounds once.
-double MassOf(std::int64_t hundredths) { return static_cast<double>(hundredths) / 100.0; }
+constexpr double MassOf(std::int64_t hundredths) { return static_cast<double>(hundredths) / 100.0; }
 
-// 100 t lies beyond every step of the requirements: the mass row is the last
-// from 40 kg on, and with two boxes or more in the stack P passes the edge
-// crush table's 5000 N before 5000 / (9.8 * 0.6) < 851 kg. A grade that
-// reaches the requirements there reaches them at every mass.
-constexpr std::int64_t kBeyondEveryStep = 10'000'000;
+// The first hundredth of a kilogram above kLastMassRowAbove: a mass in the
+// last mass row.
+constexpr std::int64_t kInLastMassRow = static_cast<std::int64_t>(kLastMassRowAbove * 100) + 1;
+static_assert(MassOf(kInLastMassRow) > kLastMassRowAbove);
+
+// Where a growing P has not yet passed the edge crush table (it passes it
+// within a few tonnes), the search stops all the same: the doubling stays
+// within 64 bits.
+constexpr std::int64_t kHeaviestSearched = std::int64_t{1} << 60;
+
+// P = 9.8 K K0 m (n - 1) grows with the gross mass where K K0 (n - 1) > 0:
+// not when the product bears the load (P takes no part), nor with fewer
+// than two boxes in the stack.
+bool ForceGrowsWithMass(const CalcResult& base, std::int32_t stackCount) {
+    return base.scenario != LoadScenario::ProductBearsLoad && base.k * base.k0 > 0 &&
+           BoxesAbove(stackCount) > 0;
+}
 
 MassLimit LargestMass(const GradeRow& grade, const CalcResult& base, std::int32_t stackCount) {
     const auto reaches = [&](std::int64_t hundredths) {
         return ReachesAt(grade, base, MassOf(hundredths), stackCount);
     };
-    if (reaches(kBeyondEveryStep)) return {MassLimit::Kind::Unbounded, 0};
     if (!reaches(0)) return {MassLimit::Kind::None, 0};
     // No requirement falls as the mass grows: the mass row rises with it, and
-    // so does P (K and K0 are positive; with fewer than two boxes P stays at
-    // or below 0, in row 1). The masses a grade reaches therefore run from 0
-    // kg to a last one, which halving the interval finds exactly.
+    // so does P, or it stays at or below 0, in the first force row. The
+    // masses a grade reaches therefore run from 0 kg to a last one, which
+    // halving the interval finds exactly, once a mass it misses is known.
     std::int64_t reached = 0;
-    std::int64_t missed = kBeyondEveryStep;
+    std::int64_t missed = kInLastMassRow;
+    if (!ForceGrowsWithMass(base, stackCount)) {
+        // Only the mass row moves, and it stops at the last: a grade that
+        // meets the heaviest mass row meets every mass.
+        if (reaches(kInLastMassRow)) return {MassLimit::Kind::Unbounded, 0};
+    } else {
+        // P passes the edge crush table's last force, where no grade reaches.
+        while (missed < kHeaviestSearched && reaches(missed)) {
+            reached = missed;
+            missed *= 2;
+        }
+    }
     while (missed - reached > 1) {
         const std::int64_t middle = reached + (missed - reached) / 2;
         (reaches(middle) ? reached : missed) = middle;

@@ -8,13 +8,9 @@
 
 #include "engine/calc_types.h"
 #include "engine/grade_table.h"
+#include "engine/stack_count.h"
 
 namespace tarvex {
-
-// The stack counts the window's spinner allows; the largest stack is sought
-// among them.
-inline constexpr std::int32_t kMinStackCount = 0;
-inline constexpr std::int32_t kMaxStackCount = 100;
 
 // The largest gross mass at which a grade still reaches every requirement.
 struct MassLimit {
@@ -41,8 +37,9 @@ struct GradeAssessment {
     std::optional<double> edgeCrushMargin;
     // The grade's values are at least every requirement of the calculation.
     bool reachesAll = false;
-    // The largest stack count from 0 to 100 at which it reaches every
-    // requirement, the other inputs as given; none when there is no such.
+    // The largest stack count of the range (kMinStackCount to
+    // kMaxStackCount) at which it reaches every requirement, the other
+    // inputs as given; none when there is no such.
     std::optional<std::int32_t> maxStackCount;
     // The largest gross mass at the given stack count, to 0.01 kg.
     MassLimit maxMass;

@@ -29,21 +29,4 @@ struct GradeTableData {
 
 extern const GradeTableData GradeTable;
 
-// What a grade is compared with.
-struct BoardRequirements {
-    double burst = 0;               // MPa
-    double tear = 0;                // kN/m
-    bool compareEdgeCrush = false;  // not when the product bears the load
-    bool beyondForceLimit = false;  // P above the edge crush table: no grade reaches it
-    double edgeCrush = 0;           // kN/m
-};
-
-struct CalcResult;
-
-// The requirements of a result that Calculate has filled.
-BoardRequirements RequirementsOf(const CalcResult& result);
-
-// A grade reaches a requirement when its value is at least the requirement.
-bool GradeReaches(const GradeRow& grade, const BoardRequirements& requirements);
-
 }  // namespace tarvex

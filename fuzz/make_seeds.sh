@@ -5,11 +5,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 corpus=$here/corpus
-mkdir -p "$corpus"/{fuzz_number_entry,fuzz_leading_number,fuzz_format_number,fuzz_csv,fuzz_jpeg_pdf}
+mkdir -p "$corpus"/{fuzz_number_entry,fuzz_leading_number,fuzz_format_number,fuzz_csv,fuzz_xlsx,fuzz_jpeg_pdf}
 
-python3 - "$corpus" "$here/../examples/boxes.csv" <<'PY'
+python3 - "$corpus" "$here/../examples/boxes.csv" "$here/../tests/table/data" <<'PY'
 import struct, sys, zlib
-corpus, example = sys.argv[1], sys.argv[2]
+corpus, example, workbooks = sys.argv[1], sys.argv[2], sys.argv[3]
 def put(harness, name, data):
     with open(f"{corpus}/{harness}/{name}", "wb") as f:
         f.write(data)
@@ -28,6 +28,13 @@ with open(example, "rb") as f:
 put("fuzz_csv", "example", b"\x00" + table)
 put("fuzz_csv", "example_comma", b"\x01" + table.replace(b".", b","))
 put("fuzz_csv", "quoted", b"\x02" + b'\xef\xbb\xbfname,length,width,height,mass\r\n"a,""b""",300,200,100,"3,5"\r\n\r\nc,1,2,3\r\n')
+# Workbooks to read (an even first byte) and cells to write and read back
+# (an odd one, the cells split at 0x1F).
+for program in ("libreoffice", "openpyxl", "xlsxwriter"):
+    with open(f"{workbooks}/{program}.xlsx", "rb") as f:
+        put("fuzz_xlsx", program, b"\x00" + f.read())
+put("fuzz_xlsx", "cells", b"\x01" + "\x1f".join(
+    ["300", "200", "100", "9,2", "x", "0,0001", "312,50", "_x0041_", "a\r\nb", "\uffff", "1E3", "-0,5"]).encode())
 # Rasters for the report file's writer: width - 1, height - 1, layout and
 # row padding, quality - 1, then pixels.
 put("fuzz_jpeg_pdf", "rgb_4x3", bytes((3, 2, 0, 94)) +

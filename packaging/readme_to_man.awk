@@ -27,7 +27,7 @@ BEGIN {
     # No hyphenation: option names and messages are quoted verbatim.
     print ".nh"
     print ".SH NAME"
-    print "tarvex\\-calc \\- calculate the board requirements of GOST 9142\\-2014 for a CSV table of boxes"
+    print "tarvex\\-calc \\- calculate the board requirements of GOST 9142\\-2014 for a table of boxes (CSV or .xlsx)"
 }
 
 /^## / {

@@ -8,11 +8,10 @@ namespace tarvex::platform {
 // significand. Linux starts every program so; Windows leaves the setting to
 // the C runtime, and a library may lower it (to 53 or 24 bits). Called once at
 // start-up: sets 64-bit precision when something left it lower, and says
-// whether it had to. Elsewhere than on x86 it does nothing.
+// whether it had to.
 bool EnsureExtendedPrecision();
 
-// The x87 control word (its precision control in bits 8 and 9), for tests; 0
-// elsewhere than on x86.
+// The x87 control word (its precision control in bits 8 and 9), for tests.
 std::uint16_t X87ControlWord();
 void SetX87ControlWord(std::uint16_t word);
 

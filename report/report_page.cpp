@@ -45,11 +45,11 @@ std::string Concat(std::string_view a, std::string_view b) {
     return text;
 }
 
-std::string EdgeCrushLine(const ReportPageContent& content) {
-    if (content.edgeCrushText == kNotRequiredText) return std::string(kEdgeCrushNotRequired);
-    if (content.edgeCrushText == kExperimentalText) return std::string(kEdgeCrushExperimental);
+std::string EdgeCrushLine(const ResultTexts& results) {
+    if (results.edgeCrushText == kNotRequiredText) return std::string(kEdgeCrushNotRequired);
+    if (results.edgeCrushText == kExperimentalText) return std::string(kEdgeCrushExperimental);
     return LabelValue("Сопротивление торцевому сжатию",
-                      Concat(content.edgeCrushText, kKilonewtonPerMetreUnit));
+                      Concat(results.edgeCrushText, kKilonewtonPerMetreUnit));
 }
 
 }  // namespace
@@ -90,8 +90,6 @@ std::string CoefficientKText(const ReportPageContent& content) {
     return std::string(kNormalK);
 }
 
-std::string BoardTypeText(const ReportPageContent& content) { return content.boardTypeText; }
-
 std::vector<ReportLine> ReportLines(const ReportPageContent& content) {
     ReportPageWriter page;
     page.WriteAt(std::string(kTitle), 104, 15, true);
@@ -111,28 +109,29 @@ std::vector<ReportLine> ReportLines(const ReportPageContent& content) {
     page.WriteReportLine(LabelValue(kCoefficientKCaption, CoefficientKText(content)), false);
     page.WriteReportLine(std::string(content.humidityChecked ? kHumidK0 : kPlainK0), false);
     page.WriteReportLine(std::string(productLoad ? kNotAssessedLine : kFormulaLine), false);
-    page.WriteReportLine(LabelValue("Тип гофрокартона", BoardTypeText(content)), false);
+    page.WriteReportLine(LabelValue("Тип гофрокартона", content.boardTypeText), false);
 
     page.WriteReportHeading(std::string(kResultsHeading));
+    const ResultTexts& results = content.results;
     // With the product bearing the load these labels hold a status word, not a number.
     page.WriteReportLine(
         LabelValue("Усилие сопротивления сжатию ящика",
-                   productLoad ? content.compressionForceText
-                               : Concat(content.compressionForceText, kNewtonUnit)),
+                   productLoad ? results.compressionForceText
+                               : Concat(results.compressionForceText, kNewtonUnit)),
         false);
     page.WriteReportLine(LabelValue("Масса груза при штабелировании",
-                                    productLoad ? content.stackMassText
-                                                : Concat(content.stackMassText, kKilogramUnit)),
+                                    productLoad ? results.stackMassText
+                                                : Concat(results.stackMassText, kKilogramUnit)),
                          false);
-    page.WriteReportLine(EdgeCrushLine(content), false);
+    page.WriteReportLine(EdgeCrushLine(results), false);
     page.WriteReportLine(std::string(kHoldingTimeLine), false);
     page.WriteReportLine(
-        LabelValue("Сопротивление продавливанию", Concat(content.burstText, kMegapascalUnit)),
+        LabelValue("Сопротивление продавливанию", Concat(results.burstText, kMegapascalUnit)),
         false);
     page.WriteReportLine(LabelValue("Сопротивление разрыву по линии рилевки",
-                                    Concat(content.tearText, kKilonewtonPerMetreUnit)),
+                                    Concat(results.tearText, kKilonewtonPerMetreUnit)),
                          false);
-    page.WriteReportLine(LabelValue("Марка гофрокартона", content.gradeText), false);
+    page.WriteReportLine(LabelValue("Марка гофрокартона", results.gradeText), false);
     return page.lines();
 }
 

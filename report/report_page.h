@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include "engine/calc_types.h"
+
 namespace tarvex {
 
 // What the report page shows, gathered from the window (or from one row of
@@ -26,12 +28,7 @@ struct ReportPageContent {
     // The selected board-type item text; empty when nothing is selected.
     std::string boardTypeText;
     // The six result label texts as the window shows them.
-    std::string compressionForceText;
-    std::string stackMassText;
-    std::string edgeCrushText;
-    std::string burstText;
-    std::string tearText;
-    std::string gradeText;
+    ResultTexts results;
     // The date and time after "Дата формирования: ".
     std::string dateTimeText;
     // Drawn stretched over the top band; a null picture leaves it white.
@@ -83,7 +80,6 @@ private:
 
 std::string LabelValue(std::string_view label, std::string_view value);
 std::string CoefficientKText(const ReportPageContent& content);
-std::string BoardTypeText(const ReportPageContent& content);
 
 // Every text of the page in drawing order: title, date, the two headings and
 // the sixteen report lines.

@@ -95,16 +95,12 @@ QImage DrawReportPage(const ReportPageContent& content) {
 
 std::vector<std::uint8_t> EncodeReportPage(const QImage& page) {
     // The words of Format_RGB32, 0xffRRGGBB, lie in memory as blue, green,
-    // red, unused on a little-endian machine: libjpeg's BGRX.
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        const QImage words = page.convertToFormat(QImage::Format_RGB32);  // as drawn: no copy
-        return EncodeJpeg(words.constBits(), PixelLayout::Bgrx, words.width(), words.height(),
-                          static_cast<std::size_t>(words.bytesPerLine()), kReportJpegQuality);
-    } else {
-        const QImage rgb = page.convertToFormat(QImage::Format_RGB888);
-        return EncodeJpeg(rgb.constBits(), PixelLayout::Rgb, rgb.width(), rgb.height(),
-                          static_cast<std::size_t>(rgb.bytesPerLine()), kReportJpegQuality);
-    }
+    // red, unused on a little-endian machine: libjpeg's BGRX. The program
+    // runs on x86 only (the engine needs the x87 format).
+    static_assert(QSysInfo::ByteOrder == QSysInfo::LittleEndian);
+    const QImage words = page.convertToFormat(QImage::Format_RGB32);  // as drawn: no copy
+    return EncodeJpeg(words.constBits(), PixelLayout::Bgrx, words.width(), words.height(),
+                      static_cast<std::size_t>(words.bytesPerLine()), kReportJpegQuality);
 }
 
 void WriteReport(const ReportPageContent& content, const std::string& fileName) {

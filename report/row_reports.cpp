@@ -101,21 +101,16 @@ ReportPageContent RowReportContent(const table::RowOutcome& outcome,
     content.productLoadChecked = outcome.input.productBearsLoad;
     content.humidityChecked = outcome.input.humidStorage;
     content.boardTypeText = BoardTypeName(outcome.input.boardType);
-    const CalcResult& result = outcome.result;
-    content.compressionForceText = result.compressionForceText;
-    content.stackMassText = result.stackMassText;
-    content.edgeCrushText = result.edgeCrushText;
-    content.burstText = result.burstText;
-    content.tearText = result.tearText;
-    content.gradeText = result.gradeText;
+    content.results = static_cast<const ResultTexts&>(outcome.result);
     content.dateTimeText = ReportDateTimeText(now, locale).toStdString();
     return content;
 }
 
-ReportFolder OpenReportFolder(const std::string& folder) {
+ReportFolder OpenReportFolder(const std::string& folder, std::string_view kind) {
     const std::filesystem::path path = platform::PathFromUtf8(folder);
     const auto refuse = [&](const std::string& reason) {
-        return std::runtime_error("cannot use the report folder '" + folder + "': " + reason);
+        return std::runtime_error("cannot use the " + std::string(kind) + " folder '" + folder +
+                                  "': " + reason);
     };
     std::error_code error;
     std::filesystem::create_directories(path, error);
@@ -139,7 +134,7 @@ ReportFolder OpenReportFolder(const std::string& folder) {
     return result;
 }
 
-std::string RowReportWriter::Write(const table::RowOutcome& outcome, const QDateTime& now) {
+RowPages::Page RowPages::Take(const table::RowOutcome& outcome, const QDateTime& now) {
     if (outcome.header != header_) {
         header_ = outcome.header;
         columns_ = table::ColumnMap::FromHeader(*header_);
@@ -149,8 +144,14 @@ std::string RowReportWriter::Write(const table::RowOutcome& outcome, const QDate
     if (nameColumn_ >= 0 && static_cast<std::size_t>(nameColumn_) < outcome.fields->size()) {
         name = (*outcome.fields)[static_cast<std::size_t>(nameColumn_)];
     }
-    const std::string fileName = names_.Claim(ReportFileStem(name, outcome.rowNumber)) + ".pdf";
-    ReportPageContent content = RowReportContent(outcome, *columns_, now);
+    return {names_.Claim(ReportFileStem(name, outcome.rowNumber)),
+            RowReportContent(outcome, *columns_, now)};
+}
+
+std::string RowReportWriter::Write(const table::RowOutcome& outcome, const QDateTime& now) {
+    RowPages::Page page = pages_.Take(outcome, now);
+    const std::string fileName = page.stem + ".pdf";
+    ReportPageContent& content = page.content;
     content.banner = banner_;
     const std::vector<std::uint8_t> jpeg = EncodeReportPage(DrawReportPage(content));
     WriteJpegPdfIn(*folder_.folder, fileName, folder_.shownPath / platform::PathFromUtf8(fileName),

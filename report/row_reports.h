@@ -56,12 +56,30 @@ struct ReportFolder {
 
 // Creates `folder` (UTF-8) when missing and opens it. Throws
 // std::runtime_error with the message to show when it cannot be created,
-// opened or written in.
-ReportFolder OpenReportFolder(const std::string& folder);
+// opened or written in; the message calls it the `kind` folder.
+ReportFolder OpenReportFolder(const std::string& folder, std::string_view kind = "report");
+
+// The rows of one table as the reports of a run see them: each row's page
+// content and the stem of its file name (ReportFileStem of its name column,
+// made unique by ReportNames).
+class RowPages {
+public:
+    struct Page {
+        std::string stem;
+        ReportPageContent content;
+    };
+    Page Take(const table::RowOutcome& outcome, const QDateTime& now);
+
+private:
+    ReportNames names_;
+    const std::vector<std::string>* header_ = nullptr;
+    std::optional<table::ColumnMap> columns_;
+    std::ptrdiff_t nameColumn_ = -1;
+};
 
 // Writes the reports of one table's rows into one folder, each under its own
-// name (ReportFileStem, made unique by ReportNames). Needs a Qt application
-// object (a QGuiApplication) for the drawing.
+// name (RowPages) with ".pdf". Needs a Qt application object (a
+// QGuiApplication) for the drawing.
 class RowReportWriter {
 public:
     explicit RowReportWriter(ReportFolder folder);
@@ -73,10 +91,7 @@ public:
 private:
     ReportFolder folder_;
     QImage banner_;
-    ReportNames names_;
-    const std::vector<std::string>* header_ = nullptr;
-    std::optional<table::ColumnMap> columns_;
-    std::ptrdiff_t nameColumn_ = -1;
+    RowPages pages_;
 };
 
 }  // namespace tarvex

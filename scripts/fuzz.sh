@@ -10,7 +10,7 @@ shift
 seconds=${FUZZ_SECONDS:-60}
 harnesses=("$@")
 if [[ ${#harnesses[@]} -eq 0 ]]; then
-  harnesses=(fuzz_number_entry fuzz_leading_number fuzz_format_number fuzz_csv fuzz_jpeg_pdf)
+  harnesses=(fuzz_number_entry fuzz_leading_number fuzz_format_number fuzz_csv fuzz_xlsx fuzz_jpeg_pdf)
 fi
 
 work=$build_dir/fuzz-runs

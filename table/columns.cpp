@@ -71,18 +71,6 @@ std::optional<std::size_t> ColumnMap::Index(Column column) const {
     return index;
 }
 
-std::optional<int> ParseStack(std::string_view text) {
-    text = TrimSpaces(text);
-    if (text.empty()) return kDefaultStack;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > kMaxStack) return std::nullopt;
-    }
-    return value;
-}
-
 std::optional<BoardType> ParseBoard(std::string_view text) {
     text = TrimSpaces(text);
     if (text.empty()) return BoardType::ThreeLayer;

@@ -61,10 +61,8 @@ private:
 
 // Values of the columns that are not dimensions. Each returns the value, or
 // nothing when the text is not acceptable; the caller words the message.
-// Spaces around a value are ignored; an empty field gives the default.
-inline constexpr int kDefaultStack = 8;
-inline constexpr int kMaxStack = 100;
-std::optional<int> ParseStack(std::string_view text);        // 0 to 100
+// Spaces around a value are ignored; an empty field gives the default. (The
+// stack column is read by the engine's ParseStackCount.)
 std::optional<BoardType> ParseBoard(std::string_view text);  // 0, 1 or the board names
 // The accepted board values, as the message of a bad one lists them.
 std::string BoardValuesText();

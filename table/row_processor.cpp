@@ -1,7 +1,9 @@
 #include "table/row_processor.h"
 
+#include <cstdint>
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -9,6 +11,8 @@
 #include "table/margin_texts.h"
 #include "table/decimal_separator.h"
 #include "engine/calculate.h"
+#include "engine/grade_assessment.h"
+#include "engine/stack_count.h"
 #include "engine/utf8.h"
 
 namespace tarvex::table {
@@ -32,10 +36,13 @@ std::string ReadOptionFields(const std::vector<std::string>& fields, const Colum
                              BoxInput& input) {
     std::string error;
     const std::string_view stack = columns.Text(fields, Column::Stack);
-    if (const std::optional<int> value = ParseStack(stack)) {
+    // A blank field, or no stack column, gives the default.
+    if (const std::optional<std::int32_t> value = ParseStackCount(stack, kDefaultStackCount)) {
         input.stackCount = *value;
     } else {
-        error = InvalidValueMessage(stack, Column::Stack, "a whole number from 0 to 100");
+        error = InvalidValueMessage(stack, Column::Stack,
+                                    "a whole number from " + std::to_string(kMinStackCount) +
+                                        " to " + std::to_string(kMaxStackCount));
     }
     const std::string_view board = columns.Text(fields, Column::Board);
     if (const std::optional<BoardType> value = ParseBoard(board)) {

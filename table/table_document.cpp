@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <istream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -22,6 +24,25 @@ namespace {
 
 // How often, in rows, loading reports its progress.
 constexpr std::size_t kProgressRows = 1024;
+
+// Refuses a text that Windows-1251 has no character for: the writer would put
+// '?' in its place, and an edit typed in the window would be lost unseen.
+// `rowNumber` 0 is the header.
+void CheckWindows1251(std::string_view text, std::size_t rowNumber) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string_view character = text.substr(i, length);
+        const std::optional<char32_t> c = DecodeSingleCharacter(character);
+        if (c && !CanEncode(*c, Encoding::Windows1251)) {
+            throw TableError((rowNumber == 0 ? std::string("the header")
+                                             : "row " + std::to_string(rowNumber)) +
+                             " holds '" + std::string(character) +
+                             "', which Windows-1251 cannot write; save the table as UTF-8");
+        }
+        i += length;
+    }
+}
 
 }  // namespace
 
@@ -52,8 +73,27 @@ private:
     const TableProgress& progress_;
 };
 
-TableDocument::TableDocument(TableDocument&&) noexcept = default;
-TableDocument& TableDocument::operator=(TableDocument&&) noexcept = default;
+// The rows stay where they are, but the header moves with the document: each
+// outcome must point at the new one, or a moved document's rows would name
+// the header of the empty one left behind.
+TableDocument::TableDocument(TableDocument&& other) noexcept
+    : options_(std::move(other.options_)),
+      header_(std::move(other.header_)),
+      columns_(std::move(other.columns_)),
+      sheetName_(std::move(other.sheetName_)),
+      rows_(std::move(other.rows_)) {
+    for (const std::unique_ptr<Row>& row : rows_) row->outcome.header = &header_;
+}
+
+TableDocument& TableDocument::operator=(TableDocument&& other) noexcept {
+    options_ = std::move(other.options_);
+    header_ = std::move(other.header_);
+    columns_ = std::move(other.columns_);
+    sheetName_ = std::move(other.sheetName_);
+    rows_ = std::move(other.rows_);
+    for (const std::unique_ptr<Row>& row : rows_) row->outcome.header = &header_;
+    return *this;
+}
 TableDocument::~TableDocument() = default;
 
 TableDocument TableDocument::Load(const std::string& path, const TableLoadOptions& options,
@@ -108,10 +148,9 @@ void TableDocument::Recalculate(Row& row) const {
 
 void TableDocument::SetField(std::size_t row, std::size_t column, std::string text) {
     Row& target = *rows_.at(row);
+    // The cell keeps its kind: a workbook's number cell is written back as a
+    // number while its text still reads back as that number, else as a text.
     target.source.fields.at(column) = std::move(text);
-    // An edited number cell stays one while its text is still a number;
-    // any other edit makes a text.
-    if (column < target.source.kinds.size()) target.source.kinds[column] = CellKind::Text;
     Recalculate(target);
 }
 
@@ -141,6 +180,14 @@ void TableDocument::Write(RowSink& sink, bool margins) const {
 }
 
 void TableDocument::SaveCsv(const std::string& path, Encoding encoding, bool margins) const {
+    if (encoding == Encoding::Windows1251) {
+        for (const std::string& name : header_) CheckWindows1251(name, 0);
+        for (const std::unique_ptr<Row>& row : rows_) {
+            for (const std::string& field : row->source.fields) {
+                CheckWindows1251(field, row->outcome.rowNumber);
+            }
+        }
+    }
     try {
         OutputFile file(path);
         std::ostream out(&file);

@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -14,19 +15,25 @@ namespace tarvex::table {
 
 namespace {
 
-// Names with a namespace come from expat as "URI\x01local"; only the local
-// name counts, whatever prefix the file gave its namespaces.
-constexpr char kNamespaceSeparator = '\x01';
-
+// Only the local name of an element or attribute counts, whatever prefix the
+// file gave its namespaces ("x:row" is a row). Expat's own namespace
+// processing would resolve every name to its URI, which made reading a sheet
+// take twice as long.
 std::string_view LocalName(const char* name) {
-    const std::string_view text(name);
-    const std::size_t separator = text.rfind(kNamespaceSeparator);
-    return separator == std::string_view::npos ? text : text.substr(separator + 1);
+    const char* start = name;
+    const char* end = name;
+    for (; *end != '\0'; ++end) {
+        if (*end == ':') start = end + 1;
+    }
+    return std::string_view(start, static_cast<std::size_t>(end - start));
 }
 
 const char* Attribute(const char** attributes, std::string_view local) {
     for (; attributes[0] != nullptr; attributes += 2) {
-        if (LocalName(attributes[0]) == local) return attributes[1];
+        const char* name = attributes[0];
+        // A namespace declaration, not an attribute.
+        if (name[0] == 'x' && std::strncmp(name, "xmlns", 5) == 0) continue;
+        if (LocalName(name) == local) return attributes[1];
     }
     return nullptr;
 }
@@ -97,6 +104,38 @@ struct NumberParts {
     std::size_t point = 0;      // how many of them stand before the point
     std::string_view exponent;  // "E-05" as stored, or empty
 };
+
+// The significant digits of `text` when it is a decimal number with '.' as
+// its point (an exponent allowed), without taking it apart; nothing when it
+// is not one.
+std::optional<std::size_t> SignificantDigits(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    std::size_t digits = 0, significant = 0, trailingZeros = 0;
+    bool leading = true;
+    const auto digit = [&](char c) {
+        ++digits;
+        if (leading && c == '0') return;
+        leading = false;
+        ++significant;
+        trailingZeros = c == '0' ? trailingZeros + 1 : 0;
+    };
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') digit(text[i++]);
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') digit(text[i++]);
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == start) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    return significant - trailingZeros;
+}
 
 std::optional<NumberParts> SplitNumber(std::string_view text) {
     NumberParts parts;
@@ -318,7 +357,7 @@ private:
 class XmlPart {
 public:
     XmlPart(std::string part, int maxDepth) : part_(std::move(part)), maxDepth_(maxDepth) {
-        parser_ = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
+        parser_ = XML_ParserCreate(nullptr);
         if (parser_ == nullptr) throw std::bad_alloc();
         XML_SetUserData(parser_, this);
         XML_SetElementHandler(parser_, &XmlPart::OnStart, &XmlPart::OnEnd);
@@ -514,6 +553,11 @@ std::string ColumnLetters(std::uint32_t column) {
 bool LooksLikeWorkbook(std::string_view start) { return start.starts_with("PK\x03\x04"); }
 
 std::string NumberCellText(std::string_view stored, char32_t decimalSeparator) {
+    // Most texts have at most 15 digits and are taken as they stand.
+    const std::optional<std::size_t> significant = SignificantDigits(stored);
+    if (significant && *significant <= 15) {
+        return WithSeparator(std::string(stored), decimalSeparator);
+    }
     const std::optional<NumberParts> parts = SplitNumber(stored);
     if (!parts) return WithSeparator(std::string(stored), decimalSeparator);
     return WithSeparator(TypedNumberText(stored, *parts), decimalSeparator);
@@ -691,7 +735,7 @@ private:
         if (type_ == "n") {
             const std::string_view stored = TrimXmlSpace(value_);
             if (!stored.empty()) {
-                if (!SplitNumber(stored)) {
+                if (!SignificantDigits(stored)) {
                     Stop(Where() + " holds " + Quoted(stored) + " where a number belongs");
                     return;
                 }
@@ -792,7 +836,7 @@ struct WorkbookRowSource::State {
     // Opens the archive and finds the sheet and the shared strings.
     void Open();
     // The next completed row, feeding the parser as needed; null at the end.
-    const PendingRow* NextRow();
+    PendingRow* NextRow();
 };
 
 void WorkbookRowSource::State::Open() {
@@ -862,7 +906,7 @@ void WorkbookRowSource::State::Open() {
     sheet = std::make_unique<SheetPart>(sheetPartName, sheetName, limits, strings, separator);
 }
 
-const PendingRow* WorkbookRowSource::State::NextRow() {
+PendingRow* WorkbookRowSource::State::NextRow() {
     while (next == sheet->rowCount) {
         if (sheet->ended()) return nullptr;
         // The rows of the last pieces are all handed out: their places are
@@ -928,7 +972,7 @@ bool WorkbookRowSource::ReadHeader(std::vector<std::string>& header) {
 
 bool WorkbookRowSource::ReadRow(SourceRow& row, std::size_t width) {
     for (;;) {
-        const PendingRow* pending = state_->NextRow();
+        PendingRow* pending = state_->NextRow();
         if (pending == nullptr) return false;
         if (BlankRow(*pending)) continue;
         for (std::string& field : row.fields) field.clear();
@@ -940,10 +984,12 @@ bool WorkbookRowSource::ReadRow(SourceRow& row, std::size_t width) {
         row.undecodable = false;
         row.line = pending->number;
         for (std::size_t i = 0; i < pending->count; ++i) {
-            const Cell& cell = pending->cells[i];
+            Cell& cell = pending->cells[i];
             const std::size_t index = cell.column - 1;
             if (index < width) {
-                row.fields[index] = cell.text;
+                // Swapped, not copied: both buffers stay in use, so a steady
+                // run allocates nothing for the texts.
+                std::swap(row.fields[index], cell.text);
                 row.kinds[index] = cell.kind;
             } else if (!IsBlankText(cell.text)) {
                 row.extraText = true;

@@ -39,24 +39,39 @@ std::size_t CharacterCount(std::string_view text) {
     return count;
 }
 
-// The text as a cell holds it: NUL, which a cell cannot hold, and a literal
-// "_xHHHH_", which a reader would take for an escaped character, in Office's
-// own escapes (the library escapes the other control characters itself).
-const char* CellText(const std::string& text, std::string& scratch) {
-    bool plain = true;
-    for (std::size_t i = 0; i < text.size() && plain; ++i) {
-        plain = text[i] != '\0' && !(text[i] == '_' && i + 1 < text.size() && text[i + 1] == 'x');
+// Whether `text` holds, at `i`, what the cell must hold escaped: NUL, which a
+// cell cannot hold; U+FFFE and U+FFFF, which XML cannot; and a literal
+// "_x", which a reader would take for the start of an escape. The library
+// escapes the other control characters itself.
+std::size_t EscapedLength(std::string_view text, std::size_t i) {
+    if (text[i] == '\0') return 1;
+    if (text[i] == '_' && i + 1 < text.size() && text[i + 1] == 'x') return 1;
+    if (text.substr(i, 2) == "\xEF\xBF" && i + 2 < text.size() &&
+        (text[i + 2] == '\xBE' || text[i + 2] == '\xBF')) {
+        return 3;
     }
-    if (plain) return text.c_str();
-    scratch.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\0') {
+    return 0;
+}
+
+// The text as a cell holds it, in Office's own escapes where it must be (see
+// EscapedLength): "_x0000_", "_x005F_" for the underscore, "_xFFFF_".
+const char* CellText(const std::string& text, std::string& scratch) {
+    std::size_t i = 0;
+    while (i < text.size() && EscapedLength(text, i) == 0) ++i;
+    if (i == text.size()) return text.c_str();
+    scratch.assign(text, 0, i);
+    while (i < text.size()) {
+        const std::size_t length = EscapedLength(text, i);
+        if (length == 0) {
+            scratch += text[i++];
+        } else if (text[i] == '\0') {
             scratch += "_x0000_";
-        } else if (text[i] == '_' && i + 1 < text.size() && text[i + 1] == 'x') {
+        } else if (text[i] == '_') {
             scratch += "_x005F_";
         } else {
-            scratch += text[i];
+            scratch += text[i + 2] == '\xBE' ? "_xFFFE_" : "_xFFFF_";
         }
+        i += length;
     }
     return scratch.c_str();
 }
@@ -143,7 +158,7 @@ struct WorkbookRowSink::State {
     lxw_format* errorFill = nullptr;
     bool margins = false;
     std::size_t fieldColumns = 0;
-    std::vector<bool> numberColumns;  // the input columns a CSV's number may stand in
+    std::vector<bool> numberColumns;  // the known input columns, where a CSV's number may stand
     std::vector<std::size_t> widths;  // in characters, per column
     lxw_row_t row = 0;                // the next row to write
     std::string scratchText;
@@ -232,9 +247,8 @@ void WorkbookRowSink::Header(const std::vector<std::string>& header, bool margin
     s.fieldColumns = header.size();
     s.numberColumns.assign(header.size(), false);
     const ColumnMap columns = ColumnMap::FromHeader(header);
-    for (const Column column :
-         {Column::Length, Column::Width, Column::Height, Column::Mass, Column::Stack}) {
-        if (const std::optional<std::size_t> index = columns.Index(column)) {
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (const std::optional<std::size_t> index = columns.Index(static_cast<Column>(column))) {
             s.numberColumns[*index] = true;
         }
     }

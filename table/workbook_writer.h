@@ -15,9 +15,9 @@ namespace tarvex::table {
 // OutputFile): nothing is written unless the whole workbook is.
 //
 // - The input's fields come first, as they came in: a workbook's number cell
-//   as a number, anything else as a text. From a CSV, the five number columns
-//   (length, width, height, mass, stack) are numbers where their text reads
-//   as one.
+//   as a number, anything else as a text. From a CSV, the nine known columns
+//   (length ... humid: sizes, mass, stack, board and flags given as 0 or 1)
+//   are numbers where their text reads as one.
 // - Then the results: the five numeric ones, max_stack and max_mass as
 //   numbers where the text is a number; the status words, the grade, the
 //   error and the margins in percent as texts.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,18 @@ inline std::vector<std::string> FileNames(const std::filesystem::path& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A fresh, empty folder in the temporary folder that no other test shares:
+// ctest runs the cases of one program side by side, each in its own process.
+inline std::filesystem::path NewScratchFolder(const std::string& prefix) {
+    std::string name = prefix + "_" + testing::UnitTest::GetInstance()->current_test_info()->name() +
+                       "_" + std::to_string(std::random_device{}());
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 }  // namespace tarvex::testing_support

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,12 @@ namespace tarvex::ui {
 // default there, the window's 11-pixel Liberation Sans lost its bold face
 // and drew uneven, bitmap-like glyphs; FreeType draws it as on Linux. A
 // platform the user names in QT_QPA_PLATFORM wins: nothing is added then.
+// The table named on the command line (`tarvex FILE`, as "Open with" starts
+// the program): the first argument that is no option, or the one after
+// "--". Options the program does not know are passed over, as before, and
+// with them the value of a Qt option such as "-style fusion".
+std::optional<std::string> TableFileArgument(std::span<const std::string> arguments);
+
 class ApplicationArguments {
 public:
     ApplicationArguments(const char* program, bool onWindows, bool platformChosenByUser);

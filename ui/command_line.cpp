@@ -11,14 +11,17 @@ namespace tarvex::ui {
 namespace {
 
 constexpr std::string_view kHelp =
-    "Usage: tarvex [--help | --version]\n"
+    "Usage: tarvex [--help | --version] [FILE]\n"
     "\n"
     "Тарвекс calculates, by GOST 9142-2014, the compression force a box of\n"
     "corrugated fibreboard must resist, the cargo mass it withstands in a stack,\n"
     "the edge crush, bursting strength and tear resistance its board needs, and\n"
     "the board grade; it writes a one-page PDF report. It runs in a window, in\n"
-    "Russian. Any other argument is ignored. For a CSV table of boxes, see\n"
-    "tarvex-calc(1).\n"
+    "Russian.\n"
+    "\n"
+    "FILE, a table of boxes (CSV or an XLSX workbook, as tarvex-calc(1) reads\n"
+    "it), opens in the table window \"Таблица ящиков\" once the main window is\n"
+    "up. Any other argument is ignored.\n"
     "\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n";

@@ -15,12 +15,17 @@
 #include "ui/qt_window_services.h"
 #include "ui/splash_screen.h"
 #include "platform/extended_precision.h"
+#include "platform/process.h"
 
 int main(int argc, char* argv[]) {
     tarvex::platform::EnsureExtendedPrecision();
     if (const auto status = tarvex::ui::AnswerCommandLine(argc, argv)) {
         return *status;
     }
+    // Read before Qt starts: on Windows from the wide command line, so that
+    // any file name arrives whole.
+    const std::optional<std::string> tableFile =
+        tarvex::ui::TableFileArgument(tarvex::platform::Utf8Arguments(argc, argv));
     tarvex::ui::ApplicationArguments appArguments(argc > 0 ? argv[0] : nullptr,
                                                   QSysInfo::kernelType() == QLatin1String("winnt"),
                                                   !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"));
@@ -61,6 +66,7 @@ int main(int argc, char* argv[]) {
     // the window up.
     MainWindow window(services);
     window.show();
+    if (tableFile) window.openTableFile(QString::fromStdString(*tableFile));
     app.exec();
     return 0;
 }

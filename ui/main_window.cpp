@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <exception>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +21,7 @@
 #include "engine/calculate.h"
 #include "assets/asset_resources.h"
 #include "ui/board_type_group.h"
+#include "ui/error_text.h"
 #include "ui/stack_spinner.h"
 
 namespace {
@@ -48,7 +48,8 @@ MainWindow::MainWindow(WindowServices& services, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::connectHandlers() {
-    connect(calculateButton_, &QPushButton::clicked, this, [this] { calculate(); });
+    connect(calculateButton_, &QPushButton::clicked, this,
+            [this] { runHandler([this] { calculate(); }); });
     // Enter in any input is a click on "Расчет", errors and all.
     for (QLineEdit* edit : {lengthEdit_, widthEdit_, heightEdit_, grossMassEdit_, stackEdit_}) {
         connect(edit, &QLineEdit::returnPressed, calculateButton_, &QPushButton::click);
@@ -60,6 +61,11 @@ void MainWindow::connectHandlers() {
             [this] { runHandler([this] { pasteBoxSize(); }); });
     connect(marginsAction_, &QAction::triggered, this,
             [this] { runHandler([this] { showMargins(); }); });
+    connect(openTableAction_, &QAction::triggered, this,
+            [this] { runHandler([this] { openTable(); }); });
+    setAcceptDrops(true);
+    connect(noteAction_, &QAction::triggered, this,
+            [this] { runHandler([this] { saveCalcNote(); }); });
     // Connected only now that the boxes are set up, so that no handler ran
     // while the window was built. The humidity box has no handler of its own.
     connect(cutoutsBox_, &QCheckBox::clicked, this, [this] { applyHumidityRule(); });
@@ -73,59 +79,49 @@ void MainWindow::readDecimalSeparator() {
     decimalSeparator_ = point.isEmpty() ? U'.' : point.toUcs4().constFirst();
 }
 
-bool MainWindow::calculate() {
+void MainWindow::calculate() {
     tarvex::BoxInput input;
     tarvex::CalcResult result;
-    return calculate(input, result);
+    calculate(input, result);
 }
 
-bool MainWindow::calculate(tarvex::BoxInput& input, tarvex::CalcResult& result) {
-    try {
-        const QByteArray length = lengthEdit_->text().toUtf8();
-        const QByteArray width = widthEdit_->text().toUtf8();
-        const QByteArray height = heightEdit_->text().toUtf8();
-        const QByteArray grossMass = grossMassEdit_->text().toUtf8();
-        input = tarvex::BoxInput{
-            .stackCount = stackSpinner_->position(),
-            // The item index is the board type's value.
-            .boardType = static_cast<tarvex::BoardType>(boardTypeGroup_->itemIndex()),
-            .hasCutouts = cutoutsBox_->isChecked(),
-            .productBearsLoad = productLoadBox_->isChecked(),
-            // Checked counts also while the box is disabled.
-            .humidStorage = humidityBox_->isChecked(),
-        };
-        tarvex::ReadBoxNumbers({.length = View(length),
-                                .width = View(width),
-                                .height = View(height),
-                                .grossMass = View(grossMass)},
-                               decimalSeparator_, input);
+void MainWindow::calculate(tarvex::BoxInput& input, tarvex::CalcResult& result) {
+    const QByteArray length = lengthEdit_->text().toUtf8();
+    const QByteArray width = widthEdit_->text().toUtf8();
+    const QByteArray height = heightEdit_->text().toUtf8();
+    const QByteArray grossMass = grossMassEdit_->text().toUtf8();
+    input = tarvex::BoxInput{
+        .stackCount = stackSpinner_->position(),
+        // The item index is the board type's value.
+        .boardType = static_cast<tarvex::BoardType>(boardTypeGroup_->itemIndex()),
+        .hasCutouts = cutoutsBox_->isChecked(),
+        .productBearsLoad = productLoadBox_->isChecked(),
+        // Checked counts also while the box is disabled.
+        .humidStorage = humidityBox_->isChecked(),
+    };
+    tarvex::ReadBoxNumbers({.length = View(length),
+                            .width = View(width),
+                            .height = View(height),
+                            .grossMass = View(grossMass)},
+                           decimalSeparator_, input);
 
-        // The texts filled before a failing step are shown too, then the error.
-        auto showResults = [&] {
-            QLabel* const labels[] = {forceValue_, stackMassValue_, edgeCrushValue_,
-                                      burstValue_, tearValue_,      gradeValue_};
-            static_assert(std::size(labels) == tarvex::kResultTexts.size());
-            for (std::size_t i = 0; i < std::size(labels); ++i) {
-                const std::string& text = result.*tarvex::kResultTexts[i];
-                if (!text.empty()) {
-                    SetAutoSizedText(labels[i], QString::fromStdString(text));
-                }
+    // The texts filled before a failing step are shown too, then the error.
+    auto showResults = [&] {
+        const ResultLabels labels = resultLabels();
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const std::string& text = result.*tarvex::kResultTexts[i];
+            if (!text.empty()) {
+                SetAutoSizedText(labels[i], QString::fromStdString(text));
             }
-        };
-        try {
-            tarvex::Calculate(input, decimalSeparator_, result);
-        } catch (...) {
-            showResults();
-            throw;
         }
-        showResults();
-        return true;
-    } catch (const std::exception& error) {
-        showError(error);
+    };
+    try {
+        tarvex::Calculate(input, decimalSeparator_, result);
     } catch (...) {
-        showError(QStringLiteral("Unknown error"));
+        showResults();
+        throw;
     }
-    return false;
+    showResults();
 }
 
 void MainWindow::applyHumidityRule() { humidityBox_->setEnabled(!productLoadBox_->isChecked()); }
@@ -139,13 +135,7 @@ void MainWindow::showError(const std::exception& error) {
 }
 
 void MainWindow::showError(const QString& message) {
-    QString text = message;
-    // The standard error box ends every sentence: a full stop is added when
-    // the last character sorts after "." (UTF-16 code units compared).
-    if (!text.isEmpty() && text.back().unicode() > u'.') {
-        text += u'.';
-    }
-    services_.showError(this, text);
+    services_.showError(this, ErrorBoxText(message));
 }
 
 template <typename Handler>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <exception>
 
 #include <QImage>
@@ -17,6 +18,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class StackSpinner;
+class TableWindow;
+struct BoxEntry;
 
 // The main window: the inputs of one calculation, its six results, and the
 // buttons "Расчет", "Закрыть" and "Отчет PDF".
@@ -51,11 +54,15 @@ class StackSpinner;
 //   FReportButton         reportButton_        "Отчет PDF"
 //   PopupMenu1 / N1       contextMenu_ / pasteBoxSizeAction_    "Вставить ящик из буфера"
 //   N2                    marginsAction_       "Запас прочности по маркам…"
+//   N3                    openTableAction_     "Открыть таблицу…"
+//   N4                    noteAction_          "Расчетная записка PDF…"
 //
 // Where things are: main_window_layout.cpp creates the controls and places
 // them from one table; main_window.cpp holds the handlers and the enabling
 // rule; main_window_clipboard.cpp the clipboard import;
-// main_window_report.cpp the report; main_window_margins.cpp the grade margins.
+// main_window_report.cpp the report; main_window_margins.cpp the grade margins;
+// main_window_table.cpp the table windows (opening, dropped files, a row
+// taken into the inputs); main_window_note.cpp the calculation note.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -72,9 +79,9 @@ public:
 
     // "Расчет" (a click, or Enter in any of the five edits): reads the
     // inputs, calculates and shows the results. On an error it shows the
-    // texts reached, then the error, and returns false so that a caller
-    // (the report) can stop.
-    bool calculate();
+    // texts reached and throws the error on, so that the action that called
+    // it stops and its one boundary (runHandler) shows the error.
+    void calculate();
     // The context menu's item: the three dimensions from the clipboard.
     void pasteBoxSize();
     // The context menu's second item: calculates as "Расчет" does, then shows
@@ -82,8 +89,19 @@ public:
     void showMargins();
     // "Отчет PDF": calculation, save dialog, page, file, desktop.
     void saveReport();
+    // The context menu's third item: the calculation note, through the same
+    // steps as the report.
+    void saveCalcNote();
     // Draws the report page from the window as it stands and writes it.
     void renderReport(const QString& fileName);
+    // The context menu's third item: a file dialog, then the table window.
+    void openTable();
+    // Opens a table window on `path` (CSV or workbook), which shows itself
+    // once the table is read, or shows the error and closes.
+    TableWindow* openTableFile(const QString& path);
+    // "В окно расчета" of a table window: the row's values into the inputs,
+    // then "Расчет".
+    void enterBox(const BoxEntry& box);
 
     // The one place that shows an error to the user: the standard error box
     // with the message, a full stop added when its last character sorts
@@ -116,12 +134,20 @@ public:
     QLabel* burstValue() const { return burstValue_; }
     QLabel* tearValue() const { return tearValue_; }
     QLabel* gradeValue() const { return gradeValue_; }
+    // The six result labels, in the order of tarvex::kResultTexts.
+    using ResultLabels = std::array<QLabel*, tarvex::kResultTexts.size()>;
+    ResultLabels resultLabels() const {
+        return {forceValue_, stackMassValue_, edgeCrushValue_,
+                burstValue_, tearValue_,      gradeValue_};
+    }
     QPushButton* calculateButton() const { return calculateButton_; }
     QPushButton* closeButton() const { return closeButton_; }
     QPushButton* reportButton() const { return reportButton_; }
     QMenu* contextMenu() const { return contextMenu_; }
     QAction* pasteBoxSizeAction() const { return pasteBoxSizeAction_; }
     QAction* marginsAction() const { return marginsAction_; }
+    QAction* openTableAction() const { return openTableAction_; }
+    QAction* noteAction() const { return noteAction_; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -129,11 +155,21 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A table window with unsaved edits may refuse, and the program stays.
+    void closeEvent(QCloseEvent* event) override;
+    // A file dropped on the window opens in a table window.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // main_window_layout.cpp
     void createControls();
     void layOut();
+    void setUpWindow();
+    void placeControls();
+    void setStartValues();
+    void fillContextMenu();
+    void nameForScreenReaders();
     void connectHandlers();
     void setTabOrderAndFocus();
 
@@ -141,12 +177,11 @@ private:
     // unchecked; its checked state never changes here.
     void applyHumidityRule();
     // The work of "Расчет": fills `input` and `result` and shows the result
-    // texts; on an error shows the texts reached, then the error, and
-    // returns false.
-    bool calculate(tarvex::BoxInput& input, tarvex::CalcResult& result);
+    // texts; on an error shows the texts reached and throws the error on.
+    void calculate(tarvex::BoxInput& input, tarvex::CalcResult& result);
     void readDecimalSeparator();
-    // Runs a handler, showing any error that escapes it: no exception may
-    // cross Qt's event loop.
+    // Runs a handler, showing any error that escapes it: each action's one
+    // error boundary, as no exception may cross Qt's event loop.
     template <typename Handler>
     void runHandler(Handler handler);
 
@@ -192,6 +227,8 @@ private:
     QMenu* contextMenu_ = nullptr;
     QAction* pasteBoxSizeAction_ = nullptr;
     QAction* marginsAction_ = nullptr;
+    QAction* openTableAction_ = nullptr;
+    QAction* noteAction_ = nullptr;
 };
 
 // Sets a label's text and sizes it to that text, 13 pixels high.

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include "engine/calc_types.h"
+#include "engine/stack_count.h"
 #include "ui/board_type_group.h"
 #include "ui/main_window.h"
 #include "ui/stack_spinner.h"
@@ -102,6 +103,8 @@ void MainWindow::createControls() {
     contextMenu_ = Make<QMenu>(this, "PopupMenu1");
     pasteBoxSizeAction_ = Make<QAction>(this, "N1");
     marginsAction_ = Make<QAction>(this, "N2");
+    openTableAction_ = Make<QAction>(this, "N3");
+    noteAction_ = Make<QAction>(this, "N4");
     gradeCaption_ = Make<QLabel>(this, "Label18");
     gradeValue_ = Make<QLabel>(this, "Label19");
     boardTypeGroup_ = Make<BoardTypeGroup>(this, "RadioGroup1");
@@ -114,6 +117,15 @@ void MainWindow::createControls() {
 // The window as the user first sees it. Positions are client-area pixels
 // and do not scale with the screen's dpi.
 void MainWindow::layOut() {
+    setUpWindow();
+    placeControls();
+    setStartValues();
+    fillContextMenu();
+    nameForScreenReaders();
+}
+
+// The caption, the size, the background and the font.
+void MainWindow::setUpWindow() {
     setWindowTitle(QStringLiteral("Определение характеристик гофрокартона по ГОСТ 9142-2014"));
     // Maximising is allowed; the layout itself never shrinks or grows.
     setMinimumSize(kClientWidth, kClientHeight);
@@ -122,12 +134,15 @@ void MainWindow::layOut() {
     background.setColor(QPalette::Window, background.color(QPalette::Button));
     setPalette(background);
     setAutoFillBackground(true);
+    setFont(WindowFont());
+    // A menu is a window of its own and does not inherit the form's font.
+    contextMenu_->setFont(WindowFont());
+}
+
+// Every control's place, face and text of its own, from one table.
+void MainWindow::placeControls() {
     const QFont regular = WindowFont();
     const QFont bold = BoldFont(regular);
-    setFont(regular);
-    // A menu is a window of its own and does not inherit the form's font.
-    contextMenu_->setFont(regular);
-
     // clang-format off
     const Placement table[] = {
         // control            left  top  width  height  text  face
@@ -184,15 +199,18 @@ void MainWindow::layOut() {
             button->setText(QString::fromUtf8(row.text));
         }
     }
+}
 
+// The banner picture, the stack count, the board type and the scenario boxes
+// as a new calculation starts.
+void MainWindow::setStartValues() {
     banner_->setScaledContents(true);
     if (!bannerImage_.isNull()) {
         banner_->setPixmap(QPixmap::fromImage(bannerImage_));
     }
 
-    stackSpinner_->setRange(0, 100);
     stackSpinner_->setAssociate(stackEdit_);
-    stackSpinner_->setPosition(8);
+    stackSpinner_->setPosition(tarvex::kDefaultStackCount);
 
     boardTypeGroup_->setTitle(QStringLiteral("Тип гофрокартона"));
     boardTypeGroup_->setItems(
@@ -208,12 +226,20 @@ void MainWindow::layOut() {
         box->setChecked(false);
         box->setEnabled(true);
     }
+}
 
+void MainWindow::fillContextMenu() {
     pasteBoxSizeAction_->setText(QStringLiteral("Вставить ящик из буфера"));
     contextMenu_->addAction(pasteBoxSizeAction_);
     marginsAction_->setText(QStringLiteral("Запас прочности по маркам…"));
     contextMenu_->addAction(marginsAction_);
+    openTableAction_->setText(QStringLiteral("Открыть таблицу…"));
+    contextMenu_->addAction(openTableAction_);
+    noteAction_->setText(QStringLiteral("Расчетная записка PDF…"));
+    contextMenu_->addAction(noteAction_);
+}
 
+void MainWindow::nameForScreenReaders() {
     // A screen reader names each input and value by the caption beside it.
     // clang-format off
     const std::pair<QLabel*, QWidget*> captioned[] = {

@@ -7,7 +7,7 @@
 void MainWindow::showMargins() {
     tarvex::BoxInput input;
     tarvex::CalcResult result;
-    if (!calculate(input, result)) return;  // the calculation has shown its error
+    calculate(input, result);  // an error ends the action here
     MarginsDialog dialog(input, result, tarvex::AssessGrades(input, result), decimalSeparator_,
                          services_, this);
     services_.runDialog(dialog);

@@ -1,6 +1,6 @@
 #include "ui/main_window_report.h"
 
-#include <exception>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -30,12 +30,10 @@ tarvex::ReportPageContent GatherReportContent(const MainWindow& window, const QD
     // Checked counts also while the box is disabled.
     content.humidityChecked = window.humidityBox()->isChecked();
     content.boardTypeText = window.boardTypeGroup()->itemText().toStdString();
-    content.compressionForceText = window.forceValue()->text().toStdString();
-    content.stackMassText = window.stackMassValue()->text().toStdString();
-    content.edgeCrushText = window.edgeCrushValue()->text().toStdString();
-    content.burstText = window.burstValue()->text().toStdString();
-    content.tearText = window.tearValue()->text().toStdString();
-    content.gradeText = window.gradeValue()->text().toStdString();
+    const MainWindow::ResultLabels labels = window.resultLabels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        content.results.*tarvex::kResultTexts[i] = labels[i]->text().toStdString();
+    }
     content.dateTimeText = tarvex::ReportDateTimeText(now, locale).toStdString();
     content.banner = window.bannerImage();
     return content;
@@ -54,23 +52,19 @@ QString ReportNotOpenedText(const QString& fileName) {
 }  // namespace
 
 void MainWindow::saveReport() {
-    // The boundary of the click: every error ends the action and is shown once.
-    try {
-        if (!calculate()) return;  // the calculation has shown its error
+    // An error of any step ends the action; the click's boundary shows it.
+    calculate();
 
-        const std::optional<QString> fileName = services_.askSaveFileName(
-            this, QStringLiteral("Сохранить отчет PDF"), QStringLiteral("PDF файлы (*.pdf)"),
-            QStringLiteral("pdf"), tarvex::ReportDefaultFileName(services_.now()));
-        if (!fileName) return;
+    const std::optional<QString> fileName = services_.askSaveFileName(
+        this, QStringLiteral("Сохранить отчет PDF"), QStringLiteral("PDF файлы (*.pdf)"),
+        QStringLiteral("pdf"), tarvex::ReportDefaultFileName(services_.now()));
+    if (!fileName) return;
 
-        renderReport(*fileName);
-        // A desktop without a launcher (no xdg-open) opens nothing and says
-        // nothing: tell the user where the report is, so it is not lost.
-        if (!services_.openFile(*fileName)) {
-            services_.showInformation(this, ReportNotOpenedText(*fileName));
-        }
-    } catch (const std::exception& error) {
-        showError(error);
+    renderReport(*fileName);
+    // A desktop without a launcher (no xdg-open) opens nothing and says
+    // nothing: tell the user where the report is, so it is not lost.
+    if (!services_.openFile(*fileName)) {
+        services_.showInformation(this, ReportNotOpenedText(*fileName));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/margins_dialog.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,87 @@ QStringList RowTexts(const tarvex::GradeAssessment& row, const tarvex::CalcResul
             massText.empty() ? none : Text(massText)};
 }
 
+// The requirements of the calculation, and the mass and count the limits keep.
+QLabel* MakeRequirementsText(const tarvex::BoxInput& input, const tarvex::CalcResult& result,
+                             char32_t decimalSeparator, QWidget* parent) {
+    const auto number = [decimalSeparator](double value) {
+        return Text(tarvex::FormatNumber(static_cast<long double>(value), decimalSeparator));
+    };
+    const bool edgeCrushCounts = result.scenario != tarvex::LoadScenario::ProductBearsLoad;
+    auto* requirements = new QLabel(parent);
+    requirements->setObjectName(QStringLiteral("RequirementsText"));
+    requirements->setText(
+        QStringLiteral(
+            "Требования расчета: продавливание %1 МПа, разрыв %2 кН/м, торцевое сжатие %3.\n"
+            "Наибольший штабель — при массе брутто %4 кг; наибольшая масса брутто — "
+            "при %5 шт. в штабеле.")
+            .arg(Text(result.burstText), Text(result.tearText),
+                 edgeCrushCounts && result.edgeCrushText != tarvex::kExperimentalText
+                     ? Text(result.edgeCrushText) + QStringLiteral(" кН/м")
+                     : Text(result.edgeCrushText),
+                 number(input.grossMass), QString::number(input.stackCount)));
+    return requirements;
+}
+
+// One row a grade, the reported one bold; read-only, without focus or
+// selection.
+QTableWidget* MakeGradeTable(const tarvex::GradeAssessments& grades,
+                             const tarvex::CalcResult& result, char32_t decimalSeparator,
+                             QWidget* parent) {
+    auto* table = new QTableWidget(static_cast<int>(grades.size()), kColumnCount, parent);
+    table->setObjectName(QStringLiteral("MarginsTable"));
+    table->setHorizontalHeaderLabels(ColumnTitles());
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    table->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    QFont bold = parent->font();
+    bold.setBold(true);
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const tarvex::GradeAssessment& grade = grades[static_cast<std::size_t>(r)];
+        const QStringList cells = RowTexts(grade, result, decimalSeparator);
+        for (int c = 0; c < kColumnCount; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(c == kGradeColumn ? Qt::AlignVCenter | Qt::AlignLeft
+                                                     : Qt::AlignCenter);
+            if (grade.reported) item->setFont(bold);
+            table->setItem(r, c, item);
+        }
+    }
+    return table;
+}
+
+// The whole table at once, without scroll bars.
+void FitToContents(QTableWidget* table) {
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
+    // The header is not laid out before the dialog is shown, so its hint
+    // gives its height.
+    const int width = 2 * table->frameWidth() + table->horizontalHeader()->length();
+    const int height = 2 * table->frameWidth() + table->horizontalHeader()->sizeHint().height() +
+                       table->verticalHeader()->length();
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setFixedSize(width, height);
+}
+
+// What the mark and the margins mean, or why no grade is marked.
+QLabel* MakeNote(const tarvex::GradeAssessments& grades, const tarvex::CalcResult& result,
+                 QWidget* parent) {
+    const bool anyReported =
+        std::any_of(grades.begin(), grades.end(), [](const auto& grade) { return grade.reported; });
+    auto* note = new QLabel(parent);
+    note->setObjectName(QStringLiteral("NoteText"));
+    note->setText(anyReported ? kReportedMark + QStringLiteral("марка, выбранная расчетом. Запас — "
+                                                               "превышение требования в процентах.")
+                              : QStringLiteral("Расчет не назвал марку: %1. Запас — превышение "
+                                               "требования в процентах.")
+                                    .arg(Text(result.gradeText)));
+    return note;
+}
+
 }  // namespace
 
 MarginsDialog::MarginsDialog(const tarvex::BoxInput& input, const tarvex::CalcResult& result,
@@ -91,69 +173,16 @@ MarginsDialog::MarginsDialog(const tarvex::BoxInput& input, const tarvex::CalcRe
     // A dialog is a window of its own and does not inherit the form's font.
     if (parent != nullptr) setFont(parent->font());
 
-    const auto number = [decimalSeparator](double value) {
-        return Text(tarvex::FormatNumber(static_cast<long double>(value), decimalSeparator));
-    };
-    const bool edgeCrushCounts = result.scenario != tarvex::LoadScenario::ProductBearsLoad;
-    requirements_ = new QLabel(this);
-    requirements_->setObjectName(QStringLiteral("RequirementsText"));
-    requirements_->setText(
-        QStringLiteral(
-            "Требования расчета: продавливание %1 МПа, разрыв %2 кН/м, торцевое сжатие %3.\n"
-            "Наибольший штабель — при массе брутто %4 кг; наибольшая масса брутто — "
-            "при %5 шт. в штабеле.")
-            .arg(Text(result.burstText), Text(result.tearText),
-                 edgeCrushCounts && result.edgeCrushText != tarvex::kExperimentalText
-                     ? Text(result.edgeCrushText) + QStringLiteral(" кН/м")
-                     : Text(result.edgeCrushText),
-                 number(input.grossMass), QString::number(input.stackCount)));
+    // Created in this order, which is also the order of the focus chain.
+    requirements_ = MakeRequirementsText(input, result, decimalSeparator, this);
+    table_ = MakeGradeTable(grades, result, decimalSeparator, this);
+    FitToContents(table_);
+    note_ = MakeNote(grades, result, this);
+    createButtons();
+    arrange();
+}
 
-    table_ = new QTableWidget(static_cast<int>(grades.size()), kColumnCount, this);
-    table_->setObjectName(QStringLiteral("MarginsTable"));
-    table_->setHorizontalHeaderLabels(ColumnTitles());
-    table_->verticalHeader()->hide();
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->setFocusPolicy(Qt::NoFocus);
-    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    table_->horizontalHeader()->setTextElideMode(Qt::ElideNone);
-    bool anyReported = false;
-    for (int r = 0; r < table_->rowCount(); ++r) {
-        const tarvex::GradeAssessment& grade = grades[static_cast<std::size_t>(r)];
-        const QStringList cells = RowTexts(grade, result, decimalSeparator);
-        anyReported = anyReported || grade.reported;
-        for (int c = 0; c < kColumnCount; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            item->setTextAlignment(c == kGradeColumn ? Qt::AlignVCenter | Qt::AlignLeft
-                                                     : Qt::AlignCenter);
-            if (grade.reported) {
-                QFont bold = font();
-                bold.setBold(true);
-                item->setFont(bold);
-            }
-            table_->setItem(r, c, item);
-        }
-    }
-    table_->resizeColumnsToContents();
-    table_->resizeRowsToContents();
-    // The whole table at once, without scroll bars. The header is not laid out
-    // before the dialog is shown, so its hint gives its height.
-    const int width = 2 * table_->frameWidth() + table_->horizontalHeader()->length();
-    const int height = 2 * table_->frameWidth() + table_->horizontalHeader()->sizeHint().height() +
-                       table_->verticalHeader()->length();
-    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table_->setFixedSize(width, height);
-
-    note_ = new QLabel(this);
-    note_->setObjectName(QStringLiteral("NoteText"));
-    note_->setText(anyReported
-                       ? kReportedMark + QStringLiteral("марка, выбранная расчетом. Запас — "
-                                                        "превышение требования в процентах.")
-                       : QStringLiteral("Расчет не назвал марку: %1. Запас — превышение "
-                                        "требования в процентах.")
-                             .arg(Text(result.gradeText)));
-
+void MarginsDialog::createButtons() {
     copyButton_ = new QPushButton(QStringLiteral("Копировать"), this);
     copyButton_->setObjectName(QStringLiteral("CopyButton"));
     closeButton_ = new QPushButton(QStringLiteral("Закрыть"), this);
@@ -162,7 +191,11 @@ MarginsDialog::MarginsDialog(const tarvex::BoxInput& input, const tarvex::CalcRe
     connect(copyButton_, &QPushButton::clicked, this,
             [this] { services_.setClipboardText(tableText()); });
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+}
 
+// The texts, the table and the buttons one above the other, the dialog sized
+// to them.
+void MarginsDialog::arrange() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(copyButton_);

@@ -36,6 +36,9 @@ public:
     QString tableText() const;
 
 private:
+    void createButtons();
+    void arrange();
+
     WindowServices& services_;
     QLabel* requirements_ = nullptr;
     QTableWidget* table_ = nullptr;

@@ -24,6 +24,13 @@ public:
     std::optional<QString> askSaveFileName(QWidget* parent, const QString& title,
                                            const QString& filter, const QString& defaultSuffix,
                                            const QString& initialName) override;
+    std::optional<SaveChoice> askSaveFileNameAndType(QWidget* parent, const QString& title,
+                                                     const QStringList& filters, int initialFilter,
+                                                     const QString& initialName) override;
+    std::optional<QString> askOpenFileName(QWidget* parent, const QString& title,
+                                           const QString& filter) override;
+    std::optional<QString> askFolder(QWidget* parent, const QString& title) override;
+    UnsavedChoice askUnsavedChanges(QWidget* parent, const QString& message) override;
     bool openFile(const QString& path) override;
     std::optional<QString> clipboardText() override;
     void setClipboardText(const QString& text) override;

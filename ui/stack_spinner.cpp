@@ -1,6 +1,10 @@
 #include "ui/stack_spinner.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -35,15 +39,12 @@ void StackSpinner::setAssociate(QLineEdit* edit) {
     }
 }
 
-void StackSpinner::setRange(int minimum, int maximum) {
-    minimum_ = minimum;
-    maximum_ = qMax(minimum, maximum);
-    setPosition(position_);
-}
-
 int StackSpinner::position() const {
     if (associate_ != nullptr) {
-        if (const auto typed = ParseWholeNumber(associate_->text(), minimum_, maximum_)) {
+        const QByteArray text = associate_->text().toUtf8();
+        if (const std::optional<std::int32_t> typed = tarvex::ParseStackCount(
+                std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                std::nullopt)) {
             position_ = *typed;
         }
     }
@@ -51,7 +52,7 @@ int StackSpinner::position() const {
 }
 
 void StackSpinner::setPosition(int value) {
-    position_ = qBound(minimum_, value, maximum_);
+    position_ = qBound(minimum(), value, maximum());
     if (associate_ != nullptr) {
         // Written even when the value did not change: after an invalid text
         // the edit shows again the value that counts.
@@ -61,25 +62,7 @@ void StackSpinner::setPosition(int value) {
 
 void StackSpinner::stepBy(int steps) {
     const long long target = static_cast<long long>(position()) + steps;
-    setPosition(static_cast<int>(std::clamp<long long>(target, minimum_, maximum_)));
-}
-
-std::optional<int> StackSpinner::ParseWholeNumber(const QString& text, int minimum, int maximum) {
-    const QString digits = text.trimmed();
-    if (digits.isEmpty()) {
-        return std::nullopt;
-    }
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-    }
-    bool ok = false;
-    const int value = digits.toInt(&ok, 10);
-    if (!ok || value < minimum || value > maximum) {
-        return std::nullopt;
-    }
-    return value;
+    setPosition(static_cast<int>(std::clamp<long long>(target, minimum(), maximum())));
 }
 
 QSize StackSpinner::sizeHint() const { return {16, 21}; }

@@ -1,20 +1,20 @@
 #pragma once
 
-#include <optional>
-
 #include <QTimer>
 #include <QWidget>
 
+#include "engine/stack_count.h"
+
 class QLineEdit;
 
-// A pair of arrow buttons tied to an edit: together they form one spin field.
-// The position stays within the range (no wrap-around); every step writes the
-// position into the edit as plain decimal text, and the Up and Down keys in
-// the edit step it too. The edit's text is read whenever the position is
-// needed: a whole number within the range (blanks around the digits are
-// ignored) becomes the position; any other text, the empty one included,
-// leaves the position where it was, and the next step starts from there. So
-// the texts passed through while typing do not count, only the final one.
+// A pair of arrow buttons tied to an edit: together they form the spin field
+// of the stack count. The position stays within the engine's stack range (no
+// wrap-around); every step writes the position into the edit as plain
+// decimal text, and the Up and Down keys in the edit step it too. The edit's
+// text is read whenever the position is needed: a text that ParseStackCount
+// takes becomes the position; any other text, a blank one included, leaves
+// the position where it was, and the next step starts from there. So the
+// texts passed through while typing do not count, only the final one.
 class StackSpinner : public QWidget {
     Q_OBJECT
 
@@ -24,9 +24,8 @@ public:
     void setAssociate(QLineEdit* edit);
     QLineEdit* associate() const { return associate_; }
 
-    void setRange(int minimum, int maximum);
-    int minimum() const { return minimum_; }
-    int maximum() const { return maximum_; }
+    static constexpr int minimum() { return tarvex::kMinStackCount; }
+    static constexpr int maximum() { return tarvex::kMaxStackCount; }
 
     // The edit's text when it is a valid value, else the last position.
     int position() const;
@@ -34,9 +33,6 @@ public:
     void setPosition(int value);
     // Moves by `steps` from the current position, stopping at the range ends.
     void stepBy(int steps);
-
-    // The value of an edit text under the rule above, or nullopt.
-    static std::optional<int> ParseWholeNumber(const QString& text, int minimum, int maximum);
 
     QSize sizeHint() const override;
 
@@ -55,9 +51,7 @@ private:
     QRect halfRect(Half half) const;
 
     QLineEdit* associate_ = nullptr;
-    int minimum_ = 0;
-    int maximum_ = 100;
-    mutable int position_ = 0;
+    mutable int position_ = minimum();
     Half pressed_ = Half::None;
     QTimer repeatTimer_;
 };

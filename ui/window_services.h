@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -27,6 +28,30 @@ public:
                                                    const QString& filter,
                                                    const QString& defaultSuffix,
                                                    const QString& initialName) = 0;
+
+    // A save dialog that offers several file types (`filters`, such as
+    // "CSV (*.csv)"): the chosen path and the index of the chosen type, or
+    // nullopt when cancelled. A name typed without a suffix gets the chosen
+    // type's; replacing an existing file is confirmed in the dialog.
+    struct SaveChoice {
+        QString path;
+        int filterIndex = 0;
+    };
+    virtual std::optional<SaveChoice> askSaveFileNameAndType(QWidget* parent, const QString& title,
+                                                             const QStringList& filters,
+                                                             int initialFilter,
+                                                             const QString& initialName) = 0;
+
+    // Modal dialog for one existing file to open; nullopt when cancelled.
+    virtual std::optional<QString> askOpenFileName(QWidget* parent, const QString& title,
+                                                   const QString& filter) = 0;
+
+    // Modal dialog for a folder (which may be made in it); nullopt when cancelled.
+    virtual std::optional<QString> askFolder(QWidget* parent, const QString& title) = 0;
+
+    // Asks what to do with unsaved changes before a window closes.
+    enum class UnsavedChoice { Save, Discard, Cancel };
+    virtual UnsavedChoice askUnsavedChanges(QWidget* parent, const QString& message) = 0;
 
     // Hands a file to the desktop to open with its default application.
     // False when no application could be started for it (no desktop

@@ -121,8 +121,7 @@ if [[ ! -f $PREFIX/.expat-done ]]; then
   # Debian builds expat with its configure script, which defines the features
   # as 1, and Debian's fixes test them so (#if XML_DTD == 1); CMake's header
   # defines them empty.
-  sed -i -e 's/^#define XML_DTD$/#define XML_DTD 1/' -e 's/^#define XML_NS$/#define XML_NS 1/' \
-    "$DEPS/build-expat/expat_config.h"
+  sed -i 's/^#define \(XML_[A-Z0-9_]*\)$/#define \1 1/' "$DEPS/build-expat/expat_config.h"
   logged "$DEPS/build-expat.log" cmake --build "$DEPS/build-expat" -j "$JOBS"
   logged "$DEPS/build-expat.log" cmake --install "$DEPS/build-expat"
   flatten_pc "$PREFIX/lib/pkgconfig/expat.pc"

@@ -81,10 +81,9 @@ fetch_source() {
     # what an earlier run fetched but did not unpack
     [[ -f $dsc ]] && dpkg-source -x "$dsc" >/dev/null 2>&1 && return 0
   done
-  apt-get source -qq "$src" && return 0
   while read -r version; do
-    echo "install-deps.sh: trying $src $version"
     apt-get source -qq "$src=$version" && return 0
+    echo "install-deps.sh: $src $version could not be fetched; trying an older version" >&2
   done < <(apt-cache showsrc "$src" | sed -n 's/^Version: //p' | sort -ruV)
   echo "install-deps.sh: no version of the source package $src could be fetched" >&2
   return 1

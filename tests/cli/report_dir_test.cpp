@@ -117,8 +117,8 @@ TEST(RowReportContent, IsWhatAWindowWithTheRowsInputsWouldPrint) {
     EXPECT_TRUE(content.cutoutsChecked);
     EXPECT_TRUE(content.humidityChecked);
     EXPECT_FALSE(content.productLoadChecked);
-    EXPECT_EQ(content.compressionForceText, outcome.result.compressionForceText);
-    EXPECT_EQ(content.gradeText, outcome.result.gradeText);
+    EXPECT_EQ(content.results.compressionForceText, outcome.result.compressionForceText);
+    EXPECT_EQ(content.results.gradeText, outcome.result.gradeText);
     EXPECT_EQ(content.dateTimeText, "31.01.2024");
 
     const std::vector<ReportLine> lines = ReportLines(content);
@@ -156,11 +156,12 @@ struct RunResult {
     std::string err;
 };
 
-RunResult RunInProcess(std::vector<std::string_view> args, const RowReporterFactory& factory) {
+RunResult RunInProcess(std::vector<std::string_view> args, const RowReporterFactory& factory,
+                       const RowReporterFactory& noteFactory = {}) {
     std::istringstream in("length;width;height;mass\n300;200;100;3\n1;0;1;1\n");
     std::ostringstream out;
     std::ostringstream err;
-    const int status = RunCli(args, LocaleSeparator{}, in, out, err, factory);
+    const int status = RunCli(args, LocaleSeparator{}, in, out, err, factory, noteFactory);
     return {status, out.str(), err.str()};
 }
 
@@ -202,6 +203,41 @@ TEST(ReportDirOption, UnusableFolderAndBadOptionStopWithTwo) {
     r = RunInProcess({"--report-dir="}, refusing);
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.starts_with("tarvex-calc: --report-dir needs a folder")) << r.err;
+}
+
+// --note-dir beside --report-dir: each its own writer, both see every row,
+// either failing gives status 1, and each option says so when its build has
+// no writer for it.
+TEST(NoteDirOption, NotesAreWrittenBesideReports) {
+    Recorded reports;
+    Recorded notes;
+    const auto factory = [](Recorded& recorded, bool fail) -> RowReporterFactory {
+        return [&recorded, fail](const std::string& folder, std::ostream&) {
+            recorded.folders.push_back(folder);
+            return std::make_unique<RecordingReporter>(recorded, fail);
+        };
+    };
+    RunResult r = RunInProcess({"--report-dir=r", "--note-dir=n"}, factory(reports, false),
+                               factory(notes, false));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(reports.folders, std::vector<std::string>{"r"});
+    EXPECT_EQ(notes.folders, std::vector<std::string>{"n"});
+    EXPECT_EQ(reports.rows, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(notes.rows, (std::vector<std::size_t>{1, 2}));
+
+    r = RunInProcess({"--note-dir=n"}, factory(reports, false), factory(notes, true));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(reports.folders.size(), 1u) << "no report asked for, none made";
+
+    r = RunInProcess({"--note-dir=n"}, factory(reports, false));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tarvex-calc: --note-dir is not available in this build\n");
+
+    r = RunInProcess({"--note-dir="}, factory(reports, false), factory(notes, false));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "tarvex-calc: --note-dir needs a folder, for example --note-dir=notes (see "
+              "tarvex-calc --help)\n");
 }
 
 // ---- The real program ------------------------------------------------------
@@ -270,6 +306,36 @@ TEST_F(ReportDirProgram, ExampleTableGivesOneValidPdfPerGoodRowWithoutADisplay) 
         const std::string check =
             "qpdf --check '" + (dir / "Книги.pdf").string() + "' >/dev/null 2>&1";
         EXPECT_EQ(std::system(check.c_str()), 0);
+    }
+}
+
+// The notes share the reports' names and folder, told apart by ".note.pdf";
+// each holds its row's calculation as text.
+TEST_F(ReportDirProgram, NotesOfTheExampleTableLieBesideTheReports) {
+    const fs::path dir = root_ / "вместе";
+    const RunResult r =
+        RunProgram("--decimal-separator=, --report-dir='" + dir.string() + "' --note-dir='" +
+                       dir.string() + "' '" + kSourceDir + "/examples/boxes.csv'",
+                   "", "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::set<std::string> files = Files(dir);
+    EXPECT_EQ(files.size(), 16u);
+    for (const std::string& name : files) {
+        if (name.ends_with(".note.pdf")) {
+            EXPECT_TRUE(files.contains(name.substr(0, name.size() - 9) + ".pdf")) << name;
+        }
+    }
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
+    const fs::path text = root_ / "note.txt";
+    const std::string command = "pdftotext -raw -enc UTF-8 '" +
+                                (dir / "Бытовая_техника.note.pdf").string() + "' '" +
+                                text.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string note = ReadFile(text);
+    for (const char* line :
+         {"Расчетная записка\n", "Тип гофрокартона: Пятислойный\n",
+          "P = 9,8 · 3 · 1 · 15 · (12 − 1) = 4851 Н\n", "Марка гофрокартона: П-34\n"}) {
+        EXPECT_NE(note.find(line), std::string::npos) << line;
     }
 }
 
@@ -360,6 +426,12 @@ TEST_F(ReportDirProgram, FolderThatCannotBeWrittenStopsBeforeAnyRow) {
 
 TEST_F(ReportDirProgram, FolderThatIsAFileStopsBeforeAnyOutput) {
     std::ofstream(root_ / "plain") << "x";
+    const RunResult note = RunProgram("--note-dir='" + (root_ / "plain").string() + "'",
+                                      "length;width;height;mass\n300;200;100;3\n");
+    EXPECT_EQ(note.status, 2);
+    EXPECT_EQ(note.out, "");
+    EXPECT_EQ(note.err, "tarvex-calc: cannot use the note folder '" + (root_ / "plain").string() +
+                            "': it is not a folder\n");
     const RunResult r = RunProgram("--report-dir='" + (root_ / "plain").string() + "'",
                                    "length;width;height;mass\n300;200;100;3\n");
     EXPECT_EQ(r.status, 2);

@@ -6,13 +6,16 @@
 
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/burst_tear_tables.h"
 #include "engine/calculate.h"
 #include "engine/ect_table.h"
 #include "engine/grade_assessment.h"
+#include "engine/requirements.h"
 #include "tests/engine/row_names.h"
 
 namespace tarvex {
@@ -263,6 +266,50 @@ TEST(AssessGrades, LargestMassIsTheBruteForceOne) {
     });
     std::cout << "largest mass: " << answers << " answers compared (" << unbounded
               << " unbounded), " << calculations << " brute-force calculations\n";
+}
+
+// What "не ограничена" rests on, for every table cell a box can reach: no
+// requirement falls as the mass grows, and where the force cannot grow (the
+// product bears the load, or fewer than two boxes) none changes above
+// kLastMassRowAbove. A new mass row, or a force that grows after all, fails
+// here before it can give a wrong "не ограничена".
+TEST(AssessGrades, UnboundedRestsOnRequirementsThatStopRising) {
+    struct Level {
+        double burst, tear, edgeCrush;
+        bool operator==(const Level&) const = default;
+        bool AtLeast(const Level& o) const {
+            return burst >= o.burst && tear >= o.tear && edgeCrush >= o.edgeCrush;
+        }
+    };
+    const auto levelAt = [](const CalcResult& base, double mass, std::int32_t n) {
+        const BoardRequirements r = RequirementsAt(base, mass, n).board;
+        const double edgeCrush = !r.compareEdgeCrush  ? 0
+                                 : r.beyondForceLimit ? std::numeric_limits<double>::infinity()
+                                                      : r.edgeCrush;
+        return Level{r.burst, r.tear, edgeCrush};
+    };
+    ForEachSetting([&](const Box& box, LoadScenario scenario, bool humid, BoardType board) {
+        for (const std::int32_t n : {0, 1, 2, 8, 100}) {
+            const Inputs in{box.length, box.width, box.height, "3", n, board, scenario, humid};
+            const std::optional<CalcResult> base = RunCalculate(in);
+            ASSERT_TRUE(base);
+            SCOPED_TRACE(testing::Message() << box.length << " n " << n << " scenario "
+                                            << static_cast<int>(scenario) << " humid " << humid);
+            Level previous = levelAt(*base, 0, n);
+            for (const double mass : {0.01, 5.0, 10.0, 10.01, 12.5, 20.0, 33.5, 33.51, 40.0, 40.01,
+                                      50.0, 850.0, 1000.0, 1e5}) {
+                const Level level = levelAt(*base, mass, n);
+                EXPECT_TRUE(level.AtLeast(previous)) << mass << " kg";
+                previous = level;
+            }
+            if (scenario == LoadScenario::ProductBearsLoad || n < 2) {
+                const Level last = levelAt(*base, kLastMassRowAbove + 0.01, n);
+                for (const double mass : {50.0, 1000.0, 1e5, 1e9}) {
+                    EXPECT_EQ(levelAt(*base, mass, n), last) << mass << " kg";
+                }
+            }
+        }
+    });
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{"AboveLastLabel", 2007.5, 15}),
     RowName<PositionCase>);
 
-// --- Burst and tear through the stage
+// --- Burst and tear through the calculation
 
 struct BurstTearCase {
     const char* name;
@@ -175,8 +175,10 @@ TEST_P(BurstTearTest, ReadsCells) {
     input.width = c.width;
     input.height = c.height;
     input.grossMass = c.grossMass;
+    // The product bears the load: no other step can fail or matters here.
+    input.productBearsLoad = true;
     CalcResult result;
-    ComputeBurstAndTear(input, U',', result);
+    Calculate(input, U',', result);
     EXPECT_EQ(result.sizeBasis, c.sizeBasis);
     EXPECT_EQ(result.burstText, c.burstText);
     EXPECT_EQ(result.tearText, c.tearText);

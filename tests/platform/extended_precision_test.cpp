@@ -16,9 +16,6 @@ bool SumNeedsExtendedPrecision() {
 }
 
 TEST(ExtendedPrecision, LoweredPrecisionIsRaisedToSixtyFourBits) {
-#if !defined(__x86_64__) && !defined(__i386__)
-    GTEST_SKIP() << "no x87 unit on this processor";
-#endif
     const std::uint16_t start = X87ControlWord();
     // Double precision (53 bits), as some libraries leave it.
     SetX87ControlWord(static_cast<std::uint16_t>((start & ~0x0300) | 0x0200));
@@ -35,9 +32,6 @@ TEST(ExtendedPrecision, LoweredPrecisionIsRaisedToSixtyFourBits) {
 }
 
 TEST(ExtendedPrecision, TestProgramStartsWithSixtyFourBits) {
-#if !defined(__x86_64__) && !defined(__i386__)
-    GTEST_SKIP() << "no x87 unit on this processor";
-#endif
     EXPECT_EQ(X87ControlWord() & 0x0300, 0x0300) << std::hex << X87ControlWord();
 }
 

@@ -14,12 +14,12 @@ inline ReportPageContent StartContent() {
     c.grossMassText = "3";
     c.stackCountText = "8";
     c.boardTypeText = "Трехслойный";
-    c.compressionForceText = "617,4";
-    c.stackMassText = "50,6";
-    c.edgeCrushText = "2,2";
-    c.burstText = "1,1";
-    c.tearText = "8";
-    c.gradeText = "Т-24";
+    c.results.compressionForceText = "617,4";
+    c.results.stackMassText = "50,6";
+    c.results.edgeCrushText = "2,2";
+    c.results.burstText = "1,1";
+    c.results.tearText = "8";
+    c.results.gradeText = "Т-24";
     c.dateTimeText = "31.01.2024 14:23:05";
     return c;
 }

@@ -83,9 +83,9 @@ const ScenarioCase kScenarios[] = {
     {"ProductLoad",
      [](ReportPageContent& c) {
          c.productLoadChecked = true;
-         c.compressionForceText = "не проводится";
-         c.stackMassText = "не проводится";
-         c.edgeCrushText = "не требуется";
+         c.results.compressionForceText = "не проводится";
+         c.results.stackMassText = "не проводится";
+         c.results.edgeCrushText = "не требуется";
      },
      {{6, "Расчетный коэффициент K: Продукция воспринимает нагрузку штабеля"},
       {7, "K0: 1,0"},
@@ -115,8 +115,8 @@ const ScenarioCase kScenarios[] = {
      {{7, "K0: 1,86 (влажность 75-80%)"}}},
     {"ForceAbove5000",
      [](ReportPageContent& c) {
-         c.compressionForceText = "5174,4";
-         c.edgeCrushText = "экспериментально";
+         c.results.compressionForceText = "5174,4";
+         c.results.edgeCrushText = "экспериментально";
      },
      {{10, "Усилие сопротивления сжатию ящика: 5174,4 Н"},
       {12, "Сопротивление торцевому сжатию: определяется экспериментально (P > 5000 Н)"}}},
@@ -126,7 +126,7 @@ const ScenarioCase kScenarios[] = {
     {"FiveLayerBoard",
      [](ReportPageContent& c) {
          c.boardTypeText = "Пятислойный";
-         c.gradeText = "П-32";
+         c.results.gradeText = "П-32";
      },
      {{9, "Тип гофрокартона: Пятислойный"}, {16, "Марка гофрокартона: П-32"}}},
     {"InputsPrintedAsTyped",
@@ -139,7 +139,7 @@ const ScenarioCase kScenarios[] = {
      [](ReportPageContent& c) { c.stackCountText = "100"; },
      {{5, "Число ящиков в штабеле, шт: 100"}}},
     {"GradeNotNamed",
-     [](ReportPageContent& c) { c.gradeText = "экспериментально"; },
+     [](ReportPageContent& c) { c.results.gradeText = "экспериментально"; },
      {{16, "Марка гофрокартона: экспериментально"}}},
 };
 

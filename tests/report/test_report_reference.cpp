@@ -64,15 +64,15 @@ const PageCase kPageCases[] = {
      [](ReportPageContent& c) {
          c.productLoadChecked = true;
          c.humidityChecked = true;
-         c.compressionForceText = "не проводится";
-         c.stackMassText = "не проводится";
-         c.edgeCrushText = "не требуется";
+         c.results.compressionForceText = "не проводится";
+         c.results.stackMassText = "не проводится";
+         c.results.edgeCrushText = "не требуется";
      }},
     {"CutoutsHumidExperimental",
      [](ReportPageContent& c) {
          c.cutoutsChecked = true;
          c.humidityChecked = true;
-         c.edgeCrushText = "экспериментально";
+         c.results.edgeCrushText = "экспериментально";
          c.boardTypeText = "Пятислойный";
      }},
     {"OtherBannerAndDate",
@@ -102,14 +102,15 @@ const PageCase kPageCases[] = {
     {"CombiningMarksUnderValues",
      [](ReportPageContent& c) {
          c.stackCountText = "8\u0316\u0317\u0318\u0319\u031C\u031D\u031E\u031F\u0320\u0323\u0324";
-         c.stackMassText = "5\u0316\u0317\u0318\u0319\u031C\u031D\u031E\u031F\u0320\u0323\u0324";
+         c.results.stackMassText =
+             "5\u0316\u0317\u0318\u0319\u031C\u031D\u031E\u031F\u0320\u0323\u0324";
      }},
     {"OtherScriptsAndControls",
      [](ReportPageContent& c) {
          c.dateTimeText = "١٧/١٢/٢٠٢٦ ٠٩:١٥";
          c.widthText = "箱 200";
          c.heightText = "1\t2\n3";
-         c.gradeText = "T\u200B-24";
+         c.results.gradeText = "T\u200B-24";
          c.boardTypeText = "Ωλ";
      }},
 };

@@ -24,10 +24,22 @@ public:
         QString initialName;
     };
 
+    struct SaveTypeRequest {
+        QWidget* parent = nullptr;
+        QString title;
+        QStringList filters;
+        int initialFilter = 0;
+        QString initialName;
+    };
+
     // Scripted answers.
-    std::optional<QString> saveFileName;  // nullopt: the user cancels
-    std::optional<QString> clipboard;     // nullopt: no text on the clipboard
-    bool openFileSucceeds = true;         // false: the desktop starts no viewer
+    std::optional<QString> saveFileName;   // nullopt: the user cancels
+    std::optional<SaveChoice> saveChoice;  // nullopt: the user cancels
+    std::optional<QString> openFileName;   // nullopt: the user cancels
+    std::optional<QString> folder;         // nullopt: the user cancels
+    UnsavedChoice unsavedChoice = UnsavedChoice::Cancel;
+    std::optional<QString> clipboard;  // nullopt: no text on the clipboard
+    bool openFileSucceeds = true;      // false: the desktop starts no viewer
     QDateTime fixedNow{QDate(2024, 1, 31), QTime(14, 23, 5)};
 
     // Called inside runDialog instead of showing the dialog: lets a test look
@@ -50,6 +62,10 @@ public:
     QStringList clipboardWrites;
     int dialogRuns = 0;
     QVector<SaveRequest> saveRequests;
+    QVector<SaveTypeRequest> saveTypeRequests;
+    QStringList openRequests;    // the filters asked with
+    QStringList folderRequests;  // the titles asked with
+    QStringList unsavedQuestions;
 
     void runSplash(QWidget* parent) override {
         ++splashRuns;
@@ -66,6 +82,29 @@ public:
                                            const QString& initialName) override {
         saveRequests.append({parent, title, filter, defaultSuffix, initialName});
         return saveFileName;
+    }
+
+    std::optional<SaveChoice> askSaveFileNameAndType(QWidget* parent, const QString& title,
+                                                     const QStringList& filters, int initialFilter,
+                                                     const QString& initialName) override {
+        saveTypeRequests.append({parent, title, filters, initialFilter, initialName});
+        return saveChoice;
+    }
+
+    std::optional<QString> askOpenFileName(QWidget*, const QString&,
+                                           const QString& filter) override {
+        openRequests.append(filter);
+        return openFileName;
+    }
+
+    std::optional<QString> askFolder(QWidget*, const QString& title) override {
+        folderRequests.append(title);
+        return folder;
+    }
+
+    UnsavedChoice askUnsavedChanges(QWidget*, const QString& message) override {
+        unsavedQuestions.append(message);
+        return unsavedChoice;
     }
 
     bool openFile(const QString& path) override {
@@ -100,5 +139,9 @@ public:
         infos.clear();
         openedFiles.clear();
         saveRequests.clear();
+        saveTypeRequests.clear();
+        openRequests.clear();
+        folderRequests.clear();
+        unsavedQuestions.clear();
     }
 };

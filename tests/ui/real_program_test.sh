@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real program on a private virtual X server: the main window must
 # appear after the splash's 2.5 seconds, 900 x 445 and centred, and a click on
-# "Закрыть" must end the program with exit code 0. Arguments given to the
-# program change nothing.
+# "Закрыть" must end the program with exit code 0. Options given to the
+# program change nothing; the table named on its command line opens in the
+# table window.
 set -uo pipefail
 
 program=${1:?usage: real_program_test.sh <path to tarvex>}
@@ -40,7 +41,8 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
 started=$(date +%s%N)
-"$program" -style windows --unknown-option >"$workdir/program.log" 2>&1 &
+table=$(cd "$(dirname "$0")/../.." && pwd)/examples/boxes.csv
+"$program" -style windows --unknown-option "$table" >"$workdir/program.log" 2>&1 &
 app_pid=$!
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '9142-2014' 2>/dev/null | head -n1)
@@ -57,6 +59,12 @@ geometry=$(xdotool getwindowgeometry "$window")
 echo "$geometry"
 grep -q "Geometry: 900x445" <<<"$geometry" || fail "unexpected window size"
 grep -q "Position: 190,289" <<<"$geometry" || fail "the window is not centred on 1280 x 1024"
+
+tables=$(timeout 30 xdotool search --sync --onlyvisible --name 'boxes.csv' 2>/dev/null | head -n1)
+[[ -n $tables ]] || fail "the table window did not appear within 30 s"
+echo "table window: $(xdotool getwindowname "$tables")"
+# Out of the way of "Закрыть" (there is no window manager to stack them).
+xdotool windowmove --sync "$tables" 0 600 || fail "xdotool could not move the table window"
 
 # "Закрыть" spans 818..893 x 122..147 of the client area.
 xdotool mousemove --sync --window "$window" 855 134 click 1 || fail "xdotool could not click"

@@ -202,7 +202,8 @@ private slots:
         QCOMPARE(popup_, QStringLiteral("PopupMenu1"));
         QVERIFY(window_->contextMenu()->isVisible());
         QCOMPARE(window_->contextMenu()->actions(),
-                 (QList<QAction*>{window_->pasteBoxSizeAction(), window_->marginsAction()}));
+                 (QList<QAction*>{window_->pasteBoxSizeAction(), window_->marginsAction(),
+                                  window_->openTableAction(), window_->noteAction()}));
         window_->contextMenu()->hide();
     }
 

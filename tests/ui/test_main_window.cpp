@@ -107,11 +107,16 @@ private slots:
         QCOMPARE(image->pixmap().size(), QSize(959, 173));
 
         QCOMPARE(window_->contextMenu()->actions(),
-                 (QList<QAction*>{window_->pasteBoxSizeAction(), window_->marginsAction()}));
+                 (QList<QAction*>{window_->pasteBoxSizeAction(), window_->marginsAction(),
+                                  window_->openTableAction(), window_->noteAction()}));
         QCOMPARE(window_->pasteBoxSizeAction()->text(), QStringLiteral("Вставить ящик из буфера"));
         QVERIFY(window_->pasteBoxSizeAction()->shortcut().isEmpty());
         QCOMPARE(window_->marginsAction()->text(), QStringLiteral("Запас прочности по маркам…"));
         QCOMPARE(window_->marginsAction()->objectName(), QStringLiteral("N2"));
+        QCOMPARE(window_->openTableAction()->text(), QStringLiteral("Открыть таблицу…"));
+        QCOMPARE(window_->openTableAction()->objectName(), QStringLiteral("N3"));
+        QCOMPARE(window_->noteAction()->text(), QStringLiteral("Расчетная записка PDF…"));
+        QCOMPARE(window_->noteAction()->objectName(), QStringLiteral("N4"));
 
         QCOMPARE(QApplication::focusWidget(), edit("Edit1"));
     }
@@ -542,6 +547,8 @@ private slots:
         QTest::newRow("fraction") << "12,5" << 8;
         QTest::newRow("plus sign") << "+5" << 8;
         QTest::newRow("blanks around") << " 12 " << 12;
+        // Only U+0020 counts as a blank, as in the number edits and the table.
+        QTest::newRow("no-break space around") << QStringLiteral("\u00A012") << 8;
         QTest::newRow("leading zero") << "012" << 12;
         QTest::newRow("empty") << "" << 8;
         QTest::newRow("letters") << "abc" << 8;

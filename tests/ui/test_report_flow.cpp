@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAction>
 
 #include "report/report_page.h"
 #include "tests/ui/fake_window_services.h"
@@ -183,6 +184,86 @@ private slots:
             Line(content, 12),
             QStringLiteral("Сопротивление торцевому сжатию: не требуется для выбранного сценария"));
         QVERIFY(!content.banner.isNull());
+    }
+
+    // The calculation note: the same steps as the report, its own dialog
+    // texts and proposed name.
+    void noteAfterCalculationErrorShowsNoDialog() {
+        window_->widthEdit()->setText(QStringLiteral("abc"));
+        services_->saveFileName = dir_->filePath(QStringLiteral("never.pdf"));
+        window_->noteAction()->trigger();
+
+        QCOMPARE(services_->errors,
+                 QStringList{QStringLiteral("'abc' is not a valid floating point value.")});
+        QVERIFY(services_->saveRequests.isEmpty());
+        QVERIFY(services_->openedFiles.isEmpty());
+        QVERIFY(QDir(dir_->path()).isEmpty());
+    }
+
+    void noteCancelWritesNothing() {
+        services_->saveFileName = std::nullopt;
+        window_->noteAction()->trigger();
+
+        QCOMPARE(services_->saveRequests.size(), 1);
+        const FakeWindowServices::SaveRequest& request = services_->saveRequests.constFirst();
+        QCOMPARE(request.parent, window_.get());
+        QCOMPARE(request.title, QStringLiteral("Сохранить расчетную записку PDF"));
+        QCOMPARE(request.filter, QStringLiteral("PDF файлы (*.pdf)"));
+        QCOMPARE(request.defaultSuffix, QStringLiteral("pdf"));
+        QCOMPARE(request.initialName, QStringLiteral("zapiska_20240131_142305.pdf"));
+        QVERIFY(services_->errors.isEmpty());
+        QVERIFY(services_->openedFiles.isEmpty());
+        QVERIFY(QDir(dir_->path()).isEmpty());
+        QCOMPARE(window_->gradeValue()->text(), QStringLiteral("Т-24"));
+    }
+
+    void noteIsWrittenAndOpened() {
+        const QString path = dir_->filePath(QStringLiteral("записка 1.pdf"));
+        services_->saveFileName = path;
+        window_->noteAction()->trigger();
+
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+        QCOMPARE(services_->openedFiles, QStringList{path});
+        QVERIFY(services_->infos.isEmpty());
+        // Once for the proposed name, once for the date line after the dialog.
+        QCOMPARE(services_->nowCalls, 2);
+        QVERIFY(QDir(dir_->path()).entryList(QDir::Files) ==
+                QStringList{QFileInfo(path).fileName()});
+
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed");
+        int exitCode = 0;
+        const QString text = RunTool(pdftotext, {path, QStringLiteral("-")}, &exitCode);
+        QCOMPARE(exitCode, 0);
+        for (const QString& expected : {QStringLiteral("Дата формирования: 31.01.2024 14:23:05"),
+                                        QStringLiteral("P = 9,8 · 3 · 1 · 3 · (8 − 1) = 617,4 Н"),
+                                        QStringLiteral("Марка гофрокартона: Т-24")}) {
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        }
+    }
+
+    void noteNoViewerCouldOpenNamesTheSavedFile() {
+        const QString path = dir_->filePath(QStringLiteral("записка.pdf"));
+        services_->saveFileName = path;
+        services_->openFileSucceeds = false;
+        window_->noteAction()->trigger();
+
+        QVERIFY(services_->errors.isEmpty());
+        QCOMPARE(services_->infos,
+                 QStringList{QStringLiteral("Расчетная записка сохранена в файл\n") + path +
+                             QStringLiteral("\n\nНе удалось запустить программу просмотра PDF. "
+                                            "Откройте файл вручную.")});
+        QVERIFY(QFileInfo(path).size() > 0);
+    }
+
+    void noteUnwritablePathShowsTheWriterMessage() {
+        const QString path = dir_->filePath(QStringLiteral("missing/note.pdf"));
+        services_->saveFileName = path;
+        window_->noteAction()->trigger();
+
+        QCOMPARE(services_->errors, QStringList{QStringLiteral("Cannot create file \"") + path +
+                                                QStringLiteral("\". No such file or directory.")});
+        QVERIFY(services_->openedFiles.isEmpty());
     }
 
     void dateLine_data() {

@@ -1,0 +1,276 @@
+// The table in memory that the table window edits: it reads and saves a
+// table as tarvex-calc processes it, and recalculates what is edited.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/utf8_path.h"
+#include "table/row_processor.h"
+#include "table/table_document.h"
+#include "tests/file_helpers.h"
+
+namespace tarvex::table {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+const std::string kData = std::string(TARVEX_SOURCE_DIR) + "/tests/table/data/";
+
+// Rows that each take a rule of their own: quotes, CRLF, a blank line, a
+// short row, extra fields with and without text, an open quote at the end.
+const std::string kTricky =
+    "name;length;width;height;mass;board\r\n"
+    "\"a; b\";300;200;100;3;Пятислойный\r\n"
+    "\n"
+    "short;300;200\n"
+    "blank extras;300;200;100;3;0;; \n"
+    "extra text;300;200;100;3;0;x\n"
+    "\"open;300;200;100;3;0\n";
+
+class TableDocumentTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = testing_support::NewScratchFolder("tarvex_table_document");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string Path(const std::string& name) const { return platform::Utf8FromPath(folder_ / name); }
+    std::string Written(const std::string& name, const std::string& bytes) const {
+        WriteFile(folder_ / name, bytes);
+        return Path(name);
+    }
+
+    static std::string LoadError(const std::string& path) {
+        try {
+            TableDocument::Load(path, {});
+        } catch (const TableError& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    fs::path folder_;
+};
+
+TableLoadOptions WithSeparator(char32_t separator) {
+    TableLoadOptions options;
+    options.decimalSeparator = separator;
+    return options;
+}
+
+std::string ProcessedCsv(const std::string& csv, char32_t separator, bool margins = false) {
+    std::istringstream in(csv);
+    std::ostringstream out;
+    ProcessOptions options;
+    options.decimalSeparator = separator;
+    options.margins = margins;
+    ProcessCsv(in, out, options);
+    return out.str();
+}
+
+TEST_F(TableDocumentTest, SavesWhatTarvexCalcWrites) {
+    const std::string csv = ReadFile(kData + "workbook_source.csv");  // ';', UTF-8 with a mark
+    for (const char* file : {"workbook_source.csv", "xlsxwriter.xlsx"}) {
+        SCOPED_TRACE(file);
+        const TableDocument document = TableDocument::Load(kData + file, WithSeparator(U'.'));
+        EXPECT_EQ(document.rowCount(), 9u);
+        EXPECT_EQ(document.fields(1)[4], "9.2");
+        EXPECT_EQ(document.outcome(1).result.gradeText, "Т-24");
+        EXPECT_EQ(document.outcome(6).error, "Floating point division by zero");
+        for (const bool margins : {false, true}) {
+            document.SaveCsv(Path("saved.csv"), Encoding::Utf8, margins);
+            EXPECT_EQ(ReadFile(Path("saved.csv")), ProcessedCsv(csv, U'.', margins));
+        }
+        // Windows-1251 as tarvex-calc writes an input in that encoding.
+        OutputEncoder encoder(Encoding::Windows1251);
+        const std::string windows1251(encoder.Encode(csv.substr(3)));
+        document.SaveCsv(Path("saved.csv"), Encoding::Windows1251, false);
+        EXPECT_EQ(ReadFile(Path("saved.csv")), ProcessedCsv(windows1251, U'.'));
+        // A workbook saved and read again holds the same table.
+        document.SaveXlsx(Path("saved.xlsx"), false);
+        const TableDocument again = TableDocument::Load(Path("saved.xlsx"), WithSeparator(U'.'));
+        ASSERT_EQ(again.rowCount(), document.rowCount());
+        for (std::size_t row = 0; row < again.rowCount(); ++row) {
+            const std::vector<std::string>& fields = document.fields(row);
+            EXPECT_TRUE(std::equal(fields.begin(), fields.end(), again.fields(row).begin()));
+        }
+        EXPECT_EQ(again.kind(1, 4), CellKind::Number);
+        EXPECT_EQ(again.kind(1, 0), CellKind::Text);
+    }
+}
+
+TEST_F(TableDocumentTest, EditsRecalculateTheirRow) {
+    WriteFile(folder_ / "t.csv", "name;length;width;height;mass\nbox;300;200;100;3\n");
+    TableDocument document = TableDocument::Load(Path("t.csv"), WithSeparator(U','));
+    EXPECT_EQ(document.outcome(0).result.compressionForceText, "617,4");
+    document.SetField(0, 4, "12");
+    EXPECT_EQ(document.outcome(0).result.compressionForceText, "2469,6");
+    EXPECT_EQ(*document.outcome(0).fields,
+              (std::vector<std::string>{"box", "300", "200", "100", "12"}));
+    document.SetField(0, 2, "0,5x");
+    EXPECT_EQ(document.outcome(0).error, "'0,5x' is not a valid floating point value");
+
+    document.InsertRow(0);
+    ASSERT_EQ(document.rowCount(), 2u);
+    EXPECT_EQ(document.fields(0), (std::vector<std::string>(5)));
+    EXPECT_EQ(document.outcome(0).error, "'' is not a valid floating point value");
+    EXPECT_EQ(document.outcome(1).rowNumber, 2u);
+    document.RemoveRow(0);
+    EXPECT_EQ(document.rowCount(), 1u);
+    EXPECT_EQ(document.outcome(0).rowNumber, 1u);
+    EXPECT_EQ(document.fields(0)[0], "box");
+}
+
+TEST_F(TableDocumentTest, FailuresAreOneMessageAndCancelStops) {
+    try {
+        TableDocument::Load(Path("none.csv"), {});
+        FAIL() << "no TableError";
+    } catch (const TableError& error) {
+        EXPECT_EQ(error.what(),
+                  "cannot open '" + Path("none.csv") + "': No such file or directory");
+    }
+    WriteFile(folder_ / "t.csv", "length;width;mass\n1;2;3\n");
+    try {
+        TableDocument::Load(Path("t.csv"), {});
+        FAIL() << "no TableError";
+    } catch (const TableError& error) {
+        EXPECT_EQ(error.what(),
+                  "'" + Path("t.csv") + "': the header lacks the required column height");
+    }
+    std::string many = "length;width;height;mass\n";
+    for (int i = 0; i < 5000; ++i) many += "300;200;100;3\n";
+    WriteFile(folder_ / "many.csv", many);
+    std::size_t calls = 0;
+    EXPECT_THROW(TableDocument::Load(Path("many.csv"), {},
+                                     [&calls](std::size_t done, std::size_t total) {
+                                         EXPECT_LE(done, total);
+                                         return ++calls < 2;
+                                     }),
+                 TableCancelled);
+    EXPECT_EQ(calls, 2u);
+    // Saving to a folder that is not there writes nothing and says why.
+    const TableDocument document = TableDocument::Load(Path("many.csv"), {});
+    EXPECT_THROW(document.SaveXlsx(Path("no/such/folder.xlsx"), false), TableError);
+    EXPECT_THROW(document.SaveCsv(Path("no/such/folder.csv"), Encoding::Utf8, false), TableError);
+}
+
+TEST_F(TableDocumentTest, SavesWhatTarvexCalcWritesForTheSameTable) {
+    // A byte that is not UTF-8 in a table read as UTF-8: that row's error, the byte shown.
+    const std::string broken =
+        "name;length;width;height;mass\nbad \xFF;300;200;100;3\nok;1;1;1;1\n";
+    for (const auto& [table, encoding] :
+         {std::pair{kTricky, Encoding::Auto}, std::pair{broken, Encoding::Utf8}}) {
+        for (const bool margins : {false, true}) {
+            std::istringstream in("\xEF\xBB\xBF" + table);
+            std::ostringstream expected;
+            ProcessOptions options;
+            options.decimalSeparator = U',';
+            options.encoding = encoding;
+            options.margins = margins;
+            ProcessCsv(in, expected, options);
+
+            TableLoadOptions load = WithSeparator(U',');
+            load.encoding = encoding;
+            const TableDocument document = TableDocument::Load(Written("in.csv", table), load);
+            document.SaveCsv(Path("out.csv"), Encoding::Utf8, margins);
+            EXPECT_EQ(ReadFile(folder_ / "out.csv"), expected.str()) << table << margins;
+        }
+    }
+}
+
+TEST_F(TableDocumentTest, EditsRecalculateAndRowsKeepTheirPlaces) {
+    TableDocument document = TableDocument::Load(Written("in.csv", kTricky), WithSeparator(U','));
+    EXPECT_EQ(document.outcome(1).error, "'' is not a valid floating point value");
+    document.SetField(1, 3, "100");
+    document.SetField(1, 4, "3");
+    EXPECT_EQ(document.outcome(1).error, "");
+    EXPECT_EQ(document.outcome(1).result.compressionForceText, "617,4");
+
+    document.InsertRow(0);
+    EXPECT_EQ(document.fields(0), std::vector<std::string>(6));
+    EXPECT_EQ(document.outcome(0).error, "'' is not a valid floating point value");
+    document.RemoveRow(2);
+    // A document handed on (to the window's thread, say) keeps its rows whole.
+    const TableDocument moved = std::move(document);
+    ASSERT_EQ(moved.rowCount(), 5u);
+    for (std::size_t row = 0; row < moved.rowCount(); ++row) {
+        // What the row reports are made from points at the row itself.
+        EXPECT_EQ(moved.outcome(row).rowNumber, row + 1);
+        EXPECT_EQ(moved.outcome(row).fields, &moved.fields(row));
+        EXPECT_EQ(moved.outcome(row).header, &moved.header());
+    }
+    EXPECT_EQ(moved.fields(1)[0], "a; b");
+    EXPECT_EQ(moved.fields(2)[0], "blank extras");
+}
+
+TEST_F(TableDocumentTest, ErrorsAreWordedAsTarvexCalcWordsThem) {
+    EXPECT_EQ(LoadError(Path("")), "cannot read '" + Path("") + "': Is a directory");
+    EXPECT_EQ(LoadError(Path("none.csv")),
+              "cannot open '" + Path("none.csv") + "': No such file or directory");
+    const std::string noMass = Written("no_mass.csv", "length;width;height\n1;2;3\n");
+    EXPECT_EQ(LoadError(noMass), "'" + noMass + "': the header lacks the required column mass");
+    const std::string commas = Written("commas.csv", "length,width,height,mass\n1,2,3,4\n");
+    try {
+        TableDocument::Load(commas, WithSeparator(U','));
+        ADD_FAILURE() << "loaded";
+    } catch (const TableError& error) {
+        EXPECT_STREQ(error.what(), ("'" + commas +
+                                    "': the decimal separator ',' is also the header's delimiter "
+                                    "',', so numbers would split into columns; give another "
+                                    "separator with --decimal-separator or delimit the table "
+                                    "otherwise")
+                                       .c_str());
+    }
+    const std::string zip = Written("book.csv", std::string("PK\x03\x04", 4) + "rest");
+    // Read as a workbook by its first bytes, whatever its name.
+    EXPECT_EQ(LoadError(zip), "'" + zip +
+                                  "': the file is not a readable workbook: its zip archive is "
+                                  "broken (Not a zip archive)");
+
+    const TableDocument headerOnly =
+        TableDocument::Load(Written("header.csv", "Name;Length;Width;Height;Mass\n"), {});
+    EXPECT_EQ(headerOnly.header(),
+              (std::vector<std::string>{"Name", "Length", "Width", "Height", "Mass"}));
+    EXPECT_EQ(headerOnly.rowCount(), 0u);
+}
+
+TEST_F(TableDocumentTest, LoadCanBeCancelled) {
+    std::string table = "length;width;height;mass\n";
+    for (int i = 0; i < 5000; ++i) table += "300;200;100;3\n";
+    const std::string path = Written("long.csv", table);
+    std::size_t calls = 0;
+    EXPECT_THROW(TableDocument::Load(path, {},
+                                     [&](std::size_t done, std::size_t total) {
+                                         EXPECT_LE(done, total);
+                                         return ++calls < 3;
+                                     }),
+                 TableCancelled);
+    EXPECT_EQ(calls, 3u);
+}
+
+TEST_F(TableDocumentTest, Windows1251RefusesWhatItCannotWrite) {
+    TableDocument document =
+        TableDocument::Load(Written("in.csv", "name;length;width;height;mass\nящик;1;1;1;1\n"), {});
+    const std::string out = Written("out.csv", "old");
+    document.SaveCsv(out, Encoding::Windows1251, false);
+    EXPECT_EQ(ReadFile(out).substr(0, 9), "name;leng");
+    EXPECT_EQ(ReadFile(out).substr(ReadFile(out).find('\n') + 1, 5), "\xFF\xF9\xE8\xEA;");
+
+    document.SetField(0, 0, "ящик ä");
+    try {
+        document.SaveCsv(out, Encoding::Windows1251, false);
+        FAIL() << "saved";
+    } catch (const TableError& error) {
+        EXPECT_STREQ(error.what(),
+                     "row 1 holds 'ä', which Windows-1251 cannot write; save the table as UTF-8");
+    }
+    EXPECT_EQ(ReadFile(out).substr(0, 9), "name;leng");  // the old file stays
+}
+
+}  // namespace
+}  // namespace tarvex::table

@@ -1,0 +1,545 @@
+// "Таблица ящиков": opening (the context menu, a drop), what the table shows,
+// editing, rows added and deleted, "В окно расчета", "Сохранить как…" against
+// tarvex-calc's own output, "Отчеты PDF…" against its --report-dir, and the
+// question on closing with unsaved edits. Dialogs and boxes are the fakes'.
+#include <memory>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
+#include <QPointer>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "table/text_encoding.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/board_type_group.h"
+#include "ui/stack_spinner.h"
+#include "ui/table_model.h"
+#include "ui/table_window.h"
+
+namespace {
+
+const QString kExample = QStringLiteral(TARVEX_SOURCE_DIR "/examples/boxes.csv");
+
+// Column numbers of the example: ten input columns, then the results.
+constexpr int kName = 0, kLength = 1, kWidth = 2, kMass = 4, kForce = 10, kGrade = 15, kError = 16;
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// tarvex-calc itself on `input`, comma separator: its standard output.
+QByteArray RunCalc(const QStringList& arguments) {
+    QProcess calc;
+    calc.start(QStringLiteral(TARVEX_CALC),
+               QStringList{QStringLiteral("--decimal-separator=,")} + arguments);
+    if (!calc.waitForFinished(60000)) return QByteArray("tarvex-calc did not finish");
+    return calc.readAllStandardOutput();
+}
+
+}  // namespace
+
+class TableWindowTest : public QObject, private WindowFixture {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QPointer<TableWindow> table_;
+
+    QString scratch(const QString& name) const { return dir_->filePath(name); }
+
+    // "Открыть таблицу…" with `path` chosen; waits until the file is read.
+    // Null when the window closed itself.
+    TableWindow* openTable(const QString& path) {
+        services_->openFileName = path;
+        const QList<TableWindow*> before = window_->findChildren<TableWindow*>();
+        window_->openTableAction()->trigger();
+        table_ = nullptr;
+        for (TableWindow* table : window_->findChildren<TableWindow*>()) {
+            if (!before.contains(table)) table_ = table;
+        }
+        if (table_ == nullptr) return nullptr;
+        QSignalSpy finished(table_.data(), &TableWindow::loadFinished);
+        if (!finished.wait(20000)) return nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (table_ == nullptr) return nullptr;
+        // Laid out and taking keys, as the user finds it.
+        QApplication::setActiveWindow(table_);
+        if (!QTest::qWaitForWindowActive(table_)) return nullptr;
+        return table_;
+    }
+
+    QAbstractItemModel* shown() const { return table_->filterModel(); }
+    QString cell(int row, int column) const {
+        return shown()->index(row, column).data().toString();
+    }
+    void setCell(int row, int column, const QString& text) {
+        QVERIFY(shown()->setData(shown()->index(row, column), text));
+    }
+    void selectRow(int row) { table_->view()->setCurrentIndex(shown()->index(row, kName)); }
+
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void init() {
+        openWindow();
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+
+    void cleanup() {
+        closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dir_.reset();
+    }
+
+    void opensEveryRowCalculated() {
+        QVERIFY(openTable(kExample));
+        QCOMPARE(services_->openRequests,
+                 QStringList{QStringLiteral(
+                     "Таблицы (*.csv *.xlsx);;CSV (*.csv);;Книги Excel (*.xlsx);;Все файлы (*)")});
+        QVERIFY(table_->isVisible());
+        QCOMPARE(table_->windowTitle(), QStringLiteral("Таблица ящиков — boxes.csv[*]"));
+        QCOMPARE(shown()->rowCount(), 15);
+        QCOMPARE(table_->countsText()->text(), QStringLiteral("Строк: 15, с ошибками: 7"));
+
+        QStringList titles;
+        for (int c = 0; c < shown()->columnCount(); ++c) {
+            titles << shown()->headerData(c, Qt::Horizontal).toString();
+        }
+        QCOMPARE(titles, QStringList({"name",
+                                      "length",
+                                      "width",
+                                      "height",
+                                      "mass",
+                                      "stack",
+                                      "board",
+                                      "cutouts",
+                                      "product_load",
+                                      "humid",
+                                      "Усилие,\nН",
+                                      "Масса груза,\nкг",
+                                      "Торцевое\nсжатие, кН/м",
+                                      "Продавливание,\nМПа",
+                                      "Разрыв,\nкН/м",
+                                      "Марка",
+                                      "Ошибка",
+                                      "Наибольший\nштабель, шт",
+                                      "Наибольшая масса\nбрутто, кг",
+                                      "Запас по\nпродавливанию",
+                                      "Запас по\nразрыву",
+                                      "Запас по торцевому\nсжатию"}));
+        // The margins wait until they are switched on.
+        QVERIFY(table_->view()->isColumnHidden(kError + 1));
+        QVERIFY(!table_->view()->isColumnHidden(kError));
+
+        QStringList first;
+        for (int c = kForce; c <= kError; ++c) first << cell(0, c);
+        QCOMPARE(first, QStringList({"617,4", "50,6", "2,2", "1,1", "8", "Т-24", ""}));
+        QCOMPARE(cell(10, kForce), QStringLiteral("617,4"));  // "Без ширины": texts reached
+        QCOMPARE(cell(10, kError), QStringLiteral("Floating point division by zero"));
+
+        // A row with an error stands out; a good one does not.
+        QVERIFY(shown()->index(8, kLength).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!shown()->index(0, kLength).data(Qt::BackgroundRole).isValid());
+        QVERIFY(shown()->index(8, kError).data(Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!shown()->headerData(8, Qt::Vertical, Qt::DecorationRole).isNull());
+        QVERIFY(shown()->headerData(0, Qt::Vertical, Qt::DecorationRole).isNull());
+
+        table_->setMarginsShown(true);
+        QVERIFY(!table_->view()->isColumnHidden(kError + 1));
+        QStringList margins;
+        for (int c = kError + 1; c < shown()->columnCount(); ++c) margins << cell(0, c);
+        // As "Запас прочности по маркам…" shows the start values' grade Т-24.
+        QCOMPARE(margins, QStringList({"25", "10", "+9,1 %", "0 %", "+109,1 %"}));
+        QCOMPARE(cell(8, kError + 1), QString());
+    }
+
+    void openErrorsAreShownAndCloseTheWindow_data() {
+        QTest::addColumn<QByteArray>("content");  // empty: no file at all
+        QTest::addColumn<QString>("message");     // %1: the path
+        QTest::newRow("missing file")
+            << QByteArray() << QStringLiteral("cannot open '%1': No such file or directory.");
+        QTest::newRow("no mass column")
+            << QByteArray("length;width;height\n1;2;3\n")
+            << QStringLiteral("'%1': the header lacks the required column mass.");
+        QTest::newRow("only blank lines")
+            << QByteArray("\n\n")
+            << QStringLiteral(
+                   "'%1': the input is empty; a header line with the column names is expected.");
+    }
+
+    void openErrorsAreShownAndCloseTheWindow() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        const QString path = scratch(QStringLiteral("таблица.csv"));
+        if (!content.isEmpty()) WriteAll(path, content);
+        openTable(path);
+        QCOMPARE(services_->errors, QStringList{message.arg(path)});
+        QVERIFY(table_.isNull());
+    }
+
+    void cancelledDialogOpensNothing() {
+        services_->openFileName = std::nullopt;
+        window_->openTableAction()->trigger();
+        QCOMPARE(services_->openRequests.size(), 1);
+        QVERIFY(window_->findChild<TableWindow*>() == nullptr);
+    }
+
+    void editRecalculatesTheRow_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("force");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("counts");
+        QTest::newRow("a heavier box") << 0 << kMass << "4"
+                                       << "823,2"
+                                       << ""
+                                       << "Строк: 15, с ошибками: 7";
+        QTest::newRow("a good row broken") << 0 << kWidth << "abc"
+                                           << ""
+                                           << "'abc' is not a valid floating point value"
+                                           << "Строк: 15, с ошибками: 8";
+        QTest::newRow("the point made a comma") << 8 << kLength << "312,5"
+                                                << "617,4"
+                                                << ""
+                                                << "Строк: 15, с ошибками: 6";
+    }
+
+    void editRecalculatesTheRow() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, force);
+        QFETCH(QString, error);
+        QFETCH(QString, counts);
+        QVERIFY(openTable(kExample));
+        setCell(row, column, text);
+        QCOMPARE(cell(row, column), text);
+        QCOMPARE(cell(row, kForce), force);
+        QCOMPARE(cell(row, kError), error);
+        QCOMPARE(table_->countsText()->text(), counts);
+        QVERIFY(table_->isWindowModified());
+        // The status bar tells the current row's error.
+        selectRow(row);
+        QCOMPARE(
+            table_->currentErrorText()->text(),
+            error.isEmpty() ? QString() : QStringLiteral("Строка %1: %2").arg(row + 1).arg(error));
+    }
+
+    void typingIntoACellEditsIt() {
+        QVERIFY(openTable(kExample));
+        table_->view()->setCurrentIndex(shown()->index(8, kLength));
+        // The first key opens the editor, which takes the rest.
+        QTest::keyClick(table_->view(), Qt::Key_3);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor != nullptr);
+        QTest::keyClicks(editor, QStringLiteral("12,5"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(cell(8, kLength), QStringLiteral("312,5"));
+        QCOMPARE(cell(8, kError), QString());
+    }
+
+    void rowsAreAddedAndDeleted() {
+        QVERIFY(openTable(kExample));
+        selectRow(1);
+        table_->addRowAction()->trigger();
+        QCOMPARE(shown()->rowCount(), 16);
+        QCOMPARE(table_->view()->currentIndex().row(), 2);
+        QCOMPARE(cell(2, kName), QString());
+        QCOMPARE(cell(2, kError), QStringLiteral("'' is not a valid floating point value"));
+        QCOMPARE(cell(3, kName), QStringLiteral("Бытовая техника"));
+        QCOMPARE(table_->countsText()->text(), QStringLiteral("Строк: 16, с ошибками: 8"));
+        QVERIFY(table_->isWindowModified());
+
+        // Rows 0 and 2-3 selected: three rows go, the others close up.
+        QItemSelectionModel* selection = table_->view()->selectionModel();
+        selection->select(shown()->index(0, kLength), QItemSelectionModel::Select);
+        selection->select(QItemSelection(shown()->index(2, kName), shown()->index(3, kWidth)),
+                          QItemSelectionModel::Select);
+        table_->deleteRowsAction()->trigger();
+        QCOMPARE(shown()->rowCount(), 13);
+        QCOMPARE(cell(0, kName), QStringLiteral("Обувная коробка"));
+        QCOMPARE(cell(1, kName), QStringLiteral("Овощной ящик, влажный склад"));
+        QCOMPARE(shown()->headerData(1, Qt::Vertical).toInt(), 2);
+        QCOMPARE(table_->countsText()->text(), QStringLiteral("Строк: 13, с ошибками: 7"));
+    }
+
+    void errorsOnlyAndSorting() {
+        QVERIFY(openTable(kExample));
+        table_->errorsOnlyAction()->trigger();
+        QCOMPARE(shown()->rowCount(), 7);
+        for (int row = 0; row < 7; ++row) QVERIFY(!cell(row, kError).isEmpty());
+        table_->errorsOnlyAction()->trigger();
+        QCOMPARE(shown()->rowCount(), 15);
+
+        // Numbers by value, then texts, then empty cells.
+        table_->view()->sortByColumn(kForce, Qt::AscendingOrder);
+        QStringList forces;
+        for (int row = 0; row < 15; ++row) forces << cell(row, kForce);
+        QCOMPARE(forces,
+                 QStringList({"152,9", "617,4", "617,4", "617,4", "2187,4", "2646", "3175,2",
+                              "4851", "5292", "не проводится", "", "", "", "", ""}));
+        // The row header keeps each row's place in the file.
+        QCOMPARE(shown()->headerData(0, Qt::Vertical).toInt(), 5);
+    }
+
+    void toCalculationFillsTheMainWindow_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<QStringList>("inputs");  // length, width, height, mass, stack
+        QTest::addColumn<int>("board");
+        QTest::addColumn<QString>("checks");  // cut-outs, product load, humidity: 0 or 1 each
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("start values, double-click")
+            << 0 << true << QStringList({"300", "200", "100", "3", "8"}) << 0 << "000"
+            << QStringList({"617,4", "50,6", "2,2", "1,1", "8", "Т-24"}) << "";
+        QTest::newRow("five-layer")
+            << 2 << false << QStringList({"400", "300", "250", "15", "12"}) << 1 << "000"
+            << QStringList({"4851", "397,8", "8,9", "0,9", "6", "П-34"}) << "";
+        QTest::newRow("product bears the load")
+            << 5 << false << QStringList({"380", "250", "180", "18,5", "8"}) << 1 << "010"
+            << QStringList({"не проводится", "не проводится", "не требуется", "1,1", "8", "П-32"})
+            << "";
+        QTest::newRow("humid storage")
+            << 3 << false << QStringList({"400", "300", "200", "8", "6"}) << 0 << "001"
+            << QStringList({"2187,4", "179,4", "4,5", "0,7", "4", "Т-24"}) << "";
+        QTest::newRow("a number error shows in the main window")
+            << 8 << false << QStringList({"312.5", "200", "100", "3", "8"}) << 0 << "000"
+            << QStringList({"#", "#", "#", "#", "#", "#"})
+            << "'312.5' is not a valid floating point value.";
+        QTest::newRow("a stack error stays in the table")
+            << 12 << true << QStringList({"1", "1", "1", "1", "8"}) << 0 << "000"
+            << QStringList({"#", "#", "#", "#", "#", "#"})
+            << "'150' is not a valid stack value (a whole number from 0 to 100)";
+    }
+
+    void toCalculationFillsTheMainWindow() {
+        QFETCH(int, row);
+        QFETCH(bool, doubleClick);
+        QFETCH(QStringList, inputs);
+        QFETCH(int, board);
+        QFETCH(QString, checks);
+        QFETCH(QStringList, values);
+        QFETCH(QString, error);
+        QVERIFY(openTable(kExample));
+        for (QLineEdit* edit : {window_->lengthEdit(), window_->widthEdit(), window_->heightEdit(),
+                                window_->grossMassEdit()}) {
+            edit->setText(QStringLiteral("1"));
+        }
+        markValueLabels();
+        services_->clearRecords();
+
+        if (doubleClick) {
+            const QRect cellRect = table_->view()->visualRect(shown()->index(row, kWidth));
+            // A double-click is a click and then its second press.
+            QTest::mouseClick(table_->view()->viewport(), Qt::LeftButton, {}, cellRect.center());
+            QTest::mouseDClick(table_->view()->viewport(), Qt::LeftButton, {}, cellRect.center());
+        } else {
+            selectRow(row);
+            table_->toCalculationAction()->trigger();
+        }
+
+        QCOMPARE(QStringList({window_->lengthEdit()->text(), window_->widthEdit()->text(),
+                              window_->heightEdit()->text(), window_->grossMassEdit()->text(),
+                              window_->stackEdit()->text()}),
+                 inputs);
+        QCOMPARE(window_->boardTypeGroup()->itemIndex(), board);
+        QCOMPARE(QString::number(window_->cutoutsBox()->isChecked()) +
+                     QString::number(window_->productLoadBox()->isChecked()) +
+                     QString::number(window_->humidityBox()->isChecked()),
+                 checks);
+        QCOMPARE(window_->humidityBox()->isEnabled(), !window_->productLoadBox()->isChecked());
+        QCOMPARE(valueTexts(), values);
+        QCOMPARE(services_->errors, error.isEmpty() ? QStringList() : QStringList{error});
+    }
+
+    void saveCsvIsWhatTarvexCalcWrites_data() {
+        QTest::addColumn<bool>("windows1251");
+        QTest::addColumn<bool>("margins");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("UTF-8") << false << false << false;
+        QTest::newRow("UTF-8 with margins") << false << true << false;
+        QTest::newRow("Windows-1251 after an edit") << true << false << true;
+    }
+
+    void saveCsvIsWhatTarvexCalcWrites() {
+        QFETCH(bool, windows1251);
+        QFETCH(bool, margins);
+        QFETCH(bool, edited);
+        QVERIFY(openTable(kExample));
+        QByteArray input = ReadAll(kExample);
+        if (edited) {
+            setCell(8, kLength, QStringLiteral("312,5"));
+            input.replace("312.5", "312,5");
+        }
+        table_->setMarginsShown(margins);
+
+        // The same table as tarvex-calc's input, in the encoding saved.
+        const std::string utf8 = input.toStdString();
+        tarvex::table::OutputEncoder encoder(windows1251 ? tarvex::table::Encoding::Windows1251
+                                                         : tarvex::table::Encoding::Utf8);
+        const std::string_view encoded = encoder.Encode(utf8);
+        const QString reference = scratch(QStringLiteral("input.csv"));
+        WriteAll(reference, (windows1251 ? QByteArray() : QByteArray("\xEF\xBB\xBF")) +
+                                QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size())));
+        QStringList arguments{reference};
+        if (margins) arguments.prepend(QStringLiteral("--margins"));
+        const QByteArray expected = RunCalc(arguments);
+        QVERIFY(expected.size() > 1000);
+
+        const QString saved = scratch(QStringLiteral("результат.csv"));
+        services_->saveChoice = WindowServices::SaveChoice{saved, windows1251 ? 1 : 0};
+        table_->saveAsAction()->trigger();
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+        QCOMPARE(services_->saveTypeRequests.size(), 1);
+        const FakeWindowServices::SaveTypeRequest& request = services_->saveTypeRequests.first();
+        QCOMPARE(request.filters, QStringList({"CSV, UTF-8 (*.csv)", "CSV, Windows-1251 (*.csv)",
+                                               "Книга Excel (*.xlsx)"}));
+        QCOMPARE(request.initialName,
+                 QFileInfo(kExample).dir().filePath(QStringLiteral("boxes_расчет.csv")));
+        QCOMPARE(ReadAll(saved), expected);
+        QVERIFY(!table_->isWindowModified());
+    }
+
+    void workbookSavedOpensAgain() {
+        QVERIFY(openTable(kExample));
+        table_->setMarginsShown(true);
+        // The name decides: ".xlsx" is a workbook whatever type was picked.
+        const QString book = scratch(QStringLiteral("ящики.xlsx"));
+        services_->saveChoice = WindowServices::SaveChoice{book, 0};
+        table_->saveAsAction()->trigger();
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+        QVERIFY(ReadAll(book).startsWith("PK"));
+
+        // Read back, it holds the same rows, the results as columns of their own.
+        QVERIFY(openTable(book));
+        QCOMPARE(table_->windowTitle(),
+                 QStringLiteral("Таблица ящиков — ящики.xlsx, лист «Лист1»[*]"));
+        QCOMPARE(shown()->rowCount(), 15);
+        QCOMPARE(shown()->headerData(16, Qt::Horizontal).toString(), QStringLiteral("error"));
+        QCOMPARE(shown()->headerData(21, Qt::Horizontal).toString(),
+                 QStringLiteral("edge_crush_margin"));
+        QCOMPARE(cell(0, kName), QStringLiteral("Стартовые значения окна"));
+        QCOMPARE(cell(0, kForce), QStringLiteral("617,4"));
+        QCOMPARE(cell(6, kLength), QStringLiteral("310,5"));
+        QCOMPARE(cell(8, kError), QStringLiteral("'312.5' is not a valid floating point value"));
+    }
+
+    void reportsAreTheOnesOfReportDir() {
+        QVERIFY(openTable(kExample));
+        const QString folder = scratch(QStringLiteral("отчеты"));
+        services_->folder = folder;
+        table_->reportsAction()->trigger();
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+        QCOMPARE(services_->folderRequests, QStringList{QStringLiteral("Папка для отчетов PDF")});
+        QCOMPARE(services_->infos,
+                 QStringList{QStringLiteral("Отчеты PDF сохранены в папку\n%1\n\nОтчетов: 8.\n"
+                                            "Строки с ошибками (7) пропущены.")
+                                 .arg(QDir::toNativeSeparators(folder))});
+        QCOMPARE(services_->nowCalls, 8);  // each page dated as it is drawn
+
+        const QString cliFolder = scratch(QStringLiteral("cli"));
+        RunCalc({QStringLiteral("--report-dir=") + cliFolder, kExample});
+        const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(names.size(), 8);
+        QCOMPARE(names, QDir(cliFolder).entryList(QDir::Files, QDir::Name));
+        for (const QString& name : names) {
+            QVERIFY2(ReadAll(QDir(folder).filePath(name)).startsWith("%PDF-1.4"), qPrintable(name));
+        }
+    }
+
+    void reportsFolderCancelledWritesNothing() {
+        QVERIFY(openTable(kExample));
+        services_->folder = std::nullopt;
+        table_->reportsAction()->trigger();
+        QVERIFY(services_->infos.isEmpty());
+        QVERIFY(services_->errors.isEmpty());
+        QCOMPARE(services_->nowCalls, 0);
+    }
+
+    void closingWithUnsavedEditsAsks_data() {
+        using Choice = WindowServices::UnsavedChoice;
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("savePicked");  // the save dialog gets a name
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("cancel") << int(Choice::Cancel) << false << false;
+        QTest::newRow("discard") << int(Choice::Discard) << false << true;
+        QTest::newRow("save") << int(Choice::Save) << true << true;
+        QTest::newRow("save, dialog cancelled") << int(Choice::Save) << false << false;
+    }
+
+    void closingWithUnsavedEditsAsks() {
+        QFETCH(int, choice);
+        QFETCH(bool, savePicked);
+        QFETCH(bool, closes);
+        QVERIFY(openTable(kExample));
+        setCell(0, kName, QStringLiteral("Новое имя"));
+        services_->unsavedChoice = static_cast<WindowServices::UnsavedChoice>(choice);
+        const QString saved = scratch(QStringLiteral("saved.csv"));
+        if (savePicked) services_->saveChoice = WindowServices::SaveChoice{saved, 0};
+
+        // Closing the main window closes its tables first.
+        QCOMPARE(window_->close(), closes);
+        QCOMPARE(services_->unsavedQuestions,
+                 QStringList{QStringLiteral(
+                     "В таблице «boxes.csv» есть несохраненные изменения. Сохранить их?")});
+        QCOMPARE(window_->isVisible(), !closes);
+        QCOMPARE(QFileInfo::exists(saved), savePicked);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(table_.isNull(), closes);
+    }
+
+    void closingUnchangedAsksNothing() {
+        QVERIFY(openTable(kExample));
+        QVERIFY(table_->close());
+        QVERIFY(services_->unsavedQuestions.isEmpty());
+    }
+
+    void droppedFileOpensATable() {
+        QMimeData data;
+        data.setUrls({QUrl(QStringLiteral("https://example.org/boxes.csv"))});
+        QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(window_.get(), &refused);
+        QVERIFY(!refused.isAccepted());
+
+        data.setUrls({QUrl::fromLocalFile(kExample)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(window_.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(window_.get(), &drop);
+        table_ = window_->findChild<TableWindow*>();
+        QVERIFY(table_);
+        QSignalSpy finished(table_.data(), &TableWindow::loadFinished);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(shown()->rowCount(), 15);
+    }
+};
+
+QTEST_MAIN(TableWindowTest)
+#include "test_table_window.moc"

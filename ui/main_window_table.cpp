@@ -1,0 +1,84 @@
+// The table windows: "Открыть таблицу…", a file dropped on the window or
+// named on the command line, and a row taken into the inputs.
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+#include "ui/board_type_group.h"
+#include "ui/main_window.h"
+#include "ui/stack_spinner.h"
+#include "ui/table_window.h"
+
+namespace {
+
+// The local files among dropped things; a link to a web page is no table.
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) files << url.toLocalFile();
+    }
+    return files;
+}
+
+}  // namespace
+
+void MainWindow::openTable() {
+    const std::optional<QString> path = services_.askOpenFileName(
+        this, QStringLiteral("Открыть таблицу"),
+        QStringLiteral("Таблицы (*.csv *.xlsx);;CSV (*.csv);;Книги Excel (*.xlsx);;Все файлы (*)"));
+    if (path) openTableFile(*path);
+}
+
+TableWindow* MainWindow::openTableFile(const QString& path) {
+    auto* table = new TableWindow(services_, decimalSeparator_, this);
+    table->setAttribute(Qt::WA_DeleteOnClose);
+    connect(table, &TableWindow::boxChosen, this, [this](const BoxEntry& box) { enterBox(box); });
+    table->open(path);
+    return table;
+}
+
+void MainWindow::enterBox(const BoxEntry& box) {
+    lengthEdit_->setText(box.length);
+    widthEdit_->setText(box.width);
+    heightEdit_->setText(box.height);
+    grossMassEdit_->setText(box.grossMass);
+    stackSpinner_->setPosition(box.stackCount);
+    boardTypeGroup_->setItemIndex(static_cast<int>(box.boardType));
+    cutoutsBox_->setChecked(box.cutouts);
+    productLoadBox_->setChecked(box.productLoad);
+    humidityBox_->setChecked(box.humid);
+    applyHumidityRule();
+    // In front, so that the results (or the error box) are seen.
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    calculate();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Each table window asks about its own unsaved edits; one that stays
+    // open keeps the program running.
+    for (TableWindow* table : findChildren<TableWindow*>(Qt::FindDirectChildrenOnly)) {
+        if (!table->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    for (const QString& file : files) openTableFile(file);
+}

@@ -1,0 +1,563 @@
+#include "ui/table_window.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+#include "engine/stack_count.h"
+#include "report/row_reports.h"
+#include "table/columns.h"
+#include "table/table_document.h"
+#include "ui/error_text.h"
+#include "ui/table_loader.h"
+#include "ui/table_model.h"
+#include "ui/window_services.h"
+
+using tarvex::table::Column;
+using tarvex::table::RowOutcome;
+using tarvex::table::TableDocument;
+
+namespace {
+
+// A short read shows the window with its table at once; a long one shows it
+// after this long, with the progress bar running.
+constexpr int kShowWhileLoadingMs = 250;
+
+// A column's width is fitted to the rows in sight (0: no more): measuring a
+// cell's text is slow, and a long table must not wait for it. The view must be
+// shown by then, else every row would be measured.
+constexpr int kSizingRows = 0;
+
+// The widest a column gets by itself; the user may widen it.
+constexpr int kMaxColumnWidth = 420;
+
+// The save dialog's file types; the name's suffix decides CSV or workbook
+// (".xlsx" gives a workbook, as with tarvex-calc --output).
+enum SaveType { kCsvUtf8, kCsvWindows1251, kWorkbook };
+const QStringList& SaveTypes() {
+    static const QStringList types = {QStringLiteral("CSV, UTF-8 (*.csv)"),
+                                      QStringLiteral("CSV, Windows-1251 (*.csv)"),
+                                      QStringLiteral("Книга Excel (*.xlsx)")};
+    return types;
+}
+
+QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// The values of a row that the main window's controls take: nothing when
+// the stack, board or a flag cannot be read, as the window has no control
+// state for such a text.
+std::optional<BoxEntry> EntryOf(const TableDocument& document, std::size_t row) {
+    const std::vector<std::string>& fields = document.fields(row);
+    const tarvex::table::ColumnMap columns =
+        tarvex::table::ColumnMap::FromHeader(document.header());
+    BoxEntry box;
+    box.length = Text(columns.Text(fields, Column::Length));
+    box.width = Text(columns.Text(fields, Column::Width));
+    box.height = Text(columns.Text(fields, Column::Height));
+    box.grossMass = Text(columns.Text(fields, Column::Mass));
+    // A blank stack field, or none, gives the default, as the row processor reads it.
+    const std::optional<std::int32_t> stack = tarvex::ParseStackCount(
+        columns.Text(fields, Column::Stack), tarvex::kDefaultStackCount);
+    const std::optional<tarvex::BoardType> board =
+        tarvex::table::ParseBoard(columns.Text(fields, Column::Board));
+    const std::optional<bool> cutouts =
+        tarvex::table::ParseFlag(columns.Text(fields, Column::Cutouts));
+    const std::optional<bool> productLoad =
+        tarvex::table::ParseFlag(columns.Text(fields, Column::ProductLoad));
+    const std::optional<bool> humid = tarvex::table::ParseFlag(columns.Text(fields, Column::Humid));
+    if (!stack || !board || !cutouts || !productLoad || !humid) return std::nullopt;
+    box.stackCount = *stack;
+    box.boardType = *board;
+    box.cutouts = *cutouts;
+    box.productLoad = *productLoad;
+    box.humid = *humid;
+    return box;
+}
+
+QAction* MakeAction(QObject* parent, const char* objectName, const QString& text) {
+    auto* action = new QAction(text, parent);
+    action->setObjectName(QString::fromLatin1(objectName));
+    return action;
+}
+
+}  // namespace
+
+TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), services_(services), decimalSeparator_(decimalSeparator) {
+    setObjectName(QStringLiteral("TableWindow"));
+    // A window of its own does not inherit the main window's font.
+    if (parent != nullptr) setFont(parent->font());
+
+    model_ = new TableModel(this);
+    filter_ = new TableFilterModel(model_, this);
+    view_ = new QTableView(this);
+    view_->setObjectName(QStringLiteral("TableView"));
+    view_->setModel(filter_);
+    view_->setWordWrap(false);
+    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A double-click is "В окно расчета"; a cell is edited by typing into it,
+    // by F2 or by a click on the cell already selected.
+    view_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                           QAbstractItemView::SelectedClicked);
+    QHeaderView* rows = view_->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* columns = view_->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setHighlightSections(false);
+    columns->setResizeContentsPrecision(kSizingRows);
+    // The file's own order until a header is clicked; a third click brings it back.
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
+    columns->setSortIndicatorClearable(true);
+    view_->setSortingEnabled(true);
+    setCentralWidget(view_);
+
+    loader_ = new TableLoader(this);
+    createActions();
+    createStatusBar();
+
+    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        view_->setCurrentIndex(index);
+        toCalculation();
+    });
+    connect(rows, &QHeaderView::sectionDoubleClicked, this, [this](int row) {
+        view_->setCurrentIndex(filter_->index(row, 0));
+        toCalculation();
+    });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        updateActions();
+        updateCurrentError();
+    });
+    // An edit may give the current row an error or take it away.
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateCurrentError(); });
+    connect(model_, &TableModel::countsChanged, this, [this] { updateCounts(); });
+    connect(model_, &TableModel::modifiedChanged, this, [this] { updateTitle(); });
+    connect(loader_, &TableLoader::progressed, loadProgress_, &QProgressBar::setValue);
+    connect(loader_, &TableLoader::loaded, this, [this] { onLoaded(); });
+    connect(loader_, &TableLoader::failed, this,
+            [this](const QString& message) { onLoadFailed(message); });
+    connect(loader_, &TableLoader::cancelled, this, [this] {
+        emit loadFinished();
+        deleteLater();
+    });
+
+    // Room for a dozen columns, within the screen.
+    resize(QSize(1100, 560).boundedTo(availableArea().size()));
+    updateTitle();
+    updateActions();
+}
+
+TableWindow::~TableWindow() = default;
+
+void TableWindow::createActions() {
+    toCalculationAction_ =
+        MakeAction(this, "ToCalculationAction", QStringLiteral("В окно расчета"));
+    toCalculationAction_->setToolTip(
+        QStringLiteral("Перенести строку в окно расчета и рассчитать (двойной щелчок по строке)"));
+    addRowAction_ = MakeAction(this, "AddRowAction", QStringLiteral("Добавить строку"));
+    addRowAction_->setShortcut(QKeySequence(Qt::Key_Insert));
+    deleteRowsAction_ = MakeAction(this, "DeleteRowsAction", QStringLiteral("Удалить строки"));
+    deleteRowsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    errorsOnlyAction_ =
+        MakeAction(this, "ErrorsOnlyAction", QStringLiteral("Только строки с ошибками"));
+    errorsOnlyAction_->setCheckable(true);
+    marginsAction_ = MakeAction(this, "MarginsAction", QStringLiteral("Запас прочности"));
+    marginsAction_->setCheckable(true);
+    marginsAction_->setToolTip(QStringLiteral(
+        "Показать наибольший штабель, наибольшую массу брутто и запасы марки строки"));
+    saveAsAction_ = MakeAction(this, "SaveAsAction", QStringLiteral("Сохранить как…"));
+    saveAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    reportsAction_ = MakeAction(this, "ReportsAction", QStringLiteral("Отчеты PDF…"));
+
+    // Each action ends its own errors: none may cross the event loop.
+    const auto guarded = [this](auto handler) {
+        return [this, handler] {
+            try {
+                handler();
+            } catch (const std::exception& error) {
+                showError(QString::fromUtf8(error.what()));
+            }
+        };
+    };
+    connect(toCalculationAction_, &QAction::triggered, this, guarded([this] { toCalculation(); }));
+    connect(addRowAction_, &QAction::triggered, this, guarded([this] { addRow(); }));
+    connect(deleteRowsAction_, &QAction::triggered, this, guarded([this] { deleteRows(); }));
+    connect(errorsOnlyAction_, &QAction::toggled, this, [this](bool on) { setErrorsOnly(on); });
+    connect(marginsAction_, &QAction::toggled, this, [this](bool on) { setMarginsShown(on); });
+    connect(saveAsAction_, &QAction::triggered, this, guarded([this] { saveAs(); }));
+    connect(reportsAction_, &QAction::triggered, this, guarded([this] { saveReports(); }));
+
+    QToolBar* tools = addToolBar(QStringLiteral("Таблица"));
+    tools->setObjectName(QStringLiteral("TableTools"));
+    tools->setMovable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->addAction(toCalculationAction_);
+    tools->addSeparator();
+    tools->addAction(addRowAction_);
+    tools->addAction(deleteRowsAction_);
+    tools->addSeparator();
+    tools->addAction(errorsOnlyAction_);
+    tools->addAction(marginsAction_);
+    tools->addSeparator();
+    tools->addAction(saveAsAction_);
+    tools->addAction(reportsAction_);
+
+    // The same actions on a right click in the table.
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view_->addActions({toCalculationAction_, addRowAction_, deleteRowsAction_});
+}
+
+void TableWindow::createStatusBar() {
+    counts_ = new QLabel(this);
+    counts_->setObjectName(QStringLiteral("CountsText"));
+    loadText_ = new QLabel(QStringLiteral("Чтение и расчет таблицы…"), this);
+    loadProgress_ = new QProgressBar(this);
+    loadProgress_->setObjectName(QStringLiteral("LoadProgress"));
+    loadProgress_->setRange(0, 1000);
+    loadProgress_->setTextVisible(false);
+    loadProgress_->setMaximumWidth(240);
+    cancelLoadButton_ = new QPushButton(QStringLiteral("Отмена"), this);
+    connect(cancelLoadButton_, &QPushButton::clicked, loader_, &TableLoader::cancel);
+    // The current row's error, which a wide table may show far to the right.
+    currentError_ = new QLabel(this);
+    currentError_->setObjectName(QStringLiteral("CurrentErrorText"));
+    statusBar()->addWidget(counts_);
+    statusBar()->addWidget(currentError_, 1);
+    statusBar()->addWidget(loadText_);
+    statusBar()->addWidget(loadProgress_);
+    statusBar()->addWidget(cancelLoadButton_);
+    showLoadingState(false);
+}
+
+void TableWindow::showLoadingState(bool loading) {
+    loadText_->setVisible(loading);
+    loadProgress_->setVisible(loading);
+    cancelLoadButton_->setVisible(loading);
+    counts_->setVisible(!loading);
+    currentError_->setVisible(!loading);
+}
+
+void TableWindow::open(const QString& path) {
+    path_ = path;
+    updateTitle();
+    showLoadingState(true);
+    updateActions();
+    tarvex::table::TableLoadOptions options;
+    options.decimalSeparator = decimalSeparator_;
+    loader_->start(path, options);
+    QTimer::singleShot(kShowWhileLoadingMs, this, [this] {
+        if (isLoading()) show();
+    });
+}
+
+bool TableWindow::isLoading() const { return loader_->running(); }
+
+void TableWindow::onLoaded() {
+    const bool shownWhileLoading = isVisible();
+    model_->setDocument(loader_->takeDocument());
+    for (int column = model_->firstMarginColumn(); column < model_->columnCount(); ++column) {
+        view_->setColumnHidden(column, !marginsAction_->isChecked());
+    }
+    showLoadingState(false);
+    updateCounts();
+    updateActions();
+    show();
+    view_->resizeColumnsToContents();
+    QHeaderView* columns = view_->horizontalHeader();
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        if (columns->sectionSize(column) > kMaxColumnWidth) {
+            columns->resizeSection(column, kMaxColumnWidth);
+        }
+    }
+    // Wide enough for every column, the error last among them, where the
+    // screen allows; a window already on screen keeps its size.
+    if (!shownWhileLoading) {
+        const int wanted = columns->length() + view_->verticalHeader()->width() +
+                           view_->verticalScrollBar()->sizeHint().width() +
+                           2 * view_->frameWidth() + 2;
+        if (wanted > width()) resize(std::min(wanted, availableArea().width()), height());
+        centre();
+    }
+    raise();
+    activateWindow();
+    view_->setFocus();
+    emit loadFinished();
+}
+
+void TableWindow::onLoadFailed(const QString& message) {
+    // Not yet shown: the box stands over the window that asked to open the file.
+    QWidget* owner = isVisible() ? this : parentWidget();
+    services_.showError(owner, ErrorBoxText(message));
+    emit loadFinished();
+    deleteLater();
+}
+
+void TableWindow::updateCounts() {
+    // Grouped as the user's locale groups digits: "100 000".
+    const QLocale locale;
+    counts_->setText(
+        QStringLiteral("Строк: %1, с ошибками: %2")
+            .arg(locale.toString(model_->rowCount()), locale.toString(model_->errorRowCount())));
+}
+
+void TableWindow::updateCurrentError() {
+    const int row = currentRow();
+    QString text;
+    if (row >= 0 && model_->rowHasError(row)) {
+        text = QStringLiteral("Строка %1: %2")
+                   .arg(row + 1)
+                   .arg(model_->index(row, model_->errorColumn()).data().toString());
+    }
+    currentError_->setText(text);
+}
+
+void TableWindow::updateActions() {
+    const bool ready = model_->document() != nullptr && !isLoading();
+    const bool hasRow = ready && currentRow() >= 0;
+    toCalculationAction_->setEnabled(hasRow);
+    deleteRowsAction_->setEnabled(hasRow);
+    for (QAction* action :
+         {addRowAction_, errorsOnlyAction_, marginsAction_, saveAsAction_, reportsAction_}) {
+        action->setEnabled(ready);
+    }
+}
+
+void TableWindow::updateTitle() {
+    QString name = path_.isEmpty() ? QString() : QFileInfo(path_).fileName();
+    // A workbook names the sheet it was read from.
+    if (const TableDocument* document = model_->document();
+        document != nullptr && !document->sheetName().empty()) {
+        name += QStringLiteral(", лист «%1»").arg(QString::fromStdString(document->sheetName()));
+    }
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Таблица ящиков")
+                                  : QStringLiteral("Таблица ящиков — %1[*]").arg(name));
+    setWindowModified(model_->isModified());
+}
+
+QRect TableWindow::availableArea() const {
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
+    const QScreen* shown = owner->screen();
+    if (shown == nullptr) return QRect(0, 0, 1100, 560);
+    const QRect area = shown->availableGeometry();
+    // A margin of a twentieth all round, for the frame and the desktop's panels.
+    return area.adjusted(area.width() / 20, area.height() / 20, -area.width() / 20,
+                         -area.height() / 20);
+}
+
+void TableWindow::centre() {
+    const QRect area = availableArea();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+void TableWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!centred_) {
+        centred_ = true;
+        centre();
+    }
+}
+
+int TableWindow::currentRow() const {
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid()) return -1;
+    return filter_->mapToSource(current).row();
+}
+
+void TableWindow::showError(const QString& message) {
+    services_.showError(this, ErrorBoxText(message));
+}
+
+void TableWindow::toCalculation() {
+    const int row = currentRow();
+    if (row < 0 || model_->document() == nullptr) return;
+    const auto at = static_cast<std::size_t>(row);
+    const std::optional<BoxEntry> box = EntryOf(*model_->document(), at);
+    if (!box) {
+        // The row's own error says which value cannot be read.
+        showError(Text(model_->document()->outcome(at).error));
+        return;
+    }
+    emit boxChosen(*box);
+}
+
+void TableWindow::addRow() {
+    if (model_->document() == nullptr) return;
+    const int current = currentRow();
+    const int at = current >= 0 ? current + 1 : model_->rowCount();
+    model_->insertRow(at);
+    const QModelIndex shown = filter_->mapFromSource(model_->index(at, 0));
+    view_->setCurrentIndex(shown);
+    view_->scrollTo(shown);
+    updateActions();
+}
+
+void TableWindow::deleteRows() {
+    std::set<int> rows;
+    for (const QItemSelectionRange& range : view_->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            rows.insert(filter_->mapToSource(filter_->index(row, 0)).row());
+        }
+    }
+    if (rows.empty() && currentRow() >= 0) rows.insert(currentRow());
+    // Each unbroken run of rows goes at once, the last run first.
+    for (auto last = rows.rbegin(); last != rows.rend();) {
+        auto first = last;
+        while (std::next(first) != rows.rend() && *std::next(first) == *first - 1) ++first;
+        model_->removeRows(*first, *last - *first + 1);
+        last = std::next(first);
+    }
+    updateActions();
+}
+
+void TableWindow::setErrorsOnly(bool errorsOnly) {
+    filter_->setErrorsOnly(errorsOnly);
+    if (errorsOnlyAction_->isChecked() != errorsOnly) errorsOnlyAction_->setChecked(errorsOnly);
+    updateActions();
+}
+
+void TableWindow::setMarginsShown(bool shown) {
+    if (marginsAction_->isChecked() != shown) marginsAction_->setChecked(shown);
+    if (model_->document() == nullptr) return;
+    for (int column = model_->firstMarginColumn(); column < model_->columnCount(); ++column) {
+        view_->setColumnHidden(column, !shown);
+        if (shown) view_->resizeColumnToContents(column);
+    }
+}
+
+bool TableWindow::saveAs() {
+    const TableDocument* document = model_->document();
+    if (document == nullptr) return false;
+    const QFileInfo input(path_);
+    const QString proposed =
+        input.dir().filePath(input.completeBaseName() + QStringLiteral("_расчет.csv"));
+    const std::optional<WindowServices::SaveChoice> choice = services_.askSaveFileNameAndType(
+        this, QStringLiteral("Сохранить таблицу"), SaveTypes(), kCsvUtf8, proposed);
+    if (!choice) return false;
+    const bool margins = marginsAction_->isChecked();
+    const std::string path = choice->path.toStdString();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (choice->path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+            document->SaveXlsx(path, margins);
+        } else {
+            document->SaveCsv(path,
+                              choice->filterIndex == kCsvWindows1251
+                                  ? tarvex::table::Encoding::Windows1251
+                                  : tarvex::table::Encoding::Utf8,
+                              margins);
+        }
+    } catch (const std::exception& error) {
+        QGuiApplication::restoreOverrideCursor();
+        showError(QString::fromUtf8(error.what()));
+        return false;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    model_->setModified(false);
+    statusBar()->showMessage(
+        QStringLiteral("Сохранено в %1").arg(QDir::toNativeSeparators(choice->path)), 5000);
+    return true;
+}
+
+void TableWindow::saveReports() {
+    const TableDocument* document = model_->document();
+    if (document == nullptr) return;
+    const std::optional<QString> folder =
+        services_.askFolder(this, QStringLiteral("Папка для отчетов PDF"));
+    if (!folder) return;
+    std::vector<std::size_t> good;
+    for (std::size_t row = 0; row < document->rowCount(); ++row) {
+        const RowOutcome& outcome = document->outcome(row);
+        if (outcome.error.empty() && outcome.inputRead) good.push_back(row);
+    }
+    const std::size_t skipped = document->rowCount() - good.size();
+    if (good.empty()) {
+        services_.showInformation(
+            this, QStringLiteral("В таблице нет строк без ошибок: отчеты не сохранены."));
+        return;
+    }
+    // An unusable folder is told before anything is written.
+    tarvex::RowReportWriter writer(tarvex::OpenReportFolder(folder->toStdString()));
+
+    const int total = static_cast<int>(good.size());
+    QProgressDialog progress(QStringLiteral("Сохранение отчетов PDF…"), QStringLiteral("Отмена"), 0,
+                             total, this);
+    progress.setObjectName(QStringLiteral("ReportsProgress"));
+    progress.setWindowTitle(QStringLiteral("Отчеты PDF"));
+    // No other window may change the table while its rows are written.
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    int written = 0;
+    for (const std::size_t row : good) {
+        if (progress.wasCanceled()) break;
+        writer.Write(document->outcome(row), services_.now());
+        progress.setValue(++written);  // also lets the dialog's button be pressed
+    }
+    progress.reset();
+
+    const QString where = QDir::toNativeSeparators(*folder);
+    QString message = written == total
+                          ? QStringLiteral("Отчеты PDF сохранены в папку\n%1\n\nОтчетов: %2.")
+                                .arg(where)
+                                .arg(written)
+                          : QStringLiteral(
+                                "Сохранение отчетов прервано. В папку\n%1\nсохранено "
+                                "отчетов: %2 из %3.")
+                                .arg(where)
+                                .arg(written)
+                                .arg(total);
+    if (skipped > 0) {
+        message += QStringLiteral("\nСтроки с ошибками (%1) пропущены.").arg(skipped);
+    }
+    services_.showInformation(this, message);
+}
+
+void TableWindow::closeEvent(QCloseEvent* event) {
+    if (isLoading()) {
+        loader_->cancel();
+        event->accept();
+        return;
+    }
+    if (model_->isModified()) {
+        const QString name = QFileInfo(path_).fileName();
+        switch (services_.askUnsavedChanges(
+            this, QStringLiteral("В таблице «%1» есть несохраненные изменения. Сохранить их?")
+                      .arg(name))) {
+            case WindowServices::UnsavedChoice::Save:
+                if (!saveAs()) {
+                    event->ignore();
+                    return;
+                }
+                break;
+            case WindowServices::UnsavedChoice::Discard: break;
+            case WindowServices::UnsavedChoice::Cancel: event->ignore(); return;
+        }
+    }
+    event->accept();
+}

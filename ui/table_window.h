@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QRect>
+#include <QString>
+
+#include "engine/calc_types.h"
+#include "engine/stack_count.h"
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class TableFilterModel;
+class TableLoader;
+class TableModel;
+class WindowServices;
+
+// One box as a table row gives it to the main window's inputs: the four
+// number texts as typed, the stack count and board type read, the flags.
+struct BoxEntry {
+    QString length, width, height, grossMass;
+    int stackCount = tarvex::kDefaultStackCount;
+    tarvex::BoardType boardType = tarvex::BoardType::ThreeLayer;
+    bool cutouts = false;
+    bool productLoad = false;
+    bool humid = false;
+};
+
+// "Таблица ящиков": a whole table of boxes, every row calculated as
+// "Расчет" would calculate it, through the table layer that tarvex-calc
+// uses. Rows with errors are marked; the margin columns and a view of only
+// the rows with errors can be switched on; a header click sorts. An edited
+// cell recalculates its row at once; rows can be added and deleted.
+// "В окно расчета" (or a double-click on a row) hands the row to the main
+// window; "Сохранить как…" writes CSV or a workbook as tarvex-calc does;
+// "Отчеты PDF…" writes the report of every good row into a folder.
+//
+// A file is read and calculated on a thread of its own, with a progress bar
+// and a cancel button in the status bar. A window that fails to open a file
+// shows why and closes. Dialogs and message boxes go through the services.
+class TableWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    TableWindow(WindowServices& services, char32_t decimalSeparator, QWidget* parent = nullptr);
+    ~TableWindow() override;
+
+    // Starts reading `path`. The window shows itself when the table is ready,
+    // or earlier when the reading takes a moment.
+    void open(const QString& path);
+    bool isLoading() const;
+    const QString& filePath() const { return path_; }
+
+    TableModel* model() const { return model_; }
+    TableFilterModel* filterModel() const { return filter_; }
+    QTableView* view() const { return view_; }
+    QAction* toCalculationAction() const { return toCalculationAction_; }
+    QAction* addRowAction() const { return addRowAction_; }
+    QAction* deleteRowsAction() const { return deleteRowsAction_; }
+    QAction* errorsOnlyAction() const { return errorsOnlyAction_; }
+    QAction* marginsAction() const { return marginsAction_; }
+    QAction* saveAsAction() const { return saveAsAction_; }
+    QAction* reportsAction() const { return reportsAction_; }
+    QProgressBar* loadProgress() const { return loadProgress_; }
+    QLabel* countsText() const { return counts_; }
+    QLabel* currentErrorText() const { return currentError_; }
+
+    // "В окно расчета": the current row into the main window's inputs.
+    void toCalculation();
+    // A new empty row after the current one (at the end without one).
+    void addRow();
+    // Deletes every row that has a selected cell, else the current row.
+    void deleteRows();
+    void setErrorsOnly(bool errorsOnly);
+    void setMarginsShown(bool shown);
+    // "Сохранить как…"; false when cancelled or failed (the error shown).
+    bool saveAs();
+    // "Отчеты PDF…".
+    void saveReports();
+
+signals:
+    // "В окно расчета" with a row whose values can all be read.
+    void boxChosen(const BoxEntry& box);
+    // The reading has ended: the table is shown, or the window closes.
+    void loadFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Placed in the middle of the screen when first shown.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createActions();
+    void createStatusBar();
+    void onLoaded();
+    void onLoadFailed(const QString& message);
+    void showLoadingState(bool loading);
+    void updateCounts();
+    void updateCurrentError();
+    void updateActions();
+    void updateTitle();
+    // The source row of the current cell, -1 without one.
+    int currentRow() const;
+    void showError(const QString& message);
+    // The part of the screen the window may take.
+    QRect availableArea() const;
+    void centre();
+
+    WindowServices& services_;
+    char32_t decimalSeparator_;
+    QString path_;
+    TableLoader* loader_ = nullptr;
+    TableModel* model_ = nullptr;
+    TableFilterModel* filter_ = nullptr;
+    QTableView* view_ = nullptr;
+    QAction* toCalculationAction_ = nullptr;
+    QAction* addRowAction_ = nullptr;
+    QAction* deleteRowsAction_ = nullptr;
+    QAction* errorsOnlyAction_ = nullptr;
+    QAction* marginsAction_ = nullptr;
+    QAction* saveAsAction_ = nullptr;
+    QAction* reportsAction_ = nullptr;
+    QLabel* loadText_ = nullptr;
+    QProgressBar* loadProgress_ = nullptr;
+    QPushButton* cancelLoadButton_ = nullptr;
+    QLabel* counts_ = nullptr;
+    QLabel* currentError_ = nullptr;
+    bool centred_ = false;
+};
