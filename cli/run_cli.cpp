@@ -268,6 +268,28 @@ std::string_view UsageText() {
            "--strict when some row has an error.\n";
 }
 
+namespace {
+
+// Tells the user on standard error, after the program's name.
+class Teller {
+public:
+    explicit Teller(std::ostream& standardError) : standardError_(standardError) {}
+    void operator()(std::string_view message) const {
+        standardError_ << kProgramName << ": " << EscapeForMessage(message) << '\n';
+        standardError_.flush();
+    }
+
+private:
+    std::ostream& standardError_;
+};
+
+// A step that cannot go on: its message is told and the run ends with
+// kExitFailure.
+class RunFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A workbook's rows are told by their row number in the sheet, a CSV's by
 // the line they begin on.
 std::string RowErrorSummary(const ProcessSummary& summary, bool workbook) {
@@ -292,34 +314,27 @@ bool IsWorkbookName(std::string_view name) {
     return true;
 }
 
-int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale,
-           std::istream& standardInput, std::ostream& standardOutput, std::ostream& standardError,
-           const RowReporterFactory& reporters, const RowReporterFactory& noteReporters) {
-    const auto tell = [&](std::string_view message) {
-        standardError << kProgramName << ": " << EscapeForMessage(message) << '\n';
-        standardError.flush();
-    };
-    const auto fail = [&](std::string_view message) {
-        tell(message);
-        return kExitFailure;
-    };
-
-    Arguments arguments;
+Arguments ParseOrFail(std::span<const std::string_view> args) {
     try {
-        arguments = ParseArguments(args);
+        return ParseArguments(args);
     } catch (const UsageError& error) {
-        return fail(std::string(error.what()) + " (see tarvex-calc --help)");
+        throw RunFailure(std::string(error.what()) + " (see tarvex-calc --help)");
     }
-    if (arguments.help || arguments.version) {
-        if (arguments.help) {
-            standardOutput << UsageText();
-        } else {
-            standardOutput << kProgramName << ' ' << tarvex::kVersion << '\n';
-        }
-        standardOutput.flush();
-        return standardOutput ? kExitDone : fail("cannot write the output");
-    }
+}
 
+int ShowHelpOrVersion(const Arguments& arguments, std::ostream& standardOutput) {
+    if (arguments.help) {
+        standardOutput << UsageText();
+    } else {
+        standardOutput << kProgramName << ' ' << tarvex::kVersion << '\n';
+    }
+    standardOutput.flush();
+    if (!standardOutput) throw RunFailure("cannot write the output");
+    return kExitDone;
+}
+
+ProcessOptions OptionsFor(const Arguments& arguments, const LocaleSeparator& locale,
+                          std::ostream& standardError, const Teller& tell) {
     ProcessOptions options;
     options.encoding = arguments.encoding;
     options.notices = &standardError;
@@ -334,61 +349,59 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
                 "decimal separator");
         }
     }
+    return options;
+}
 
+TableInput OpenInput(const Arguments& arguments, const ProcessOptions& options,
+                     std::istream& standardInput, std::ostream& standardError) {
     table::TableLoadOptions loadOptions;
     loadOptions.decimalSeparator = options.decimalSeparator;
     loadOptions.encoding = arguments.encoding;
     loadOptions.sheet = arguments.sheet;
-    const bool fromStandardInput = arguments.file.empty() || arguments.file == "-";
-    std::optional<TableInput> input;
     try {
-        input.emplace(fromStandardInput
-                          ? TableInput::FromStream(standardInput, "standard input", loadOptions,
-                                                   &standardError)
-                          : TableInput::Open(arguments.file, loadOptions, &standardError));
-    } catch (const TableError& error) {
-        return fail(error.what());
-    }
-
-    // Made only on request: without --report-dir or --note-dir no drawing
-    // machinery starts. An unusable folder stops the run before any row is
-    // read. The report's writer is made first: the note's may share the Qt
-    // application it starts, and goes before it.
-    std::unique_ptr<RowReporter> reporter;
-    std::unique_ptr<RowReporter> noteReporter;
-    const auto make = [&](const std::optional<std::string>& folder,
-                          const RowReporterFactory& factory, std::string_view option,
-                          std::unique_ptr<RowReporter>& made) -> std::optional<int> {
-        if (!folder) return std::nullopt;
-        if (!factory) return fail(std::string(option) + " is not available in this build");
-        try {
-            made = factory(*folder, standardError);
-        } catch (const std::exception& error) {
-            return fail(error.what());
+        if (arguments.file.empty() || arguments.file == "-") {
+            return TableInput::FromStream(standardInput, "standard input", loadOptions,
+                                          &standardError);
         }
-        return std::nullopt;
-    };
-    if (const auto failed = make(arguments.reportDir, reporters, "--report-dir", reporter)) {
-        return *failed;
+        return TableInput::Open(arguments.file, loadOptions, &standardError);
+    } catch (const TableError& error) {
+        throw RunFailure(error.what());
     }
-    if (const auto failed = make(arguments.noteDir, noteReporters, "--note-dir", noteReporter)) {
-        return *failed;
-    }
-    if (reporter || noteReporter) {
-        options.onRow = [&reporter, &noteReporter](const RowOutcome& outcome) {
-            if (reporter) reporter->Report(outcome);
-            if (noteReporter) noteReporter->Report(outcome);
-        };
-    }
+}
 
-    // The output: a workbook or a CSV file put in place only when whole, or
-    // standard output. A workbook's rows reach standard output only once the
-    // whole sheet has been read, so that a fault found late writes nothing.
+// The writers of --report-dir and --note-dir, made only on request: without
+// them no drawing machinery starts. An unusable folder stops the run before
+// any row is read. The report's writer is made first and the note's goes
+// first: the note's may share the Qt application the report's starts.
+struct RowWriters {
+    std::unique_ptr<RowReporter> report;
+    std::unique_ptr<RowReporter> note;
+
+    bool failed() const { return (report && report->failed()) || (note && note->failed()); }
+};
+
+std::unique_ptr<RowReporter> MakeRowWriter(const std::optional<std::string>& folder,
+                                           const RowReporterFactory& factory,
+                                           std::string_view option, std::ostream& standardError) {
+    if (!folder) return nullptr;
+    if (!factory) throw RunFailure(std::string(option) + " is not available in this build");
+    try {
+        return factory(*folder, standardError);
+    } catch (const std::exception& error) {
+        throw RunFailure(error.what());
+    }
+}
+
+// Writes the table with its results: to a workbook, to a CSV file put in
+// place only when whole, or to standard output. A workbook's rows reach
+// standard output only once the whole sheet has been read, so that a fault
+// found late writes nothing.
+ProcessSummary WriteTable(const Arguments& arguments, TableInput& input,
+                          const ProcessOptions& options, std::ostream& standardOutput) {
     std::unique_ptr<OutputFile> outputFile;
     std::ostringstream held;
     std::unique_ptr<std::ostream> fileStream;
     std::unique_ptr<RowSink> sink;
-    ProcessSummary summary;
     try {
         if (arguments.output && IsWorkbookName(*arguments.output)) {
             sink = std::make_unique<WorkbookRowSink>(*arguments.output, std::string(),
@@ -398,28 +411,57 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
             fileStream = std::make_unique<std::ostream>(outputFile.get());
             sink = std::make_unique<CsvRowSink>(*fileStream);
         } else {
-            sink = std::make_unique<CsvRowSink>(input->isWorkbook() ? held : standardOutput);
+            sink = std::make_unique<CsvRowSink>(input.isWorkbook() ? held : standardOutput);
         }
-        summary = ProcessTable(input->source(), *sink, options);
+        const ProcessSummary summary = ProcessTable(input.source(), *sink, options);
         if (outputFile) outputFile->Commit();
-        if (!arguments.output && input->isWorkbook()) {
+        if (!arguments.output && input.isWorkbook()) {
             standardOutput << held.view();
             standardOutput.flush();
             if (!standardOutput) throw OutputError("cannot write the output");
         }
+        return summary;
     } catch (const OutputError& error) {
-        if (outputFile && !outputFile->message().empty()) return fail(outputFile->message());
-        return fail(error.what());
+        if (outputFile && !outputFile->message().empty()) throw RunFailure(outputFile->message());
+        throw RunFailure(error.what());
     } catch (const std::exception& error) {
-        return fail(input->Message(error));
+        throw RunFailure(input.Message(error));
     }
-    if (summary.failedRows > 0) {
-        tell(RowErrorSummary(summary, input->isWorkbook()));
-        if (arguments.strict) return kExitRowErrors;
+}
+
+}  // namespace
+
+int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale,
+           std::istream& standardInput, std::ostream& standardOutput, std::ostream& standardError,
+           const RowReporterFactory& reporters, const RowReporterFactory& noteReporters) {
+    const Teller tell(standardError);
+    try {
+        const Arguments arguments = ParseOrFail(args);
+        if (arguments.help || arguments.version) {
+            return ShowHelpOrVersion(arguments, standardOutput);
+        }
+        ProcessOptions options = OptionsFor(arguments, locale, standardError, tell);
+        TableInput input = OpenInput(arguments, options, standardInput, standardError);
+        RowWriters writers;
+        writers.report =
+            MakeRowWriter(arguments.reportDir, reporters, "--report-dir", standardError);
+        writers.note = MakeRowWriter(arguments.noteDir, noteReporters, "--note-dir", standardError);
+        if (writers.report || writers.note) {
+            options.onRow = [&writers](const RowOutcome& outcome) {
+                if (writers.report) writers.report->Report(outcome);
+                if (writers.note) writers.note->Report(outcome);
+            };
+        }
+        const ProcessSummary summary = WriteTable(arguments, input, options, standardOutput);
+        if (summary.failedRows > 0) {
+            tell(RowErrorSummary(summary, input.isWorkbook()));
+            if (arguments.strict) return kExitRowErrors;
+        }
+        return writers.failed() ? kExitReportFailed : kExitDone;
+    } catch (const RunFailure& failure) {
+        tell(failure.what());
+        return kExitFailure;
     }
-    const bool unwritten =
-        (reporter && reporter->failed()) || (noteReporter && noteReporter->failed());
-    return unwritten ? kExitReportFailed : kExitDone;
 }
 
 }  // namespace tarvex::cli

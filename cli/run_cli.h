@@ -14,7 +14,7 @@
 
 namespace tarvex::cli {
 
-inline constexpr std::string_view kProgramName = "tarvex-calc";
+using table::kProgramName;
 
 // Exit statuses.
 inline constexpr int kExitDone = 0;          // every row processed, rows with errors included

@@ -15,7 +15,6 @@
 #include <QString>
 
 #include "assets/asset_resources.h"
-#include "table/ascii_text.h"
 #include "table/text_encoding.h"
 #include "platform/atomic_file.h"
 #include "platform/utf8_path.h"
@@ -27,8 +26,6 @@
 namespace tarvex {
 
 using table::Column;
-using table::EqualsIgnoringAsciiCase;
-using table::TrimAscii;
 
 namespace {
 
@@ -79,8 +76,7 @@ std::string ReportNames::Claim(const std::string& stem) {
 
 std::ptrdiff_t NameColumn(const std::vector<std::string>& header) {
     for (std::size_t i = 0; i < header.size(); ++i) {
-        // Spaces or tabs around the name, as a hand-edited header may have.
-        if (EqualsIgnoringAsciiCase(TrimAscii(header[i], " \t"), "name")) {
+        if (table::NamesColumn(header[i], "name")) {
             return static_cast<std::ptrdiff_t>(i);
         }
     }

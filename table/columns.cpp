@@ -39,12 +39,15 @@ std::string LowerFirstLetter(std::string_view name) {
 
 std::string_view ColumnName(Column column) { return kNames[static_cast<std::size_t>(column)]; }
 
+bool NamesColumn(std::string_view field, std::string_view name) {
+    return EqualsIgnoringAsciiCase(TrimSpaces(field), name);
+}
+
 ColumnMap ColumnMap::FromHeader(const std::vector<std::string>& header) {
     ColumnMap map;
     for (std::size_t position = 0; position < header.size(); ++position) {
-        const std::string_view name = TrimSpaces(header[position]);
         for (int c = 0; c < kColumnCount; ++c) {
-            if (!EqualsIgnoringAsciiCase(name, kNames[static_cast<std::size_t>(c)])) continue;
+            if (!NamesColumn(header[position], kNames[static_cast<std::size_t>(c)])) continue;
             if (map.index_[c] != kAbsent) {
                 throw HeaderError("the header names the column '" +
                                   std::string(kNames[static_cast<std::size_t>(c)]) + "' twice");

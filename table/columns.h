@@ -34,6 +34,11 @@ inline constexpr int kColumnCount = 9;
 // The name of a column as it is written in the header, in lower case.
 std::string_view ColumnName(Column column);
 
+// Whether a header field names the column `name` (given in lower case): ASCII
+// case does not matter, nor spaces (U+0020) around the field. Every look-up of
+// a column by its name goes through here, so that all follow one rule.
+bool NamesColumn(std::string_view field, std::string_view name);
+
 // Where each known column stands in the header. Names match without regard to
 // ASCII case and to spaces around them; any other column is carried through.
 class ColumnMap {

@@ -10,7 +10,7 @@ CsvRowSource::CsvRowSource(std::istream& in, Encoding encoding, std::ostream* no
 bool CsvRowSource::ReadHeader(std::vector<std::string>& header) {
     if (!reader_.ReadHeader(header)) return false;
     if (reader_.guessedWindows1251() && notices_ != nullptr) {
-        *notices_ << "tarvex-calc: reading the input as Windows-1251\n";
+        *notices_ << kProgramName << ": reading the input as Windows-1251\n";
         notices_->flush();
     }
     for (std::string& name : header) {

@@ -70,8 +70,6 @@ public:
     // sees them now. False when the stream has failed.
     bool Flush();
 
-    char delimiter() const { return delimiter_; }
-
 private:
     // Room LineIsPlain needs past a line: its last block of sixteen bytes.
     static constexpr std::size_t kScanSlack = 16;

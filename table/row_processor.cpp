@@ -175,6 +175,58 @@ struct Batch {
     std::size_t count = 0;
 };
 
+// Reads the rows into batches, numbering them. A read failure ends the input
+// but is kept, so that the rows read before it are still answered.
+class BatchReader {
+public:
+    BatchReader(RowSource& source, std::size_t width) : source_(source), width_(width) {}
+
+    // Reads rows into `batch` until it is full or the input ends. It also
+    // stops before a read that may wait for more input, so that rows already
+    // read are answered first; only a batch's first read may wait.
+    void Fill(Batch& batch) {
+        batch.count = 0;
+        try {
+            while (batch.count < kBatchRows) {
+                if (batch.count > 0 && source_.inputDrained()) return;
+                if (batch.count == batch.rows.size()) batch.rows.emplace_back();
+                TableRow& row = batch.rows[batch.count];
+                if (!source_.ReadRow(row.source, width_)) {
+                    ended_ = true;
+                    return;
+                }
+                row.outcome.rowNumber = ++rowsRead_;
+                row.outcome.lineNumber = row.source.line;
+                ++batch.count;
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+            ended_ = true;
+        }
+    }
+    bool ended() const { return ended_; }
+    const std::exception_ptr& failure() const { return failure_; }
+
+private:
+    RowSource& source_;
+    std::size_t width_;
+    std::size_t rowsRead_ = 0;
+    bool ended_ = false;
+    std::exception_ptr failure_;
+};
+
+// Counts the batch's rows and errors into `summary` and hands each row on.
+void Tally(const Batch& batch, const ProcessOptions& options, ProcessSummary& summary) {
+    for (std::size_t i = 0; i < batch.count; ++i) {
+        const RowOutcome& outcome = batch.rows[i].outcome;
+        ++summary.rows;
+        if (!outcome.error.empty() && summary.failedRows++ == 0) {
+            summary.firstFailedLine = outcome.lineNumber;
+        }
+        if (options.onRow) options.onRow(outcome);
+    }
+}
+
 }  // namespace
 
 void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
@@ -218,60 +270,25 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
     const ColumnMap columns = ColumnMap::FromHeader(header);
     sink.Header(header, options.margins);
 
-    ProcessSummary summary;
-    std::size_t rowsRead = 0;
-    bool ended = false;
-    std::exception_ptr readFailure;
-
-    // Reads rows into `batch` until it is full or the input ends. It also
-    // stops before a read that may wait for more input, so that rows already
-    // read are answered first; only a batch's first read may wait.
-    const auto fill = [&](Batch& batch) {
-        batch.count = 0;
-        try {
-            while (batch.count < kBatchRows) {
-                if (batch.count > 0 && source.inputDrained()) return;
-                if (batch.count == batch.rows.size()) batch.rows.emplace_back();
-                TableRow& row = batch.rows[batch.count];
-                if (!source.ReadRow(row.source, header.size())) {
-                    ended = true;
-                    return;
-                }
-                row.outcome.rowNumber = ++rowsRead;
-                row.outcome.lineNumber = row.source.line;
-                ++batch.count;
-            }
-        } catch (...) {
-            // The rows read before the failure are still answered.
-            readFailure = std::current_exception();
-            ended = true;
-        }
-    };
-
     RowFormatter formatter(sink, source, header, columns, options.decimalSeparator,
                            options.margins);
+    BatchReader reader(source, header.size());
     Batch batch;
-    while (!ended) {
+    ProcessSummary summary;
+    while (!reader.ended()) {
         // Hand over what is written before a read that may wait for input, so a
         // pipe sees each result as soon as its row has arrived.
         if (source.inputDrained() && !sink.Flush()) throw OutputError("cannot write the output");
-        fill(batch);
+        reader.Fill(batch);
         for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i]);
-        for (std::size_t i = 0; i < batch.count; ++i) {
-            const RowOutcome& outcome = batch.rows[i].outcome;
-            ++summary.rows;
-            if (!outcome.error.empty() && summary.failedRows++ == 0) {
-                summary.firstFailedLine = outcome.lineNumber;
-            }
-            if (options.onRow) options.onRow(outcome);
-        }
+        Tally(batch, options, summary);
         if (sink.failed()) throw OutputError("cannot write the output");
     }
-    if (readFailure) {
+    if (reader.failure()) {
         // What was read before the failure is still handed on where the sink
         // streams; a file sink writes nothing.
         sink.Flush();
-        std::rethrow_exception(readFailure);
+        std::rethrow_exception(reader.failure());
     }
     sink.Finish();
     return summary;

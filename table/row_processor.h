@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "table/columns.h"
@@ -16,6 +17,10 @@
 #include "engine/calc_types.h"
 
 namespace tarvex::table {
+
+// The command-line program's name: its messages begin with it, the notices
+// the table layer writes on its standard error included.
+inline constexpr std::string_view kProgramName = "tarvex-calc";
 
 // The output stream refused the results (disk full, closed pipe).
 class OutputError : public std::runtime_error {

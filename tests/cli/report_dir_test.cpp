@@ -87,7 +87,8 @@ TEST(ReportNames, RepeatsGetNumberedSuffixes) {
 
 TEST(NameColumn, MatchesWithoutCaseOrSurroundingSpaces) {
     EXPECT_EQ(NameColumn({"length", " NaMe ", "name"}), 1);
-    EXPECT_EQ(NameColumn({"length", "\tName "}), 1);
+    // Only spaces, as for the known columns: a tab is part of the name.
+    EXPECT_EQ(NameColumn({"length", "\tName "}), -1);
     EXPECT_EQ(NameColumn({"length", "names", "имя"}), -1);
 }
 
