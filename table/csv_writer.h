@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -47,8 +48,7 @@ public:
         const auto copy = [&](const auto& range) {
             for (const auto& item : range) {
                 const std::string_view text(item);
-                if (!text.empty()) std::memcpy(out, text.data(), text.size());  // may have no data
-                out += text.size();
+                out = CopyField(out, text.data(), text.size());
                 *out++ = delimiter;
             }
         };
@@ -73,6 +73,34 @@ public:
 private:
     // Room LineIsPlain needs past a line: its last block of sixteen bytes.
     static constexpr std::size_t kScanSlack = 16;
+
+    // Copies a field's bytes to `out` and returns the end. Most fields are a
+    // few bytes long: those are copied in place, without a call that costs
+    // more than the copy.
+    static char* CopyField(char* out, const char* data, std::size_t size) {
+        if (size >= 8 && size <= 16) {  // two words, overlapping when shorter
+            std::uint64_t head;
+            std::uint64_t tail;
+            std::memcpy(&head, data, 8);
+            std::memcpy(&tail, data + size - 8, 8);
+            std::memcpy(out, &head, 8);
+            std::memcpy(out + size - 8, &tail, 8);
+        } else if (size >= 4 && size < 8) {
+            std::uint32_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, data, 4);
+            std::memcpy(&tail, data + size - 4, 4);
+            std::memcpy(out, &head, 4);
+            std::memcpy(out + size - 4, &tail, 4);
+        } else if (size > 0 && size < 4) {  // the first, middle and last byte
+            out[0] = data[0];
+            out[size / 2] = data[size / 2];
+            out[size - 1] = data[size - 1];
+        } else if (size > 16) {
+            std::memcpy(out, data, size);
+        }  // an empty view may have no data at all
+        return out + size;
+    }
 
     void Reserve(std::size_t more) {
         if (buffer_.size() - used_ < more) [[unlikely]]

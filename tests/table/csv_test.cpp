@@ -307,5 +307,52 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"Tab", '\t', {"a b", "c\td"}, "a b\t\"c\td\"\n"}),
     CaseName<WriteCase>);
 
+// The line as RFC 4180 has it: a field quoted when it holds the delimiter, a
+// quote, CR or LF, its quotes doubled.
+std::string ExpectedLine(const std::vector<std::string>& fields, char delimiter) {
+    std::string line;
+    for (const std::string& field : fields) {
+        if (field.find_first_of(std::string{delimiter, '"', '\r', '\n'}) == std::string::npos) {
+            line += field;
+        } else {
+            line += '"';
+            for (const char c : field) line += c == '"' ? std::string("\"\"") : std::string(1, c);
+            line += '"';
+        }
+        line += delimiter;
+    }
+    line.back() = '\n';
+    return line;
+}
+
+TEST(CsvWriter, FieldsOfEveryLengthAndASpecialByteAnywhere) {
+    // Fields of 0 to 40 bytes make a line of over 800 bytes: every length a
+    // field is copied by, and special bytes deep inside a long line.
+    std::vector<std::string> plain;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string field;
+        for (std::size_t i = 0; i < length; ++i)
+            field += static_cast<char>('a' + (length + i) % 26);
+        plain.push_back(field);
+    }
+    std::vector<std::vector<std::string>> lines = {plain};
+    for (std::size_t k = 1; k < plain.size(); ++k) {
+        for (const char special : {';', '"', '\r', '\n'}) {
+            std::vector<std::string> fields = plain;
+            fields[k][k / 2] = special;
+            lines.push_back(fields);
+        }
+    }
+    std::ostringstream out;
+    CsvWriter writer(out, ';');
+    std::string expected;
+    for (const std::vector<std::string>& fields : lines) {
+        writer.Record(fields);
+        expected += ExpectedLine(fields, ';');
+    }
+    EXPECT_TRUE(writer.Flush());
+    EXPECT_EQ(out.str(), expected);
+}
+
 }  // namespace
 }  // namespace tarvex::table
