@@ -78,20 +78,10 @@ private:
     // few bytes long: those are copied in place, without a call that costs
     // more than the copy.
     static char* CopyField(char* out, const char* data, std::size_t size) {
-        if (size >= 8 && size <= 16) {  // two words, overlapping when shorter
-            std::uint64_t head;
-            std::uint64_t tail;
-            std::memcpy(&head, data, 8);
-            std::memcpy(&tail, data + size - 8, 8);
-            std::memcpy(out, &head, 8);
-            std::memcpy(out + size - 8, &tail, 8);
+        if (size >= 8 && size <= 16) {
+            CopyEnds<std::uint64_t>(out, data, size);
         } else if (size >= 4 && size < 8) {
-            std::uint32_t head;
-            std::uint32_t tail;
-            std::memcpy(&head, data, 4);
-            std::memcpy(&tail, data + size - 4, 4);
-            std::memcpy(out, &head, 4);
-            std::memcpy(out + size - 4, &tail, 4);
+            CopyEnds<std::uint32_t>(out, data, size);
         } else if (size > 0 && size < 4) {  // the first, middle and last byte
             out[0] = data[0];
             out[size / 2] = data[size / 2];
@@ -100,6 +90,17 @@ private:
             std::memcpy(out, data, size);
         }  // an empty view may have no data at all
         return out + size;
+    }
+    // The first and the last word of `size` bytes, overlapping when shorter
+    // than two words.
+    template <typename Word>
+    static void CopyEnds(char* out, const char* data, std::size_t size) {
+        Word head;
+        Word tail;
+        std::memcpy(&head, data, sizeof(Word));
+        std::memcpy(&tail, data + size - sizeof(Word), sizeof(Word));
+        std::memcpy(out, &head, sizeof(Word));
+        std::memcpy(out + size - sizeof(Word), &tail, sizeof(Word));
     }
 
     void Reserve(std::size_t more) {
