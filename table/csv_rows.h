@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstddef>
-#include <iterator>
-#include <string_view>
 #include <istream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "table/csv_reader.h"
