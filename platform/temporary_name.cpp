@@ -1,6 +1,7 @@
 #include "platform/temporary_name.h"
 
 #include <atomic>
+#include <charconv>
 
 #include "platform/utf8_path.h"
 
@@ -9,13 +10,8 @@ namespace tarvex::platform::detail {
 namespace {
 
 std::string Hex(std::uint64_t value) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    do {
-        text.insert(text.begin(), kHex[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    return text;
+    char digits[16];
+    return std::string(digits, std::to_chars(digits, digits + 16, value, 16).ptr);
 }
 
 }  // namespace
