@@ -21,8 +21,14 @@ std::string TemporaryName(std::string_view name, std::uint64_t processId) {
     // taken all the same (left by a process that died) is skipped by the
     // caller, which creates the file exclusively and tries the next one.
     static std::atomic<std::uint64_t> counter = 0;
-    return "." + std::string(Utf8Prefix(name, 100)) + "." + Hex(processId) + "-" + Hex(++counter) +
-           ".tmp";
+    std::string temporary = ".";
+    temporary += Utf8Prefix(name, 100);
+    temporary += '.';
+    temporary += Hex(processId);
+    temporary += '-';
+    temporary += Hex(++counter);
+    temporary += ".tmp";
+    return temporary;
 }
 
 }  // namespace tarvex::platform::detail
