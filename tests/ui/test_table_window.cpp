@@ -19,10 +19,12 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "table/text_encoding.h"
@@ -539,6 +541,48 @@ private slots:
         QCOMPARE(services_->infos, QStringList{message});
         QVERIFY(services_->errors.isEmpty());
         QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    void rowFilesCancelledSayHowManyWereWritten_data() {
+        QTest::addColumn<bool>("notes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reports") << false
+                                 << QStringLiteral(
+                                        "Сохранение отчетов прервано. В папку\n%1\n"
+                                        "сохранено отчетов: %2 из 400.");
+        QTest::newRow("notes") << true
+                               << QStringLiteral(
+                                      "Сохранение записок прервано. В папку\n%1\n"
+                                      "сохранено записок: %2 из 400.");
+    }
+
+    // "Отмена" in the progress dialog stops the run; what was written stays,
+    // and the message counts exactly that.
+    void rowFilesCancelledSayHowManyWereWritten() {
+        QFETCH(bool, notes);
+        QFETCH(QString, message);
+        QByteArray rows = "name;length;width;height;mass\n";
+        for (int row = 0; row < 400; ++row) rows += "box;300;200;100;3\n";
+        const QString table = scratch(QStringLiteral("long.csv"));
+        WriteAll(table, rows);
+        QVERIFY(openTable(table));
+        const QString folder = scratch(QStringLiteral("out"));
+        services_->folder = folder;
+        // The dialog shows itself after a moment; then it is cancelled.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, table_.data(), [this] {
+            auto* progress = table_->findChild<QProgressDialog*>();
+            if (progress != nullptr && progress->isVisible()) progress->cancel();
+        });
+        poll.start(20);
+        (notes ? table_->notesAction() : table_->reportsAction())->trigger();
+        poll.stop();
+
+        const QStringList written = QDir(folder).entryList(QDir::Files);
+        QVERIFY(!written.isEmpty());
+        QVERIFY(written.size() < 400);
+        QCOMPARE(services_->infos,
+                 QStringList{message.arg(QDir::toNativeSeparators(folder)).arg(written.size())});
     }
 
     void reportsFolderCancelledWritesNothing() {
