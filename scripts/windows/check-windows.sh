@@ -8,7 +8,8 @@
 #     writes, on examples/boxes.csv in UTF-8, Windows-1251 and UTF-16;
 #   - under a Russian user's regional setting: the comma is the default
 #     separator; --report-dir writes the reports into a folder with a Cyrillic
-#     name (the first page is kept as report.png); tarvex.exe on a virtual X
+#     name (the first page is kept as report.png), and --note-dir the notes
+#     with the Linux build's text; tarvex.exe on a virtual X
 #     server: its main window appears, "Расчет" fills the results, "Закрыть"
 #     ends it with exit code 0 (the screenshot is kept as tarvex.png);
 #   - the installed tarvex-calc.exe writes the Linux build's CSV, byte for
@@ -187,6 +188,23 @@ else
 fi
 # The page is a picture: whether its Cyrillic text is drawn is seen here.
 pdftoppm -r 100 -png -singlefile "$first" "$work/report"
+# The notes beside the reports: the same names, and the text of the first
+# the Linux build's, its date line aside (the clocks differ).
+"${russian[@]}" "$RUN" "$calc" --note-dir "$(winpath "$reports")" \
+  "$(winpath "$work/ящики.csv")" >/dev/null 2>"$work/notes.err"
+status=$?
+count=$(find "$reports" -name '*.note.pdf' 2>/dev/null | wc -l)
+check "--note-dir into \"Отчёты по ящикам\": status $status, $count notes" test "$status" = 0 -a "$count" = 8
+"$linux_calc" --decimal-separator=, --note-dir="$work/linux-notes" "$work/ящики.csv" >/dev/null 2>&1
+undated() { pdftotext -enc UTF-8 "$1" - 2>/dev/null | grep -v '^Дата формирования:'; }
+note=Стартовые_значения_окна.note.pdf
+if [[ -n $(undated "$reports/$note") ]] &&
+   cmp -s <(undated "$reports/$note") <(undated "$work/linux-notes/$note"); then
+  pass "the note \"$note\" has the Linux build's text"
+else
+  fail "the note \"$note\" differs in its text from the Linux build's"
+  diff <(undated "$reports/$note") <(undated "$work/linux-notes/$note") | head -5
+fi
 
 # ---- tarvex.exe: the window, "Расчет", "Закрыть" ---------------------------
 title='Определение характеристик гофрокартона по ГОСТ 9142-2014'
