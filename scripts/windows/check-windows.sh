@@ -94,8 +94,8 @@ csv_default=$(default_of .csv)
 check "the setup installs tarvex.exe and tarvex-calc.exe into Program Files" \
   test -f "$program_files/tarvex.exe" -a -f "$program_files/tarvex-calc.exe"
 check "the Qt platform plugin lies beside the programs" test -f "$program_files/platforms/qwindows.dll"
-check "LICENSES.txt holds the notices of the libraries linked in" \
-  bash -c 'for name in libjpeg-turbo zlib expat libzip minizip libxlsxwriter; do
+check "LICENSES.txt holds the notices of the libraries linked in and of Qt" \
+  bash -c 'for name in libjpeg-turbo zlib expat libzip minizip libxlsxwriter qt6-base; do
              grep -q "^$name-" "$1" || exit 1; done' _ "$program_files/LICENSES.txt"
 check "the Start-menu entry \"Тарвекс\" exists" test -f "$start_menu/Тарвекс.lnk"
 registry=$(reg_text "$key")

@@ -18,6 +18,7 @@ PARTS=(
   "libzip:reading the workbooks' archives"
   "minizip:writing the workbooks' archives"
   "libxlsxwriter:writing the workbooks"
+  "qt6-base:the windows, the PDF output and the fonts' handling (Qt's DLLs beside the programs)"
 )
 
 missing=()
@@ -31,8 +32,8 @@ fi
 
 {
   echo "Tarvex for Windows contains the following libraries, linked into"
-  echo "tarvex.exe and tarvex-calc.exe. Their licence notices follow, as Debian's"
-  echo "source packages state them."
+  echo "tarvex.exe and tarvex-calc.exe or installed beside them as DLLs. Their"
+  echo "licence notices follow, as Debian's source packages state them."
   echo
   for part in "${PARTS[@]}"; do
     name=${part%%:*}
