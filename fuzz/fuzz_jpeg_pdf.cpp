@@ -3,27 +3,37 @@
 // a PDF, and any bytes at all are framed as the PDF's picture (the writer
 // never looks inside them). Both files must have their table and image
 // stream where they belong.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/utf8_path.h"
 #include "report/jpeg_codec.h"
 #include "report/jpeg_pdf_writer.h"
 
 namespace {
 
-class MemoryStream final : public tarvex::OutputStream {
-public:
-    std::size_t WriteSome(const std::uint8_t* data, std::size_t size) override {
-        bytes.insert(bytes.end(), data, data + size);
-        return size;
-    }
-    std::vector<std::uint8_t> bytes;
-};
+// The file WriteJpegPdf writes, as the programs write it, read back.
+std::string WrittenPdf(std::span<const std::uint8_t> jpeg, std::int32_t width,
+                       std::int32_t height) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("fuzz_jpeg_pdf_" + std::to_string(::getpid()) + ".pdf");
+    tarvex::WriteJpegPdf(jpeg, tarvex::platform::Utf8FromPath(path), width, height);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::filesystem::remove(path);
+    return bytes.str();
+}
 
 std::size_t Number(std::string_view text) {
     std::size_t value = 0;
@@ -35,9 +45,8 @@ std::size_t Number(std::string_view text) {
 }
 
 void CheckPdf(std::span<const std::uint8_t> jpeg, std::int32_t width, std::int32_t height) {
-    MemoryStream pdf;
-    tarvex::WriteJpegPdfTo(pdf, jpeg, width, height);
-    const std::string_view file(reinterpret_cast<const char*>(pdf.bytes.data()), pdf.bytes.size());
+    const std::string pdf = WrittenPdf(jpeg, width, height);
+    const std::string_view file = pdf;
     FUZZ_CHECK(file.starts_with("%PDF-1.4\r\n"), "the file begins with the PDF header");
     FUZZ_CHECK(file.ends_with("\r\n%%EOF"), "the file ends with the end marker");
     const std::string size = std::to_string(width) + " /Height " + std::to_string(height);

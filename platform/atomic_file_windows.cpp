@@ -150,13 +150,22 @@ Folder::~Folder() { ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
 int Folder::NewFileError() const {
     // Access rights on Windows are lists, best asked by trying: a file that
     // removes itself when closed.
-    const std::wstring probe =
-        Child(*this, detail::TemporaryName("probe", ::GetCurrentProcessId()));
-    const HANDLE handle = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return ErrnoFromWindowsError(::GetLastError());
-    ::CloseHandle(handle);
-    return 0;
+    // A name another process holds is skipped, as for the temporary file.
+    for (int attempt = 0;; ++attempt) {
+        const std::wstring probe =
+            Child(*this, detail::TemporaryName("probe", ::GetCurrentProcessId()));
+        const HANDLE handle =
+            ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle);
+            return 0;
+        }
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) {
+            return ErrnoFromWindowsError(error);
+        }
+    }
 }
 
 std::filesystem::path FollowLink(const std::filesystem::path& path) {

@@ -1,19 +1,14 @@
 #include "report/jpeg_pdf_writer.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <stdexcept>
 
-#include "platform/utf8_path.h"
-#include "report/report_error.h"
+#include "report/report_file.h"
 
 namespace tarvex {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kStreamWriteError = "Stream write error";
 
 // A cross-reference entry holds its offset in exactly ten digits, so no
 // offset may reach 10^10; a JPEG below this size keeps every offset in range.
@@ -29,41 +24,6 @@ void AppendDecimal(std::string& out, std::uint64_t value, std::size_t minDigits 
         out.append(minDigits - count, '0');
     }
     out.append(digits, count);
-}
-
-void WriteAll(OutputStream& stream, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const std::size_t taken = stream.WriteSome(data, size);
-        if (taken == 0) {
-            throw ReportError(kStreamWriteError);
-        }
-        data += taken;
-        size -= taken;
-    }
-}
-
-std::string CannotCreate(const fs::path& shownPath, int error) {
-    return "Cannot create file \"" + platform::Utf8FromPath(shownPath) + "\". " +
-           std::strerror(error);
-}
-
-// The path as the user should read it in a message: absolute, without "."
-// and ".." parts.
-fs::path ShownPath(const fs::path& path) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(path, ec);
-    if (ec) {
-        absolute = path;
-    }
-    return absolute.lexically_normal();
-}
-
-// The writer's failures in the user's words.
-[[noreturn]] void ThrowReportError(const platform::FileError& error, const fs::path& shownPath) {
-    if (error.whileWriting()) {
-        throw ReportError(kStreamWriteError);
-    }
-    throw ReportError(CannotCreate(shownPath, error.error()));
 }
 
 void CheckArguments(std::span<const std::uint8_t> jpeg, std::int32_t width, std::int32_t height) {
@@ -140,59 +100,25 @@ PdfFrame FrameAround(std::size_t jpegSize, std::int32_t width, std::int32_t heig
     return frame;
 }
 
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
 }  // namespace
-
-void WriteAnsiText(OutputStream& stream, std::string_view text) {
-    WriteAll(stream, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-}
-
-void WriteJpegPdfTo(OutputStream& out, std::span<const std::uint8_t> jpeg, std::int32_t width,
-                    std::int32_t height) {
-    CheckArguments(jpeg, width, height);
-    const PdfFrame frame = FrameAround(jpeg.size(), width, height);
-    WriteAnsiText(out, frame.head);
-    WriteAll(out, jpeg.data(), jpeg.size());
-    WriteAnsiText(out, frame.tail);
-}
 
 void WriteJpegPdfIn(const platform::Folder& folder, std::string_view name,
                     const fs::path& shownPath, std::span<const std::uint8_t> jpeg,
                     std::int32_t width, std::int32_t height) {
     CheckArguments(jpeg, width, height);
     const PdfFrame frame = FrameAround(jpeg.size(), width, height);
-    try {
-        platform::ReplaceFileAtomically(
-            folder, name,
-            {std::span(reinterpret_cast<const std::uint8_t*>(frame.head.data()), frame.head.size()),
-             jpeg,
-             std::span(reinterpret_cast<const std::uint8_t*>(frame.tail.data()),
-                       frame.tail.size())});
-    } catch (const platform::FileError& error) {
-        ThrowReportError(error, shownPath);
-    }
+    WriteReportFileIn(folder, name, shownPath, {Bytes(frame.head), jpeg, Bytes(frame.tail)});
 }
 
 void WriteJpegPdf(std::span<const std::uint8_t> jpeg, const std::string& fileName,
                   std::int32_t width, std::int32_t height) {
     CheckArguments(jpeg, width, height);
-    const fs::path path = platform::PathFromUtf8(fileName);
-    const fs::path shownPath = ShownPath(path);
-    if (fileName.empty()) {
-        throw ReportError(CannotCreate(shownPath, ENOENT));  // as opening "" would
-    }
-    // A link is followed, so the link stays and the file it names gets the
-    // new content, as writing through the link would do.
-    fs::path target = platform::FollowLink(path);
-    if (!target.has_filename()) {
-        target = target.parent_path();  // "folder/" names the folder itself
-    }
-    try {
-        const platform::Folder folder(target.parent_path());
-        WriteJpegPdfIn(folder, platform::Utf8FromPath(target.filename()), shownPath, jpeg, width,
-                       height);
-    } catch (const platform::FileError& error) {
-        ThrowReportError(error, shownPath);
-    }
+    const PdfFrame frame = FrameAround(jpeg.size(), width, height);
+    WriteReportFile(fileName, {Bytes(frame.head), jpeg, Bytes(frame.tail)});
 }
 
 }  // namespace tarvex

@@ -1,8 +1,5 @@
 #include "report/report_renderer.h"
 
-#include <utility>
-
-#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -38,38 +35,6 @@ QFont ReportFont(int pointSize, bool bold) {
     return font;
 }
 
-namespace {
-
-struct PageFont {
-    int pointSize;
-    bool bold;
-    QFont font;
-    int ascent;  // from the top of the text cell down to the baseline
-};
-
-// The page's few fonts, each resolved and measured once per run. They
-// belong to the application's font cache, so they go with the application
-// object.
-std::vector<PageFont>* preparedFonts = nullptr;
-
-PageFont PreparedFont(int pointSize, bool bold) {
-    if (preparedFonts == nullptr) {
-        preparedFonts = new std::vector<PageFont>;
-        qAddPostRoutine([] {
-            delete preparedFonts;
-            preparedFonts = nullptr;
-        });
-    }
-    for (const PageFont& prepared : *preparedFonts) {
-        if (prepared.pointSize == pointSize && prepared.bold == bold) return prepared;
-    }
-    QFont font = ReportFont(pointSize, bold);
-    const int ascent = QFontMetrics(font).ascent();
-    return preparedFonts->emplace_back(PageFont{pointSize, bold, std::move(font), ascent});
-}
-
-}  // namespace
-
 QImage DrawReportPage(const ReportPageContent& content) {
     // Text blends several times quicker on a 32-bit raster than on a 24-bit
     // one, with the same pixels, and libjpeg reads its words as they are.
@@ -83,11 +48,11 @@ QImage DrawReportPage(const ReportPageContent& content) {
     }
     painter.setPen(Qt::black);
     for (const ReportLine& line : ReportLines(content)) {
-        const PageFont font = PreparedFont(line.pointSize, line.bold);
-        painter.setFont(font.font);
+        const QFont font = ReportFont(line.pointSize, line.bold);
+        painter.setFont(font);
         // `y` is the top of the text cell; the baseline lies one ascent below.
         // Drawing at a point never wraps; the raster's edge cuts long lines.
-        painter.drawText(QPoint(kReportTextLeft, line.y + font.ascent),
+        painter.drawText(QPoint(kReportTextLeft, line.y + QFontMetrics(font).ascent()),
                          QString::fromStdString(line.text));
     }
     return page;

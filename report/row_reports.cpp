@@ -56,11 +56,7 @@ std::string ReportFileStem(std::string_view name, std::size_t rowNumber) {
         }
     }
     std::string stem = kept.toStdString();
-    if (stem.size() > kMaxStemBytes) {
-        std::size_t cut = kMaxStemBytes;
-        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
-        stem.resize(cut);
-    }
+    stem.resize(platform::Utf8Prefix(stem, kMaxStemBytes).size());
     // "", "." and ".." name no file of their own.
     if (stem.find_first_not_of('.') == std::string::npos) return RowStem(rowNumber);
     return stem;

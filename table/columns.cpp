@@ -22,18 +22,12 @@ std::string_view TrimSpaces(std::string_view text) {
     return text;
 }
 
-// The board names begin with a Cyrillic capital of the block U+0410..U+042F,
-// two bytes in UTF-8; its small letter lies 32 code points above it.
-std::string LowerFirstLetter(std::string_view name) {
-    char32_t letter =
-        ((static_cast<char32_t>(name[0]) & 0x1F) << 6) | (static_cast<char32_t>(name[1]) & 0x3F);
-    letter += 0x20;
-    std::string lowered;
-    lowered += static_cast<char>(0xC0 | (letter >> 6));
-    lowered += static_cast<char>(0x80 | (letter & 0x3F));
-    lowered += name.substr(2);
-    return lowered;
-}
+// The board names with their first letter small, as a hand-typed table may
+// have them.
+constexpr std::array<std::string_view, 2> kSmallLetterNames = {"трехслойный", "пятислойный"};
+static_assert(kSmallLetterNames[0].substr(2) == kBoardTypeNames[0].substr(2) &&
+                  kSmallLetterNames[1].substr(2) == kBoardTypeNames[1].substr(2),
+              "the small-letter names differ from the board names only in the first letter");
 
 }  // namespace
 
@@ -77,15 +71,11 @@ std::optional<std::size_t> ColumnMap::Index(Column column) const {
 std::optional<BoardType> ParseBoard(std::string_view text) {
     text = TrimSpaces(text);
     if (text.empty()) return BoardType::ThreeLayer;
-    // Made once, so that no row allocates.
-    static const std::array<std::string, 2> kLoweredNames = {
-        LowerFirstLetter(BoardTypeName(BoardType::ThreeLayer)),
-        LowerFirstLetter(BoardTypeName(BoardType::FiveLayer))};
     for (const BoardType type : {BoardType::ThreeLayer, BoardType::FiveLayer}) {
         const auto value = static_cast<std::size_t>(type);
         // The value, the name, or the name with its first letter small.
         if (text.size() == 1 && static_cast<std::size_t>(text[0] - '0') == value) return type;
-        if (text == BoardTypeName(type) || text == kLoweredNames[value]) return type;
+        if (text == BoardTypeName(type) || text == kSmallLetterNames[value]) return type;
     }
     return std::nullopt;
 }

@@ -1,5 +1,10 @@
 #include "table/decimal_separator.h"
 
+#include <optional>
+
+#include "platform/locale_separator.h"
+#include "table/text_encoding.h"
+
 namespace tarvex::table {
 
 namespace {
@@ -36,6 +41,15 @@ bool IsUsableDecimalSeparator(char32_t c) {
     if (IsBlankOrFormatCharacter(c)) return false;
     // The quote would open quoted fields in the output.
     return c != U'+' && c != U'-' && c != U'E' && c != U'e' && c != U' ' && c != U'"';
+}
+
+LocaleSeparator ReadLocaleDecimalSeparator() {
+    const platform::LocaleDecimalPoint point = platform::ReadLocaleDecimalPoint();
+    LocaleSeparator result;
+    result.localeMissing = point.localeMissing;
+    const std::optional<char32_t> c = DecodeSingleCharacter(point.text);
+    if (c && IsUsableDecimalSeparator(*c)) result.separator = *c;
+    return result;
 }
 
 }  // namespace tarvex::table

@@ -18,11 +18,8 @@ struct LocaleSeparator {
     bool localeMissing = false;
 };
 
-// The decimal separator of the user's settings, '.' when it cannot serve.
-// On POSIX systems that of LC_NUMERIC: LC_NUMERIC and LC_CTYPE are set from
-// the environment only to read it, then the process goes back to the "C"
-// locale so that nothing else depends on the user's settings. On Windows the
-// user's regional setting (LOCALE_SDECIMAL: a comma under a Russian locale).
+// The decimal separator of the user's settings (platform::ReadLocaleDecimalPoint),
+// '.' when it is not one character or cannot serve.
 LocaleSeparator ReadLocaleDecimalSeparator();
 
 }  // namespace tarvex::table

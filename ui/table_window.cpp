@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,6 +30,7 @@
 #include <QToolBar>
 
 #include "engine/stack_count.h"
+#include "report/row_notes.h"
 #include "report/row_reports.h"
 #include "table/columns.h"
 #include "table/table_document.h"
@@ -82,8 +84,8 @@ std::optional<BoxEntry> EntryOf(const TableDocument& document, std::size_t row) 
     box.height = Text(columns.Text(fields, Column::Height));
     box.grossMass = Text(columns.Text(fields, Column::Mass));
     // A blank stack field, or none, gives the default, as the row processor reads it.
-    const std::optional<std::int32_t> stack = tarvex::ParseStackCount(
-        columns.Text(fields, Column::Stack), tarvex::kDefaultStackCount);
+    const std::optional<std::int32_t> stack =
+        tarvex::ParseStackCount(columns.Text(fields, Column::Stack), tarvex::kDefaultStackCount);
     const std::optional<tarvex::BoardType> board =
         tarvex::table::ParseBoard(columns.Text(fields, Column::Board));
     const std::optional<bool> cutouts =
@@ -195,6 +197,9 @@ void TableWindow::createActions() {
     saveAsAction_ = MakeAction(this, "SaveAsAction", QStringLiteral("Сохранить как…"));
     saveAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     reportsAction_ = MakeAction(this, "ReportsAction", QStringLiteral("Отчеты PDF…"));
+    notesAction_ = MakeAction(this, "NotesAction", QStringLiteral("Записки PDF…"));
+    notesAction_->setToolTip(
+        QStringLiteral("Сохранить расчетную записку каждой строки без ошибок в папку"));
 
     // Each action ends its own errors: none may cross the event loop.
     const auto guarded = [this](auto handler) {
@@ -213,6 +218,7 @@ void TableWindow::createActions() {
     connect(marginsAction_, &QAction::toggled, this, [this](bool on) { setMarginsShown(on); });
     connect(saveAsAction_, &QAction::triggered, this, guarded([this] { saveAs(); }));
     connect(reportsAction_, &QAction::triggered, this, guarded([this] { saveReports(); }));
+    connect(notesAction_, &QAction::triggered, this, guarded([this] { saveNotes(); }));
 
     QToolBar* tools = addToolBar(QStringLiteral("Таблица"));
     tools->setObjectName(QStringLiteral("TableTools"));
@@ -228,6 +234,7 @@ void TableWindow::createActions() {
     tools->addSeparator();
     tools->addAction(saveAsAction_);
     tools->addAction(reportsAction_);
+    tools->addAction(notesAction_);
 
     // The same actions on a right click in the table.
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -343,8 +350,8 @@ void TableWindow::updateActions() {
     const bool hasRow = ready && currentRow() >= 0;
     toCalculationAction_->setEnabled(hasRow);
     deleteRowsAction_->setEnabled(hasRow);
-    for (QAction* action :
-         {addRowAction_, errorsOnlyAction_, marginsAction_, saveAsAction_, reportsAction_}) {
+    for (QAction* action : {addRowAction_, errorsOnlyAction_, marginsAction_, saveAsAction_,
+                            reportsAction_, notesAction_}) {
         action->setEnabled(ready);
     }
 }
@@ -485,11 +492,52 @@ bool TableWindow::saveAs() {
     return true;
 }
 
+// What "Отчеты PDF…" and "Записки PDF…" say: the same steps, their own words.
+struct TableWindow::RowFileTexts {
+    QString folderTitle;  // the folder dialog's title
+    QString noneWritten;  // no row without an error
+    QString progress;     // the progress dialog's text
+    QString progressTitle;
+    QString written;      // %1 the folder, %2 the count
+    QString interrupted;  // %1 the folder, %2 written, %3 wanted
+};
+
 void TableWindow::saveReports() {
+    writeRowFiles(
+        {QStringLiteral("Папка для отчетов PDF"),
+         QStringLiteral("В таблице нет строк без ошибок: отчеты не сохранены."),
+         QStringLiteral("Сохранение отчетов PDF…"), QStringLiteral("Отчеты PDF"),
+         QStringLiteral("Отчеты PDF сохранены в папку\n%1\n\nОтчетов: %2."),
+         QStringLiteral("Сохранение отчетов прервано. В папку\n%1\nсохранено отчетов: %2 из %3.")},
+        [](const std::string& folder) -> RowFileWrite {
+            auto writer =
+                std::make_shared<tarvex::RowReportWriter>(tarvex::OpenReportFolder(folder));
+            return [writer](const RowOutcome& outcome, const QDateTime& now) {
+                return writer->Write(outcome, now);
+            };
+        });
+}
+
+void TableWindow::saveNotes() {
+    writeRowFiles(
+        {QStringLiteral("Папка для расчетных записок PDF"),
+         QStringLiteral("В таблице нет строк без ошибок: записки не сохранены."),
+         QStringLiteral("Сохранение расчетных записок PDF…"), QStringLiteral("Записки PDF"),
+         QStringLiteral("Расчетные записки PDF сохранены в папку\n%1\n\nЗаписок: %2."),
+         QStringLiteral("Сохранение записок прервано. В папку\n%1\nсохранено записок: %2 из %3.")},
+        [](const std::string& folder) -> RowFileWrite {
+            auto writer =
+                std::make_shared<tarvex::RowNoteWriter>(tarvex::OpenReportFolder(folder, "note"));
+            return [writer](const RowOutcome& outcome, const QDateTime& now) {
+                return writer->Write(outcome, now);
+            };
+        });
+}
+
+void TableWindow::writeRowFiles(const RowFileTexts& texts, const RowFileWriter& writer) {
     const TableDocument* document = model_->document();
     if (document == nullptr) return;
-    const std::optional<QString> folder =
-        services_.askFolder(this, QStringLiteral("Папка для отчетов PDF"));
+    const std::optional<QString> folder = services_.askFolder(this, texts.folderTitle);
     if (!folder) return;
     std::vector<std::size_t> good;
     for (std::size_t row = 0; row < document->rowCount(); ++row) {
@@ -498,40 +546,30 @@ void TableWindow::saveReports() {
     }
     const std::size_t skipped = document->rowCount() - good.size();
     if (good.empty()) {
-        services_.showInformation(
-            this, QStringLiteral("В таблице нет строк без ошибок: отчеты не сохранены."));
+        services_.showInformation(this, texts.noneWritten);
         return;
     }
     // An unusable folder is told before anything is written.
-    tarvex::RowReportWriter writer(tarvex::OpenReportFolder(folder->toStdString()));
+    const RowFileWrite writeRow = writer(folder->toStdString());
 
     const int total = static_cast<int>(good.size());
-    QProgressDialog progress(QStringLiteral("Сохранение отчетов PDF…"), QStringLiteral("Отмена"), 0,
-                             total, this);
-    progress.setObjectName(QStringLiteral("ReportsProgress"));
-    progress.setWindowTitle(QStringLiteral("Отчеты PDF"));
+    QProgressDialog progress(texts.progress, QStringLiteral("Отмена"), 0, total, this);
+    progress.setObjectName(QStringLiteral("RowFilesProgress"));
+    progress.setWindowTitle(texts.progressTitle);
     // No other window may change the table while its rows are written.
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
     int written = 0;
     for (const std::size_t row : good) {
         if (progress.wasCanceled()) break;
-        writer.Write(document->outcome(row), services_.now());
+        writeRow(document->outcome(row), services_.now());
         progress.setValue(++written);  // also lets the dialog's button be pressed
     }
     progress.reset();
 
     const QString where = QDir::toNativeSeparators(*folder);
-    QString message = written == total
-                          ? QStringLiteral("Отчеты PDF сохранены в папку\n%1\n\nОтчетов: %2.")
-                                .arg(where)
-                                .arg(written)
-                          : QStringLiteral(
-                                "Сохранение отчетов прервано. В папку\n%1\nсохранено "
-                                "отчетов: %2 из %3.")
-                                .arg(where)
-                                .arg(written)
-                                .arg(total);
+    QString message = written == total ? texts.written.arg(where).arg(written)
+                                       : texts.interrupted.arg(where).arg(written).arg(total);
     if (skipped > 0) {
         message += QStringLiteral("\nСтроки с ошибками (%1) пропущены.").arg(skipped);
     }

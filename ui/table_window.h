@@ -1,11 +1,16 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include <QDateTime>
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
 
 #include "engine/calc_types.h"
 #include "engine/stack_count.h"
+#include "table/table_row.h"
 
 class QAction;
 class QLabel;
@@ -35,7 +40,8 @@ struct BoxEntry {
 // cell recalculates its row at once; rows can be added and deleted.
 // "В окно расчета" (or a double-click on a row) hands the row to the main
 // window; "Сохранить как…" writes CSV or a workbook as tarvex-calc does;
-// "Отчеты PDF…" writes the report of every good row into a folder.
+// "Отчеты PDF…" and "Записки PDF…" write the report or the calculation note
+// of every good row into a folder, named as --report-dir and --note-dir do.
 //
 // A file is read and calculated on a thread of its own, with a progress bar
 // and a cancel button in the status bar. A window that fails to open a file
@@ -63,6 +69,7 @@ public:
     QAction* marginsAction() const { return marginsAction_; }
     QAction* saveAsAction() const { return saveAsAction_; }
     QAction* reportsAction() const { return reportsAction_; }
+    QAction* notesAction() const { return notesAction_; }
     QProgressBar* loadProgress() const { return loadProgress_; }
     QLabel* countsText() const { return counts_; }
     QLabel* currentErrorText() const { return currentError_; }
@@ -79,6 +86,8 @@ public:
     bool saveAs();
     // "Отчеты PDF…".
     void saveReports();
+    // "Записки PDF…".
+    void saveNotes();
 
 signals:
     // "В окно расчета" with a row whose values can all be read.
@@ -92,6 +101,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Writes one row's file and returns its name.
+    using RowFileWrite =
+        std::function<std::string(const tarvex::table::RowOutcome&, const QDateTime&)>;
+    // Opens the folder (UTF-8) of one run and makes its writer; throws with
+    // the message to show when the folder cannot be used.
+    using RowFileWriter = std::function<RowFileWrite(const std::string& folder)>;
+    struct RowFileTexts;
+    // The one path of the reports and the notes: asks for a folder, then
+    // writes a file of every good row with `writer`, under a progress dialog
+    // that can be cancelled, and says how many were written.
+    void writeRowFiles(const RowFileTexts& texts, const RowFileWriter& writer);
     void createActions();
     void createStatusBar();
     void onLoaded();
@@ -122,6 +142,7 @@ private:
     QAction* marginsAction_ = nullptr;
     QAction* saveAsAction_ = nullptr;
     QAction* reportsAction_ = nullptr;
+    QAction* notesAction_ = nullptr;
     QLabel* loadText_ = nullptr;
     QProgressBar* loadProgress_ = nullptr;
     QPushButton* cancelLoadButton_ = nullptr;

@@ -8,9 +8,15 @@
 #     writes, on examples/boxes.csv in UTF-8, Windows-1251 and UTF-16;
 #   - under a Russian user's regional setting: the comma is the default
 #     separator; --report-dir writes the reports into a folder with a Cyrillic
-#     name (the first page is kept as report.png); tarvex.exe on a virtual X
+#     name (the first page is kept as report.png), and --note-dir the notes
+#     with the Linux build's text; tarvex.exe on a virtual X
 #     server: its main window appears, "Расчет" fills the results, "Закрыть"
 #     ends it with exit code 0 (the screenshot is kept as tarvex.png);
+#   - the installed tarvex-calc.exe writes the Linux build's CSV, byte for
+#     byte, from workbooks written by three programs;
+#   - tarvex.exe given a workbook, as "Open with" starts it, shows the table
+#     window with the workbook's sheet (the screenshot is kept as
+#     table-window.png) and ends with exit code 0 on "Закрыть";
 #   - the portable zip runs from a folder with a Cyrillic name;
 #   - a silent uninstall leaves nothing behind: the types' keys keep what
 #     other programs put there.
@@ -88,6 +94,9 @@ csv_default=$(default_of .csv)
 check "the setup installs tarvex.exe and tarvex-calc.exe into Program Files" \
   test -f "$program_files/tarvex.exe" -a -f "$program_files/tarvex-calc.exe"
 check "the Qt platform plugin lies beside the programs" test -f "$program_files/platforms/qwindows.dll"
+check "LICENSES.txt holds the notices of the libraries linked in and of Qt" \
+  bash -c 'for name in libjpeg-turbo zlib expat libzip minizip libxlsxwriter qt6-base; do
+             grep -q "^$name-" "$1" || exit 1; done' _ "$program_files/LICENSES.txt"
 check "the Start-menu entry \"Тарвекс\" exists" test -f "$start_menu/Тарвекс.lnk"
 registry=$(reg_text "$key")
 for value in '"DisplayName"="Тарвекс"' "\"DisplayVersion\"=\"$version\"" '"Publisher"="The Tarvex developers"' \
@@ -131,6 +140,31 @@ for encoding in utf-8 windows-1251 utf-16; do
     diff "$work/linux-$encoding.err" "$work/windows-$encoding.err" | head -5
   fi
 done
+# ---- tarvex-calc on workbooks: the same CSV as the Linux build ---------------
+# The workbooks of the table layer's tests, as three programs write them, with
+# the margin columns; the CSV of one also through --output.
+for book in "$ROOT"/tests/table/data/*.xlsx; do
+  name=$(basename "$book" .xlsx)
+  "$linux_calc" --decimal-separator=, --margins "$book" >"$work/linux-$name.csv" 2>"$work/linux-$name.err"
+  linux_status=$?
+  "$RUN" "$calc" --decimal-separator=, --margins "$(winpath "$book")" \
+    >"$work/windows-$name.csv" 2>"$work/windows-$name.err"
+  windows_status=$?
+  if [[ -s $work/linux-$name.csv ]] && cmp -s "$work/linux-$name.csv" "$work/windows-$name.csv" &&
+     cmp -s "$work/linux-$name.err" "$work/windows-$name.err" && [[ $linux_status == "$windows_status" ]]; then
+    pass "tarvex-calc --margins on $name.xlsx: $(stat -c %s "$work/windows-$name.csv") bytes of CSV, identical to Linux (status $windows_status)"
+  else
+    fail "tarvex-calc --margins on $name.xlsx differs from Linux (status $windows_status against $linux_status)"
+    cmp "$work/linux-$name.csv" "$work/windows-$name.csv" | head -3
+    diff "$work/linux-$name.err" "$work/windows-$name.err" | head -5
+  fi
+done
+book=$ROOT/tests/table/data/libreoffice.xlsx
+"$linux_calc" --decimal-separator=, --output="$work/linux-output.csv" "$book" 2>/dev/null
+"$RUN" "$calc" --decimal-separator=, --output="$(winpath "$work/книга.csv")" "$(winpath "$book")" 2>/dev/null
+check "tarvex-calc --output=книга.csv from libreoffice.xlsx: identical to Linux" \
+  cmp -s "$work/linux-output.csv" "$work/книга.csv"
+
 # ---- a Russian user ---------------------------------------------------------
 # The decimal separator of the regional setting: a comma; the table's name
 # in Cyrillic.
@@ -154,6 +188,23 @@ else
 fi
 # The page is a picture: whether its Cyrillic text is drawn is seen here.
 pdftoppm -r 100 -png -singlefile "$first" "$work/report"
+# The notes beside the reports: the same names, and the text of the first
+# the Linux build's, its date line aside (the clocks differ).
+"${russian[@]}" "$RUN" "$calc" --note-dir "$(winpath "$reports")" \
+  "$(winpath "$work/ящики.csv")" >/dev/null 2>"$work/notes.err"
+status=$?
+count=$(find "$reports" -name '*.note.pdf' 2>/dev/null | wc -l)
+check "--note-dir into \"Отчёты по ящикам\": status $status, $count notes" test "$status" = 0 -a "$count" = 8
+"$linux_calc" --decimal-separator=, --note-dir="$work/linux-notes" "$work/ящики.csv" >/dev/null 2>&1
+undated() { pdftotext -enc UTF-8 "$1" - 2>/dev/null | grep -v '^Дата формирования:'; }
+note=Стартовые_значения_окна.note.pdf
+if [[ -n $(undated "$reports/$note") ]] &&
+   cmp -s <(undated "$reports/$note") <(undated "$work/linux-notes/$note"); then
+  pass "the note \"$note\" has the Linux build's text"
+else
+  fail "the note \"$note\" differs in its text from the Linux build's"
+  diff <(undated "$reports/$note") <(undated "$work/linux-notes/$note") | head -5
+fi
 
 # ---- tarvex.exe: the window, "Расчет", "Закрыть" ---------------------------
 title='Определение характеристик гофрокартона по ГОСТ 9142-2014'
@@ -187,6 +238,52 @@ if [[ -n $window ]]; then
 else
   fail "tarvex.exe showed no main window \"$title\" within 60 s"
   import -window root "$work/tarvex.png" 2>/dev/null
+fi
+app_pid=""
+
+# ---- tarvex.exe with a workbook: the table window ------------------------------
+# As "Open with" starts it: the workbook's path as the argument. The table
+# window's title names the file and its sheet once the table is read; its
+# picture is kept as table-window.png.
+cp "$ROOT/tests/table/data/libreoffice.xlsx" "$work/ящики.xlsx"
+"${russian[@]}" "$RUN" 'C:\Program Files\Tarvex\tarvex.exe' "$(winpath "$work/ящики.xlsx")" \
+  >"$work/tarvex-table.log" 2>&1 &
+app_pid=$!
+table_title='Таблица ящиков — ящики.xlsx, лист «.+»'
+table=$(timeout 60 xdotool search --sync --onlyvisible --name "^$table_title\$" 2>/dev/null | head -n1)
+if [[ -n $table ]]; then
+  pass "tarvex.exe ящики.xlsx shows the table window \"$(xdotool getwindowname "$table")\""
+  sleep 2
+  import -window "$table" "$work/table-window.png" 2>/dev/null
+  # A drawn table has many shades (text, grid, the error rows' red); an empty
+  # or black window a few.
+  colours=$(convert "$work/table-window.png" -format %k info: 2>/dev/null)
+  check "the table window is drawn ($colours colours)" test "${colours:-0}" -gt 50
+  # "Закрыть" of the main window, raised above the table, ends the program and
+  # closes the table (it has no edits to ask about).
+  main=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
+  if [[ -n $main ]]; then
+    xdotool windowraise "$main"
+    sleep 1
+    xdotool mousemove --sync --window "$main" 855 134 click 1
+  fi
+  for _ in $(seq 300); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    fail "tarvex.exe with a table still runs 30 s after \"Закрыть\""
+  else
+    wait "$app_pid"
+    status=$?
+    check "tarvex.exe with a table ends with exit code 0 after \"Закрыть\" (got $status)" test "$status" = 0
+  fi
+else
+  fail "tarvex.exe ящики.xlsx showed no table window \"$table_title\" within 60 s"
+  import -window root "$work/table-window.png" 2>/dev/null
+  kill "$app_pid" 2>/dev/null
+  "$WINESERVER" -k 2>/dev/null
+  wait "$app_pid" 2>/dev/null
 fi
 app_pid=""
 

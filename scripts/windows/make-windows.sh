@@ -38,6 +38,8 @@ cmake --install "$OUT/build" --prefix "$stage" >/dev/null
 # Debian's MinGW runtime and our Qt carry their debugging symbols: half the
 # folder's size, of no use to a user.
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-all {} +
+# The statically linked libraries' licence notices, beside the programs.
+bash scripts/windows/licenses.sh "$ROOT/build/windows-deps" "$stage/LICENSES.txt"
 
 # What the installer puts in place and what its uninstaller removes: the
 # staged files, listed one by one, so that uninstalling touches nothing else.

@@ -2,15 +2,18 @@
 // does to an existing file, and its refusals. tests/report runs the window's
 // writer over it with the POSIX-only cases (other users, file size limits).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/temporary_name.h"
 #include "platform/utf8_path.h"
 #include "tests/file_helpers.h"
 
@@ -26,6 +29,12 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 using testing_support::FileNames;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
+
+std::string Hex(std::uint64_t value) {
+    std::ostringstream text;
+    text << std::hex << value;
+    return text.str();
+}
 
 // The errno value of the FileError `action` throws, and whether it was a
 // write failure; -1 when it throws none.
@@ -147,6 +156,40 @@ TEST_F(AtomicFile, MissingFolderCannotBeOpened) {
               std::make_pair(ENOENT, false));
     WriteFile(folder_ / "file", "x");
     EXPECT_EQ(FailureOf([&] { Folder folder(folder_ / "file"); }).first, ENOTDIR);
+}
+
+// Names left by a process that died (same process id) are passed over and
+// kept as they are.
+TEST_F(AtomicFile, TakenTemporaryNamesAreSkipped) {
+    // ".report.pdf.0-<count>.tmp": the calls so far; the writer's are next.
+    const std::string last = detail::TemporaryName("report.pdf", 0);
+    const std::uint64_t count = std::stoull(last.substr(last.rfind('-') + 1), nullptr, 16);
+    const auto process = static_cast<std::uint64_t>(::getpid());
+    std::vector<std::string> taken;
+    for (std::uint64_t next = count + 1; next <= count + 3; ++next) {
+        std::string name = ".report.pdf." + Hex(process) + "-" + Hex(next) + ".tmp";
+        WriteFile(folder_ / name, "left behind");
+        taken.push_back(std::move(name));
+    }
+    {
+        const Folder folder(folder_);
+        ReplaceFileAtomically(folder, "report.pdf", {Bytes("new")});
+    }
+    EXPECT_EQ(ReadFile(folder_ / "report.pdf"), "new");
+    taken.push_back("report.pdf");
+    EXPECT_EQ(FileNames(folder_), taken);
+    for (std::size_t i = 0; i + 1 < taken.size(); ++i) {
+        EXPECT_EQ(ReadFile(folder_ / taken[i]), "left behind");
+    }
+}
+
+TEST(TemporaryName, LongNameStaysShortAndWhole) {
+    std::string name;
+    for (int i = 0; i < 150; ++i) name += "я";  // 300 bytes
+    const std::string temporary = detail::TemporaryName(name, 12345);
+    EXPECT_LT(temporary.size(), 255u);
+    EXPECT_TRUE(temporary.starts_with("." + name.substr(0, 100) + "."));
+    EXPECT_NE(detail::TemporaryName(name, 12345), temporary);
 }
 
 TEST_F(AtomicFile, WritableFolderTakesNewFilesAndKeepsNoProbe) {

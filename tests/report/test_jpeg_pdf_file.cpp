@@ -22,6 +22,7 @@
 #include "report/jpeg_pdf_writer.h"
 #include "report/report_error.h"
 #include "tests/file_helpers.h"
+#include "tests/report/written_pdf.h"
 
 namespace tarvex {
 namespace {
@@ -31,15 +32,6 @@ namespace fs = std::filesystem;
 // An unprivileged user for permission checks when the tests run as root.
 constexpr uid_t kNobody = 65534;
 
-class StringStream final : public OutputStream {
-public:
-    std::size_t WriteSome(const std::uint8_t* data, std::size_t size) override {
-        bytes.append(reinterpret_cast<const char*>(data), size);
-        return size;
-    }
-    std::string bytes;
-};
-
 std::vector<std::uint8_t> FakeJpeg(std::size_t size) {
     std::vector<std::uint8_t> jpeg(size);
     for (std::size_t i = 0; i < size; ++i) {
@@ -48,16 +40,10 @@ std::vector<std::uint8_t> FakeJpeg(std::size_t size) {
     return jpeg;
 }
 
-std::string ExpectedPdf(const std::vector<std::uint8_t>& jpeg, std::int32_t width,
-                        std::int32_t height) {
-    StringStream stream;
-    WriteJpegPdfTo(stream, jpeg, width, height);
-    return stream.bytes;
-}
-
 using testing_support::FileNames;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
+using testing_support::WrittenPdf;
 
 std::string MessageOf(const std::function<void()>& action) {
     try {
@@ -151,7 +137,7 @@ protected:
 TEST_F(JpegPdfFile, NewFileHoldsExactlyThePdfAndNothingElseIsLeft) {
     const fs::path target = folder_ / "tarvex_20240131_142305.pdf";
     WriteJpegPdf(FakeJpeg(99), target.string(), 595, 842);
-    EXPECT_EQ(ReadFile(target), ExpectedPdf(FakeJpeg(99), 595, 842));
+    EXPECT_EQ(ReadFile(target), WrittenPdf(FakeJpeg(99), 595, 842));
     EXPECT_EQ(FileNames(folder_), std::vector<std::string>{target.filename().string()});
 }
 
@@ -159,7 +145,7 @@ TEST_F(JpegPdfFile, ReplacesALongerExistingFileCompletely) {
     const fs::path target = folder_ / "report.pdf";
     WriteFile(target, std::string(5000, 'x'));
     WriteJpegPdf(FakeJpeg(10), target.string(), 595, 842);
-    EXPECT_EQ(ReadFile(target), ExpectedPdf(FakeJpeg(10), 595, 842));
+    EXPECT_EQ(ReadFile(target), WrittenPdf(FakeJpeg(10), 595, 842));
     EXPECT_EQ(FileNames(folder_), std::vector<std::string>{"report.pdf"});
 }
 
@@ -170,7 +156,7 @@ TEST_F(JpegPdfFile, WritesThroughASymbolicLinkAndKeepsTheLink) {
     fs::create_symlink(real.filename(), link);
     WriteJpegPdf(FakeJpeg(9), link.string(), 595, 842);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadFile(real), ExpectedPdf(FakeJpeg(9), 595, 842));
+    EXPECT_EQ(ReadFile(real), WrittenPdf(FakeJpeg(9), 595, 842));
     EXPECT_EQ(FileNames(folder_), (std::vector<std::string>{"link.pdf", "real.pdf"}));
 }
 

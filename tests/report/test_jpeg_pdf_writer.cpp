@@ -1,38 +1,17 @@
-// The bytes of the PDF file, written to memory: layout, offsets and the
-// cross-reference table, and how WriteAnsiText treats a stream.
-#include <algorithm>
+// The bytes of the PDF file: layout, offsets and the cross-reference table.
 #include <cstdint>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "report/jpeg_pdf_writer.h"
-#include "report/report_error.h"
+#include "tests/report/written_pdf.h"
 
 namespace tarvex {
 namespace {
-
-// Takes at most `chunk` bytes per call and stops for good after `capacity`.
-class MemoryStream final : public OutputStream {
-public:
-    explicit MemoryStream(std::size_t chunk = SIZE_MAX, std::size_t capacity = SIZE_MAX)
-        : chunk_(chunk), capacity_(capacity) {}
-
-    std::size_t WriteSome(const std::uint8_t* data, std::size_t size) override {
-        ++calls;
-        const std::size_t taken = std::min({size, chunk_, capacity_ - bytes.size()});
-        bytes.append(reinterpret_cast<const char*>(data), taken);
-        return taken;
-    }
-
-    std::string bytes;
-    int calls = 0;
-
-private:
-    std::size_t chunk_;
-    std::size_t capacity_;
-};
 
 std::vector<std::uint8_t> FakeJpeg(std::size_t size) {
     std::vector<std::uint8_t> jpeg(size);
@@ -42,11 +21,7 @@ std::vector<std::uint8_t> FakeJpeg(std::size_t size) {
     return jpeg;
 }
 
-std::string Pdf(const std::vector<std::uint8_t>& jpeg, std::int32_t width, std::int32_t height) {
-    MemoryStream stream;
-    WriteJpegPdfTo(stream, jpeg, width, height);
-    return stream.bytes;
-}
+using testing_support::WrittenPdf;
 
 std::uint64_t ParseUnsigned(const std::string& text) {
     std::uint64_t value = 0;
@@ -108,7 +83,7 @@ TEST(JpegPdfWriter, WholeSmallFileByteForByte) {
         "0000000251 00000 n\r\n"
         "0000000421 00000 n\r\n"
         "trailer\r\n<< /Size 6 /Root 1 0 R >>\r\nstartxref\r\n506\r\n%%EOF";
-    EXPECT_EQ(Pdf(jpeg, 1, 2), expected);
+    EXPECT_EQ(WrittenPdf(jpeg, 1, 2), expected);
 }
 
 struct PageCase {
@@ -128,7 +103,7 @@ class A4Page : public testing::TestWithParam<PageCase> {};
 TEST_P(A4Page, OffsetsFollowJpegSize) {
     const PageCase& c = GetParam();
     const std::vector<std::uint8_t> jpeg = FakeJpeg(c.jpegBytes);
-    const std::string pdf = Pdf(jpeg, 595, 842);
+    const std::string pdf = WrittenPdf(jpeg, 595, 842);
 
     EXPECT_EQ(pdf.size(), c.fileBytes);
     const Layout layout = ReadLayout(pdf);
@@ -158,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PageCase>& row) { return std::string(row.param.name); });
 
 TEST(JpegPdfWriter, DigitCountsOfWidthAndHeightMoveTheLaterObjects) {
-    const std::string pdf = Pdf(FakeJpeg(5), 7, 123456);
+    const std::string pdf = WrittenPdf(FakeJpeg(5), 7, 123456);
     const Layout layout = ReadLayout(pdf);
     EXPECT_EQ(layout.offsets, (std::vector<std::uint64_t>{10, 62, 122, 256, 433}));
     EXPECT_EQ(layout.xref, 523u);
@@ -170,64 +145,19 @@ TEST(JpegPdfWriter, DigitCountsOfWidthAndHeightMoveTheLaterObjects) {
 }
 
 TEST(JpegPdfWriter, LargestSizesStayAsciiDigits) {
-    const std::string pdf = Pdf(FakeJpeg(1), 2147483647, 2147483647);
+    const std::string pdf = WrittenPdf(FakeJpeg(1), 2147483647, 2147483647);
     ReadLayout(pdf);
     EXPECT_NE(pdf.find("/MediaBox [0 0 2147483647 2147483647]"), std::string::npos);
     EXPECT_NE(pdf.find("<< /Length 49 >>"), std::string::npos);
 }
 
-TEST(JpegPdfWriter, RefusesNonPositiveSizes) {
-    MemoryStream stream;
-    EXPECT_THROW(WriteJpegPdfTo(stream, FakeJpeg(1), 0, 842), std::invalid_argument);
-    EXPECT_THROW(WriteJpegPdfTo(stream, FakeJpeg(1), 595, -1), std::invalid_argument);
-    EXPECT_EQ(stream.calls, 0);
-}
-
-TEST(JpegPdfWriter, ShortWritesAreContinued) {
-    MemoryStream stream(/*chunk=*/3);
-    WriteJpegPdfTo(stream, FakeJpeg(99), 595, 842);
-    EXPECT_EQ(stream.bytes, Pdf(FakeJpeg(99), 595, 842));
-}
-
-// Wherever the stream stops, the writer fails with the same message and
-// writes nothing after that point.
-TEST(JpegPdfWriter, StreamThatStopsGivesStreamWriteError) {
-    const std::string whole = Pdf(FakeJpeg(99), 595, 842);
-    for (std::size_t capacity :
-         {std::size_t{0}, std::size_t{5}, std::size_t{300}, whole.size() - 1}) {
-        MemoryStream stream(/*chunk=*/64, capacity);
-        try {
-            WriteJpegPdfTo(stream, FakeJpeg(99), 595, 842);
-            ADD_FAILURE() << "no error with capacity " << capacity;
-        } catch (const ReportError& e) {
-            EXPECT_STREQ(e.what(), "Stream write error");
-        }
-        EXPECT_EQ(stream.bytes, whole.substr(0, capacity));
-    }
-}
-
-TEST(WriteAnsiText, WritesAllBytesThroughShortWrites) {
-    MemoryStream stream(/*chunk=*/2);
-    WriteAnsiText(stream, "xref\r\n");
-    EXPECT_EQ(stream.bytes, "xref\r\n");
-    EXPECT_EQ(stream.calls, 3);
-}
-
-TEST(WriteAnsiText, EmptyTextDoesNotTouchTheStream) {
-    MemoryStream stream(/*chunk=*/SIZE_MAX, /*capacity=*/0);
-    WriteAnsiText(stream, "");
-    EXPECT_EQ(stream.calls, 0);
-}
-
-TEST(WriteAnsiText, FailsWhenTheStreamStops) {
-    MemoryStream stream(/*chunk=*/2, /*capacity=*/3);
-    try {
-        WriteAnsiText(stream, "%PDF-1.4\r\n");
-        FAIL() << "no error";
-    } catch (const ReportError& e) {
-        EXPECT_STREQ(e.what(), "Stream write error");
-    }
-    EXPECT_EQ(stream.bytes, "%PD");
+TEST(JpegPdfWriter, RefusesNonPositiveSizesBeforeMakingAFile) {
+    const std::filesystem::path folder = testing_support::NewScratchFolder("tarvex_pdf_sizes");
+    const std::string file = (folder / "page.pdf").string();
+    EXPECT_THROW(WriteJpegPdf(FakeJpeg(1), file, 0, 842), std::invalid_argument);
+    EXPECT_THROW(WriteJpegPdf(FakeJpeg(1), file, 595, -1), std::invalid_argument);
+    EXPECT_TRUE(testing_support::FileNames(folder).empty());
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

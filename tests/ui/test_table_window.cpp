@@ -1,7 +1,8 @@
 // "Таблица ящиков": opening (the context menu, a drop), what the table shows,
 // editing, rows added and deleted, "В окно расчета", "Сохранить как…" against
-// tarvex-calc's own output, "Отчеты PDF…" against its --report-dir, and the
-// question on closing with unsaved edits. Dialogs and boxes are the fakes'.
+// tarvex-calc's own output, "Отчеты PDF…" against its --report-dir, "Записки
+// PDF…" against its --note-dir, and the question on closing with unsaved edits. Dialogs and boxes
+// are the fakes'.
 #include <memory>
 #include <string>
 
@@ -18,8 +19,12 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "table/text_encoding.h"
@@ -54,6 +59,17 @@ QByteArray RunCalc(const QStringList& arguments) {
                QStringList{QStringLiteral("--decimal-separator=,")} + arguments);
     if (!calc.waitForFinished(60000)) return QByteArray("tarvex-calc did not finish");
     return calc.readAllStandardOutput();
+}
+
+// pdftotext's text of a PDF, its date line left out: the window's clock is
+// the fake's, tarvex-calc's the real one.
+QString UndatedText(const QString& pdf) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0) return QString();
+    return QString::fromUtf8(tool.readAllStandardOutput())
+        .remove(QRegularExpression(QStringLiteral("Дата формирования:[^\n]*")));
 }
 
 }  // namespace
@@ -471,6 +487,102 @@ private slots:
         for (const QString& name : names) {
             QVERIFY2(ReadAll(QDir(folder).filePath(name)).startsWith("%PDF-1.4"), qPrintable(name));
         }
+    }
+
+    void notesAreTheOnesOfNoteDir() {
+        QVERIFY(openTable(kExample));
+        const QString folder = scratch(QStringLiteral("записки"));
+        services_->folder = folder;
+        table_->notesAction()->trigger();
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+        QCOMPARE(services_->folderRequests,
+                 QStringList{QStringLiteral("Папка для расчетных записок PDF")});
+        QCOMPARE(services_->infos,
+                 QStringList{QStringLiteral("Расчетные записки PDF сохранены в папку\n%1\n\n"
+                                            "Записок: 8.\nСтроки с ошибками (7) пропущены.")
+                                 .arg(QDir::toNativeSeparators(folder))});
+
+        const QString cliFolder = scratch(QStringLiteral("cli"));
+        RunCalc({QStringLiteral("--note-dir=") + cliFolder, kExample});
+        const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(names.size(), 8);
+        QCOMPARE(names, QDir(cliFolder).entryList(QDir::Files, QDir::Name));
+        QVERIFY(names.contains(QStringLiteral("Стартовые_значения_окна.note.pdf")));
+
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            QSKIP("pdftotext is not installed");
+        }
+        const QString name = QStringLiteral("Стартовые_значения_окна.note.pdf");
+        const QString text = UndatedText(QDir(folder).filePath(name));
+        QVERIFY(text.contains(QStringLiteral("P = 9,8 · 3 · 1 · 3 · (8 − 1) = 617,4 Н")));
+        QCOMPARE(text, UndatedText(QDir(cliFolder).filePath(name)));
+    }
+
+    void rowFilesWithoutGoodRowsWriteNothing_data() {
+        QTest::addColumn<bool>("notes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reports") << false
+                                 << QStringLiteral(
+                                        "В таблице нет строк без ошибок: отчеты не сохранены.");
+        QTest::newRow("notes") << true
+                               << QStringLiteral(
+                                      "В таблице нет строк без ошибок: записки не сохранены.");
+    }
+
+    void rowFilesWithoutGoodRowsWriteNothing() {
+        QFETCH(bool, notes);
+        QFETCH(QString, message);
+        const QString table = scratch(QStringLiteral("bad.csv"));
+        WriteAll(table, "name;length;width;height;mass\nx;abc;200;150;3\n");
+        QVERIFY(openTable(table));
+        const QString folder = scratch(QStringLiteral("out"));
+        services_->folder = folder;
+        (notes ? table_->notesAction() : table_->reportsAction())->trigger();
+        QCOMPARE(services_->infos, QStringList{message});
+        QVERIFY(services_->errors.isEmpty());
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    void rowFilesCancelledSayHowManyWereWritten_data() {
+        QTest::addColumn<bool>("notes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reports") << false
+                                 << QStringLiteral(
+                                        "Сохранение отчетов прервано. В папку\n%1\n"
+                                        "сохранено отчетов: %2 из 400.");
+        QTest::newRow("notes") << true
+                               << QStringLiteral(
+                                      "Сохранение записок прервано. В папку\n%1\n"
+                                      "сохранено записок: %2 из 400.");
+    }
+
+    // "Отмена" in the progress dialog stops the run; what was written stays,
+    // and the message counts exactly that.
+    void rowFilesCancelledSayHowManyWereWritten() {
+        QFETCH(bool, notes);
+        QFETCH(QString, message);
+        QByteArray rows = "name;length;width;height;mass\n";
+        for (int row = 0; row < 400; ++row) rows += "box;300;200;100;3\n";
+        const QString table = scratch(QStringLiteral("long.csv"));
+        WriteAll(table, rows);
+        QVERIFY(openTable(table));
+        const QString folder = scratch(QStringLiteral("out"));
+        services_->folder = folder;
+        // The dialog shows itself after a moment; then it is cancelled.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, table_.data(), [this] {
+            auto* progress = table_->findChild<QProgressDialog*>();
+            if (progress != nullptr && progress->isVisible()) progress->cancel();
+        });
+        poll.start(20);
+        (notes ? table_->notesAction() : table_->reportsAction())->trigger();
+        poll.stop();
+
+        const QStringList written = QDir(folder).entryList(QDir::Files);
+        QVERIFY(!written.isEmpty());
+        QVERIFY(written.size() < 400);
+        QCOMPARE(services_->infos,
+                 QStringList{message.arg(QDir::toNativeSeparators(folder)).arg(written.size())});
     }
 
     void reportsFolderCancelledWritesNothing() {
