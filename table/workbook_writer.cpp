@@ -12,6 +12,7 @@
 
 #include "engine/number_text.h"
 #include "engine/utf8.h"
+#include "platform/classic_numbers.h"
 #include "platform/utf8_path.h"
 #include "table/columns.h"
 #include "table/output_file.h"
@@ -180,6 +181,7 @@ struct WorkbookRowSink::State {
         format_set_bg_color(errorFill, kErrorFill);
     }
     ~State() {
+        const platform::ClassicNumbers classic;
         if (workbook != nullptr) workbook_close(workbook);
     }
 
@@ -234,7 +236,11 @@ void WorkbookRowSink::Open(const RowSource& source) {
     if (state_->sheetName.empty()) state_->sheetName = source.sheetName();
 }
 
+// The library prints its numbers with printf: every call that may write
+// runs under the "C" locale's numbers.
+
 void WorkbookRowSink::Header(const std::vector<std::string>& header, bool margins) {
+    const platform::ClassicNumbers classic;
     State& s = *state_;
     if (s.sheetName.empty()) s.sheetName = kDefaultSheetName;
     if (const lxw_error error = workbook_validate_sheet_name(s.workbook, s.sheetName.c_str());
@@ -264,6 +270,7 @@ void WorkbookRowSink::Header(const std::vector<std::string>& header, bool margin
 
 void WorkbookRowSink::Row(const SourceRow& row, const RowOutcome& outcome,
                           const RowMarginTexts& margins) {
+    const platform::ClassicNumbers classic;
     State& s = *state_;
     if (s.row >= kSheetRows) {
         throw OutputError("cannot write '" + s.path + "': the table has more rows than a sheet " +
@@ -298,6 +305,7 @@ void WorkbookRowSink::Row(const SourceRow& row, const RowOutcome& outcome,
 }
 
 void WorkbookRowSink::Finish() {
+    const platform::ClassicNumbers classic;
     State& s = *state_;
     for (lxw_col_t column = 0; column < s.widths.size(); ++column) {
         const double width =

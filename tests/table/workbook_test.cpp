@@ -1,7 +1,9 @@
 // The workbook reader and writer, in-process.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -171,24 +173,28 @@ INSTANTIATE_TEST_SUITE_P(
                     ExactCase{"Word", "Т-24", false}),
     CaseName<ExactCase>);
 
+// Calculates `csv` (',' as the separator, margins on) into a workbook at `path`.
+void WriteWorkbook(const std::filesystem::path& path, const std::string& csv) {
+    std::istringstream in(csv);
+    CsvRowSource source(in, Encoding::Auto);
+    WorkbookRowSink sink(platform::Utf8FromPath(path), "", U',');
+    ProcessOptions options;
+    options.decimalSeparator = U',';
+    options.margins = true;
+    ProcessTable(source, sink, options);
+}
+
 // A table written as a workbook reads back to the same fields, the results
 // as they were written.
 TEST(WorkbookWriter, WritesWhatTheReaderReadsBack) {
-    const std::filesystem::path folder = testing_support::NewScratchFolder("tarvex_workbook_writer");
+    const std::filesystem::path folder =
+        testing_support::NewScratchFolder("tarvex_workbook_writer");
     const std::filesystem::path path = folder / "table.xlsx";
     const std::string csv =
         "name;length;width;height;mass;stack\n"
         "\"a\x01_x0041_\";300;200;100;9,2;8\n"
         "b;312,50;1E3;100;3;x\n";
-    {
-        std::istringstream in(csv);
-        CsvRowSource source(in, Encoding::Auto);
-        WorkbookRowSink sink(platform::Utf8FromPath(path), "", U',');
-        ProcessOptions options;
-        options.decimalSeparator = U',';
-        options.margins = true;
-        ProcessTable(source, sink, options);
-    }
+    WriteWorkbook(path, csv);
     const ReadRows read = ReadAll(testing_support::ReadFile(path));
     std::filesystem::remove_all(folder);
     ASSERT_EQ(read.rows.size(), 2u);
@@ -206,6 +212,41 @@ TEST(WorkbookWriter, WritesWhatTheReaderReadsBack) {
     EXPECT_EQ(read.rows[1].fields[2], "1E3");
     EXPECT_EQ(read.rows[1].fields[12],
               "'x' is not a valid stack value (a whole number from 0 to 100)");
+}
+
+// The window runs in the user's locale (Qt sets it on Unix), and a Russian
+// one prints numbers with a comma: the workbook must still hold "617.4".
+TEST(WorkbookWriter, WritesNumbersWithAPointInACommaLocale) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the C runtime's locale is left alone on Windows";
+#else
+    const std::filesystem::path folder = testing_support::NewScratchFolder("tarvex_comma_locale");
+    const std::string build =
+        "localedef -i ru_RU -f UTF-8 '" + (folder / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
+    const char* const oldLocpath = std::getenv("LOCPATH");
+    const std::string restoreLocpath = oldLocpath != nullptr ? oldLocpath : "";
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    if (std::system(build.c_str()) != 0 || std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") == nullptr) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "no Russian locale can be built here";
+    }
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.1f", 617.4);
+    EXPECT_STREQ(printed, "617,4");  // the locale is in force
+    WriteWorkbook(folder / "table.xlsx",
+                  "name;length;width;height;mass;stack\nbox;300;200;100;3;8\n");
+    std::setlocale(LC_NUMERIC, "C");
+    if (oldLocpath != nullptr) {
+        ::setenv("LOCPATH", restoreLocpath.c_str(), 1);
+    } else {
+        ::unsetenv("LOCPATH");
+    }
+    const ReadRows read = ReadAll(testing_support::ReadFile(folder / "table.xlsx"));
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows[0].fields[6], "617,4");
+    EXPECT_EQ(read.rows[0].kinds[6], CellKind::Number);
+#endif
 }
 
 }  // namespace
