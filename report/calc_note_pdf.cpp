@@ -461,6 +461,45 @@ private:
     std::vector<Page> pages_;
 };
 
+// A glyph run with its colour, its glyphs placed on the page.
+struct ColouredRun {
+    QGlyphRun run;
+    QColor colour;
+};
+
+// The page's texts in order, each stretch in one colour and one font joined
+// into one run: the writer starts a text object and sets the colour and the
+// font for every run it draws, a fifth of a page's content otherwise.
+std::vector<ColouredRun> JoinedRuns(const std::vector<TextItem>& texts) {
+    std::vector<ColouredRun> joined;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    const auto close = [&] {
+        if (joined.empty() || glyphs.isEmpty()) return;
+        joined.back().run.setGlyphIndexes(glyphs);
+        joined.back().run.setPositions(positions);
+        glyphs.clear();
+        positions.clear();
+    };
+    for (const TextItem& text : texts) {
+        // Whole units here too, so that the glyphs stay on whole units.
+        const QPointF origin = Whole(text.baseline);
+        for (const QGlyphRun& run : text.runs) {
+            if (joined.empty() || joined.back().colour != text.colour ||
+                joined.back().run.rawFont() != run.rawFont()) {
+                close();
+                QGlyphRun start;
+                start.setRawFont(run.rawFont());
+                joined.push_back({start, text.colour});
+            }
+            glyphs.append(run.glyphIndexes());
+            for (const QPointF& position : run.positions()) positions.append(origin + position);
+        }
+    }
+    close();
+    return joined;
+}
+
 void Paint(QPainter& painter, const Page& page) {
     painter.setPen(Qt::NoPen);
     for (const FillItem& fill : page.fills) painter.fillRect(fill.rect, fill.colour);
@@ -471,14 +510,9 @@ void Paint(QPainter& painter, const Page& page) {
         painter.setPen(pen);
         painter.drawLine(line.line);
     }
-    QColor colour;  // invalid: the first text sets its pen
-    for (const TextItem& text : page.texts) {
-        if (text.colour != colour) {
-            colour = text.colour;
-            painter.setPen(QPen(colour, 0));
-        }
-        // Whole units here too, so that the glyphs stay on whole units.
-        for (const QGlyphRun& run : text.runs) painter.drawGlyphRun(Whole(text.baseline), run);
+    for (const ColouredRun& text : JoinedRuns(page.texts)) {
+        painter.setPen(QPen(text.colour, 0));
+        painter.drawGlyphRun(QPointF(0, 0), text.run);
     }
 }
 
