@@ -217,11 +217,6 @@ const std::vector<ShapedLine>& Shape(const QString& text, const NoteFont& font, 
 }
 
 // What a page holds, in painting order: fills, then lines, then texts.
-struct TextItem {
-    QPointF baseline;
-    QList<QGlyphRun> runs;
-    QColor colour;
-};
 struct FillItem {
     QRectF rect;
     QColor colour;
@@ -234,7 +229,7 @@ struct LineItem {
 struct Page {
     std::vector<FillItem> fills;
     std::vector<LineItem> lines;
-    std::vector<TextItem> texts;
+    std::vector<detail::PlacedText> texts;
 };
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -461,30 +456,47 @@ private:
     std::vector<Page> pages_;
 };
 
-// A glyph run with its colour, its glyphs placed on the page.
-struct ColouredRun {
-    QGlyphRun run;
-    QColor colour;
-};
+void Paint(QPainter& painter, const Page& page) {
+    painter.setPen(Qt::NoPen);
+    for (const FillItem& fill : page.fills) painter.fillRect(fill.rect, fill.colour);
+    for (const LineItem& line : page.lines) {
+        QPen pen(line.colour);
+        pen.setWidthF(Pt(line.width));
+        pen.setCapStyle(Qt::SquareCap);
+        painter.setPen(pen);
+        painter.drawLine(line.line);
+    }
+    for (const detail::ColouredRun& text : detail::JoinedRuns(page.texts)) {
+        painter.setPen(QPen(text.colour, 0));
+        painter.drawGlyphRun(QPointF(0, 0), text.run);
+    }
+}
 
-// The page's texts in order, each stretch in one colour and one font joined
-// into one run: the writer starts a text object and sets the colour and the
-// font for every run it draws, a fifth of a page's content otherwise.
-std::vector<ColouredRun> JoinedRuns(const std::vector<TextItem>& texts) {
+std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
+}
+
+}  // namespace
+
+namespace detail {
+
+std::vector<ColouredRun> JoinedRuns(const std::vector<PlacedText>& texts) {
     std::vector<ColouredRun> joined;
     QList<quint32> glyphs;
     QList<QPointF> positions;
     const auto close = [&] {
-        if (joined.empty() || glyphs.isEmpty()) return;
+        if (joined.empty()) return;
         joined.back().run.setGlyphIndexes(glyphs);
         joined.back().run.setPositions(positions);
         glyphs.clear();
         positions.clear();
     };
-    for (const TextItem& text : texts) {
+    for (const PlacedText& text : texts) {
         // Whole units here too, so that the glyphs stay on whole units.
         const QPointF origin = Whole(text.baseline);
         for (const QGlyphRun& run : text.runs) {
+            if (run.glyphIndexes().isEmpty()) continue;
             if (joined.empty() || joined.back().colour != text.colour ||
                 joined.back().run.rawFont() != run.rawFont()) {
                 close();
@@ -500,28 +512,7 @@ std::vector<ColouredRun> JoinedRuns(const std::vector<TextItem>& texts) {
     return joined;
 }
 
-void Paint(QPainter& painter, const Page& page) {
-    painter.setPen(Qt::NoPen);
-    for (const FillItem& fill : page.fills) painter.fillRect(fill.rect, fill.colour);
-    for (const LineItem& line : page.lines) {
-        QPen pen(line.colour);
-        pen.setWidthF(Pt(line.width));
-        pen.setCapStyle(Qt::SquareCap);
-        painter.setPen(pen);
-        painter.drawLine(line.line);
-    }
-    for (const ColouredRun& text : JoinedRuns(page.texts)) {
-        painter.setPen(QPen(text.colour, 0));
-        painter.drawGlyphRun(QPointF(0, 0), text.run);
-    }
-}
-
-std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size())};
-}
-
-}  // namespace
+}  // namespace detail
 
 QByteArray CalcNotePdf(const CalcNote& note) {
     QByteArray bytes;
