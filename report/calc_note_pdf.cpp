@@ -217,11 +217,6 @@ const std::vector<ShapedLine>& Shape(const QString& text, const NoteFont& font, 
 }
 
 // What a page holds, in painting order: fills, then lines, then texts.
-struct TextItem {
-    QPointF baseline;
-    QList<QGlyphRun> runs;
-    QColor colour;
-};
 struct FillItem {
     QRectF rect;
     QColor colour;
@@ -234,7 +229,7 @@ struct LineItem {
 struct Page {
     std::vector<FillItem> fills;
     std::vector<LineItem> lines;
-    std::vector<TextItem> texts;
+    std::vector<detail::PlacedText> texts;
 };
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -471,14 +466,9 @@ void Paint(QPainter& painter, const Page& page) {
         painter.setPen(pen);
         painter.drawLine(line.line);
     }
-    QColor colour;  // invalid: the first text sets its pen
-    for (const TextItem& text : page.texts) {
-        if (text.colour != colour) {
-            colour = text.colour;
-            painter.setPen(QPen(colour, 0));
-        }
-        // Whole units here too, so that the glyphs stay on whole units.
-        for (const QGlyphRun& run : text.runs) painter.drawGlyphRun(Whole(text.baseline), run);
+    for (const detail::ColouredRun& text : detail::JoinedRuns(page.texts)) {
+        painter.setPen(QPen(text.colour, 0));
+        painter.drawGlyphRun(QPointF(0, 0), text.run);
     }
 }
 
@@ -488,6 +478,41 @@ std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+namespace detail {
+
+std::vector<ColouredRun> JoinedRuns(const std::vector<PlacedText>& texts) {
+    std::vector<ColouredRun> joined;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    const auto close = [&] {
+        if (joined.empty()) return;
+        joined.back().run.setGlyphIndexes(glyphs);
+        joined.back().run.setPositions(positions);
+        glyphs.clear();
+        positions.clear();
+    };
+    for (const PlacedText& text : texts) {
+        // Whole units here too, so that the glyphs stay on whole units.
+        const QPointF origin = Whole(text.baseline);
+        for (const QGlyphRun& run : text.runs) {
+            if (run.glyphIndexes().isEmpty()) continue;
+            if (joined.empty() || joined.back().colour != text.colour ||
+                joined.back().run.rawFont() != run.rawFont()) {
+                close();
+                QGlyphRun start;
+                start.setRawFont(run.rawFont());
+                joined.push_back({start, text.colour});
+            }
+            glyphs.append(run.glyphIndexes());
+            for (const QPointF& position : run.positions()) positions.append(origin + position);
+        }
+    }
+    close();
+    return joined;
+}
+
+}  // namespace detail
 
 QByteArray CalcNotePdf(const CalcNote& note) {
     QByteArray bytes;

@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include "app_info.h"
 #include "engine/burst_tear_tables.h"
@@ -281,6 +286,64 @@ TEST(CalcNotePdf, IsANumberedA4DocumentWithEmbeddedFonts) {
          {"Расчетная записка Страница 1 из 2", "Расчетная записка Страница 2 из 2"}) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), footer), lines.end()) << footer;
     }
+}
+
+// The runs a page's texts are joined into paint what the texts paint one by
+// one, each at its whole-unit baseline: the same glyphs in the same places and
+// colours, a new run wherever the colour or the font changes.
+TEST(CalcNoteJoinedRuns, PaintWhatTheTextsPaintOneByOne) {
+    QFont small;
+    small.setPixelSize(14);
+    QFont large;
+    large.setPixelSize(22);
+    const auto runs = [](const QString& text, const QFont& font) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        return layout.glyphRuns();
+    };
+    const QColor grey(0x40, 0x40, 0x40);
+    const std::vector<detail::PlacedText> texts{
+        {QPointF(10.4, 30.6), runs(QStringLiteral("Расчет 1,5"), small), Qt::black},
+        {QPointF(200.5, 30.4), runs(QStringLiteral("Т-21 ≥ 0,7"), small), Qt::black},
+        {QPointF(10, 60), runs(QStringLiteral("Запас −36,4 %"), small), grey},
+        {QPointF(220.6, 60), runs(QStringLiteral("Ящик"), small), Qt::black},
+        {QPointF(10.5, 100.5), runs(QStringLiteral("Марка Т-24"), large), Qt::black},
+        {QPointF(250, 100), runs(QString(), large), Qt::black},
+    };
+
+    const std::vector<detail::ColouredRun> joined = detail::JoinedRuns(texts);
+    ASSERT_EQ(joined.size(), 4u) << "black, grey, black, then black in the larger font";
+    qsizetype glyphs = 0;
+    for (const detail::PlacedText& text : texts)
+        for (const QGlyphRun& run : text.runs) glyphs += run.glyphIndexes().size();
+    qsizetype joinedGlyphs = 0;
+    for (const detail::ColouredRun& run : joined) joinedGlyphs += run.run.glyphIndexes().size();
+    EXPECT_EQ(joinedGlyphs, glyphs);
+
+    const auto paint = [](const auto& draw) {
+        QImage image(400, 130, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        draw(painter);
+        return image;
+    };
+    const QImage oneByOne = paint([&](QPainter& painter) {
+        for (const detail::PlacedText& text : texts) {
+            painter.setPen(QPen(text.colour, 0));
+            const QPointF whole(std::round(text.baseline.x()), std::round(text.baseline.y()));
+            for (const QGlyphRun& run : text.runs) painter.drawGlyphRun(whole, run);
+        }
+    });
+    const QImage together = paint([&](QPainter& painter) {
+        for (const detail::ColouredRun& run : joined) {
+            painter.setPen(QPen(run.colour, 0));
+            painter.drawGlyphRun(QPointF(0, 0), run.run);
+        }
+    });
+    EXPECT_EQ(together, oneByOne);
+    EXPECT_NE(together, paint([](QPainter&) {})) << "the texts drew nothing";
 }
 
 // The bands the note heads the burst and tear tables with are the engine's:
