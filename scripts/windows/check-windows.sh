@@ -48,6 +48,22 @@ pass() { echo "ok: $*"; passes=$((passes + 1)); }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # A Linux path as wine names it (drive Z: is the root).
 winpath() { echo "Z:${1//\//\\}"; }
+# expect_exit_after_close WHAT: "Закрыть" was clicked; the program $app_pid
+# must end within 30 s with exit code 0.
+expect_exit_after_close() {
+  local status
+  for _ in $(seq 300); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    fail "$1 still runs 30 s after \"Закрыть\""
+  else
+    wait "$app_pid"
+    status=$?
+    check "$1 ends with exit code 0 after \"Закрыть\" (got $status)" test "$status" = 0
+  fi
+}
 check() {  # check DESCRIPTION COMMAND...
   local what=$1
   shift
@@ -224,17 +240,7 @@ if [[ -n $window ]]; then
   changed=$(compare -metric AE "$work/tarvex-before.png[$results]" "$work/tarvex.png[$results]" null: 2>&1)
   check "\"Расчет\" fills the results ($changed pixels changed)" test "${changed%% *}" -gt 100 2>/dev/null
   xdotool mousemove --sync --window "$window" 855 134 click 1
-  for _ in $(seq 300); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$app_pid" 2>/dev/null; then
-    fail "tarvex.exe still runs 30 s after \"Закрыть\""
-  else
-    wait "$app_pid"
-    status=$?
-    check "tarvex.exe ends with exit code 0 after \"Закрыть\" (got $status)" test "$status" = 0
-  fi
+  expect_exit_after_close "tarvex.exe"
 else
   fail "tarvex.exe showed no main window \"$title\" within 60 s"
   import -window root "$work/tarvex.png" 2>/dev/null
@@ -267,17 +273,7 @@ if [[ -n $table ]]; then
     sleep 1
     xdotool mousemove --sync --window "$main" 855 134 click 1
   fi
-  for _ in $(seq 300); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$app_pid" 2>/dev/null; then
-    fail "tarvex.exe with a table still runs 30 s after \"Закрыть\""
-  else
-    wait "$app_pid"
-    status=$?
-    check "tarvex.exe with a table ends with exit code 0 after \"Закрыть\" (got $status)" test "$status" = 0
-  fi
+  expect_exit_after_close "tarvex.exe with a table"
 else
   fail "tarvex.exe ящики.xlsx showed no table window \"$table_title\" within 60 s"
   import -window root "$work/table-window.png" 2>/dev/null
