@@ -138,19 +138,6 @@ void MainWindow::showError(const QString& message) {
     services_.showError(this, ErrorBoxText(message));
 }
 
-template <typename Handler>
-void MainWindow::runHandler(Handler handler) {
-    // tarvex::CalcError and tarvex::ReportError both derive from std::exception
-    // and carry the message the user sees.
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        showError(error);
-    } catch (...) {
-        showError(QStringLiteral("Unknown error"));
-    }
-}
-
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     // Controls without a menu of their own pass the event up to here; popup()
     // does not block, unlike exec().

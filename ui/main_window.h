@@ -233,3 +233,16 @@ private:
 
 // Sets a label's text and sizes it to that text, 13 pixels high.
 void SetAutoSizedText(QLabel* label, const QString& text);
+
+template <typename Handler>
+void MainWindow::runHandler(Handler handler) {
+    // tarvex::CalcError and tarvex::ReportError both derive from std::exception
+    // and carry the message the user sees.
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        showError(error);
+    } catch (...) {
+        showError(QStringLiteral("Unknown error"));
+    }
+}

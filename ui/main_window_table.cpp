@@ -37,7 +37,9 @@ void MainWindow::openTable() {
 TableWindow* MainWindow::openTableFile(const QString& path) {
     auto* table = new TableWindow(services_, decimalSeparator_, this);
     table->setAttribute(Qt::WA_DeleteOnClose);
-    connect(table, &TableWindow::boxChosen, this, [this](const BoxEntry& box) { enterBox(box); });
+    // The row's values may not calculate: the error ends here, as "Расчет" ends it.
+    connect(table, &TableWindow::boxChosen, this,
+            [this](const BoxEntry& box) { runHandler([this, &box] { enterBox(box); }); });
     table->open(path);
     return table;
 }

@@ -110,6 +110,22 @@ QAction* MakeAction(QObject* parent, const char* objectName, const QString& text
 
 }  // namespace
 
+template <typename Handler>
+void TableWindow::runGuarded(Handler handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        showError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        showError(QStringLiteral("Unknown error"));
+    }
+}
+
+template <typename Handler>
+auto TableWindow::guard(Handler handler) {
+    return [this, handler] { runGuarded(handler); };
+}
+
 TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QWidget* parent)
     : QMainWindow(parent, Qt::Window), services_(services), decimalSeparator_(decimalSeparator) {
     setObjectName(QStringLiteral("TableWindow"));
@@ -146,29 +162,35 @@ TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QW
     createStatusBar();
 
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        view_->setCurrentIndex(index);
-        toCalculation();
+        runGuarded([this, index] {
+            view_->setCurrentIndex(index);
+            toCalculation();
+        });
     });
     connect(rows, &QHeaderView::sectionDoubleClicked, this, [this](int row) {
-        view_->setCurrentIndex(filter_->index(row, 0));
-        toCalculation();
+        runGuarded([this, row] {
+            view_->setCurrentIndex(filter_->index(row, 0));
+            toCalculation();
+        });
     });
-    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        updateActions();
-        updateCurrentError();
-    });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, guard([this] {
+                updateActions();
+                updateCurrentError();
+            }));
     // An edit may give the current row an error or take it away.
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateCurrentError(); });
-    connect(model_, &TableModel::countsChanged, this, [this] { updateCounts(); });
-    connect(model_, &TableModel::modifiedChanged, this, [this] { updateTitle(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            guard([this] { updateCurrentError(); }));
+    connect(model_, &TableModel::countsChanged, this, guard([this] { updateCounts(); }));
+    connect(model_, &TableModel::modifiedChanged, this, guard([this] { updateTitle(); }));
     connect(loader_, &TableLoader::progressed, loadProgress_, &QProgressBar::setValue);
-    connect(loader_, &TableLoader::loaded, this, [this] { onLoaded(); });
-    connect(loader_, &TableLoader::failed, this,
-            [this](const QString& message) { onLoadFailed(message); });
-    connect(loader_, &TableLoader::cancelled, this, [this] {
-        emit loadFinished();
-        deleteLater();
+    connect(loader_, &TableLoader::loaded, this, guard([this] { onLoaded(); }));
+    connect(loader_, &TableLoader::failed, this, [this](const QString& message) {
+        runGuarded([this, &message] { onLoadFailed(message); });
     });
+    connect(loader_, &TableLoader::cancelled, this, guard([this] {
+                emit loadFinished();
+                deleteLater();
+            }));
 
     // Room for a dozen columns, within the screen.
     resize(QSize(1100, 560).boundedTo(availableArea().size()));
@@ -201,24 +223,16 @@ void TableWindow::createActions() {
     notesAction_->setToolTip(
         QStringLiteral("Сохранить расчетную записку каждой строки без ошибок в папку"));
 
-    // Each action ends its own errors: none may cross the event loop.
-    const auto guarded = [this](auto handler) {
-        return [this, handler] {
-            try {
-                handler();
-            } catch (const std::exception& error) {
-                showError(QString::fromUtf8(error.what()));
-            }
-        };
-    };
-    connect(toCalculationAction_, &QAction::triggered, this, guarded([this] { toCalculation(); }));
-    connect(addRowAction_, &QAction::triggered, this, guarded([this] { addRow(); }));
-    connect(deleteRowsAction_, &QAction::triggered, this, guarded([this] { deleteRows(); }));
-    connect(errorsOnlyAction_, &QAction::toggled, this, [this](bool on) { setErrorsOnly(on); });
-    connect(marginsAction_, &QAction::toggled, this, [this](bool on) { setMarginsShown(on); });
-    connect(saveAsAction_, &QAction::triggered, this, guarded([this] { saveAs(); }));
-    connect(reportsAction_, &QAction::triggered, this, guarded([this] { saveReports(); }));
-    connect(notesAction_, &QAction::triggered, this, guarded([this] { saveNotes(); }));
+    connect(toCalculationAction_, &QAction::triggered, this, guard([this] { toCalculation(); }));
+    connect(addRowAction_, &QAction::triggered, this, guard([this] { addRow(); }));
+    connect(deleteRowsAction_, &QAction::triggered, this, guard([this] { deleteRows(); }));
+    connect(errorsOnlyAction_, &QAction::toggled, this,
+            [this](bool on) { runGuarded([this, on] { setErrorsOnly(on); }); });
+    connect(marginsAction_, &QAction::toggled, this,
+            [this](bool on) { runGuarded([this, on] { setMarginsShown(on); }); });
+    connect(saveAsAction_, &QAction::triggered, this, guard([this] { saveAs(); }));
+    connect(reportsAction_, &QAction::triggered, this, guard([this] { saveReports(); }));
+    connect(notesAction_, &QAction::triggered, this, guard([this] { saveNotes(); }));
 
     QToolBar* tools = addToolBar(QStringLiteral("Таблица"));
     tools->setObjectName(QStringLiteral("TableTools"));

@@ -112,6 +112,13 @@ private:
     // writes a file of every good row with `writer`, under a progress dialog
     // that can be cancelled, and says how many were written.
     void writeRowFiles(const RowFileTexts& texts, const RowFileWriter& writer);
+    // The window's one error boundary: every slot runs its work through it,
+    // as no exception may cross a signal or Qt's event loop.
+    template <typename Handler>
+    void runGuarded(Handler handler);
+    // `handler` as a slot that runs through runGuarded.
+    template <typename Handler>
+    auto guard(Handler handler);
     void createActions();
     void createStatusBar();
     void onLoaded();

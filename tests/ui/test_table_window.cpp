@@ -348,6 +348,10 @@ private slots:
             << 8 << false << QStringList({"312.5", "200", "100", "3", "8"}) << 0 << "000"
             << QStringList({"#", "#", "#", "#", "#", "#"})
             << "'312.5' is not a valid floating point value.";
+        QTest::newRow("a number error by double-click shows in the main window")
+            << 8 << true << QStringList({"312.5", "200", "100", "3", "8"}) << 0 << "000"
+            << QStringList({"#", "#", "#", "#", "#", "#"})
+            << "'312.5' is not a valid floating point value.";
         QTest::newRow("a stack error stays in the table")
             << 12 << true << QStringList({"1", "1", "1", "1", "8"}) << 0 << "000"
             << QStringList({"#", "#", "#", "#", "#", "#"})
@@ -392,6 +396,29 @@ private slots:
         QCOMPARE(window_->humidityBox()->isEnabled(), !window_->productLoadBox()->isChecked());
         QCOMPARE(valueTexts(), values);
         QCOMPARE(services_->errors, error.isEmpty() ? QStringList() : QStringList{error});
+    }
+
+    // Every action on a row that does not calculate ends in an error box at
+    // most: no exception crosses a signal or the event loop.
+    void everyActionOnAnErrorRowIsSafe() {
+        QVERIFY(openTable(kExample));
+        const int errorRow = 8;  // "Точка вместо запятой"
+        const auto onErrorRow = [&] { selectRow(errorRow); };
+        services_->clearRecords();
+
+        onErrorRow();
+        table_->view()->verticalHeader()->sectionDoubleClicked(errorRow);
+        QCOMPARE(services_->errors,
+                 QStringList{QStringLiteral("'312.5' is not a valid floating point value.")});
+        for (QAction* action : {table_->toCalculationAction(), table_->errorsOnlyAction(),
+                                table_->marginsAction(), table_->saveAsAction(),
+                                table_->reportsAction(), table_->notesAction(),
+                                table_->addRowAction(), table_->deleteRowsAction()}) {
+            onErrorRow();
+            action->trigger();
+        }
+        QVERIFY(table_ != nullptr);
+        QVERIFY(window_->isVisible());
     }
 
     void saveCsvIsWhatTarvexCalcWrites_data() {
