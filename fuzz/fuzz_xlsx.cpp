@@ -31,7 +31,7 @@
 namespace {
 
 using tarvex::table::CellKind;
-using tarvex::table::SourceRow;
+using tarvex::table::InputRow;
 using tarvex::table::WorkbookError;
 using tarvex::table::WorkbookRowSource;
 
@@ -65,7 +65,7 @@ void ReadWorkbook(std::string bytes, char32_t separator) {
         std::vector<std::string> header;
         if (!source.ReadHeader(header)) return;
         FUZZ_CHECK(header.size() <= 4096, "the header is within 4096 columns");
-        SourceRow row;
+        InputRow row;
         std::size_t last = 0;
         while (source.ReadRow(row, header.size())) {
             FUZZ_CHECK(row.fields.size() == header.size(), "a row has the header's width");
@@ -95,7 +95,7 @@ public:
         header = {"length", "width", "height", "mass"};
         return true;
     }
-    bool ReadRow(SourceRow& row, std::size_t) override {
+    bool ReadRow(InputRow& row, std::size_t) override {
         if (next_ == rows_.size()) return false;
         row.fields = rows_[next_++];
         row.kinds.clear();
@@ -157,7 +157,7 @@ void WriteAndReadBack(std::string_view data, char32_t separator) {
     std::vector<std::string> header;
     FUZZ_CHECK(reader.ReadHeader(header), "the written workbook has a header");
     FUZZ_CHECK(header.size() == 4 + 7, "the header and the result columns");
-    SourceRow read;
+    InputRow read;
     for (const std::vector<std::string>& written : rows) {
         FUZZ_CHECK(reader.ReadRow(read, header.size()), "every row reads back");
         for (std::size_t i = 0; i < written.size(); ++i) {

@@ -6,14 +6,17 @@
 #include <fstream>
 #include <optional>
 #include <streambuf>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/utf8_path.h"
 #include "table/columns.h"
+#include "table/csv_reader.h"
 #include "table/csv_rows.h"
-#include "table/row_processor.h"
-#include "table/table_document.h"
+#include "table/text_encoding.h"
+#include "table/table_errors.h"
 #include "table/workbook_reader.h"
 
 namespace tarvex::table {
@@ -21,6 +24,8 @@ namespace tarvex::table {
 namespace {
 
 constexpr std::size_t kSignatureBytes = 4;
+// How much one read of the input takes at the most.
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
 
 // A stream whose first bytes were read to tell a workbook from a CSV, handed
 // on with those bytes in front. Takes what the stream has at hand, as the CSV
@@ -28,28 +33,20 @@ constexpr std::size_t kSignatureBytes = 4;
 class PrefixedInput final : public std::streambuf {
 public:
     PrefixedInput(std::string prefix, std::streambuf* rest)
-        : prefix_(std::move(prefix)), rest_(rest), buffer_(kBufferBytes) {
+        : prefix_(std::move(prefix)), rest_(rest), buffer_(kReadChunkBytes) {
         setg(prefix_.data(), prefix_.data(), prefix_.data() + prefix_.size());
     }
 
 protected:
     int_type underflow() override {
-        std::streamsize available = rest_->in_avail();
-        if (available <= 0) {
-            if (traits_type::eq_int_type(rest_->sgetc(), traits_type::eof()))
-                return traits_type::eof();
-            available = std::max<std::streamsize>(rest_->in_avail(), 1);
-        }
-        const std::streamsize n =
-            rest_->sgetn(buffer_.data(), std::min<std::streamsize>(available, kBufferBytes));
-        if (n <= 0) return traits_type::eof();
+        const std::size_t n = ReadAtHand(*rest_, buffer_.data(), buffer_.size());
+        if (n == 0) return traits_type::eof();
         setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
         return traits_type::to_int_type(buffer_[0]);
     }
     std::streamsize showmanyc() override { return rest_->in_avail(); }
 
 private:
-    static constexpr std::streamsize kBufferBytes = 64 * 1024;
     std::string prefix_;
     std::streambuf* rest_;
     std::vector<char> buffer_;
@@ -134,7 +131,7 @@ void TableInput::Start(std::istream& in, std::string name, const TableLoadOption
     if (!start.empty() && LooksLikeWorkbook(start)) {
         std::string archive = std::move(start);
         const WorkbookLimits limits;
-        char chunk[64 * 1024];
+        char chunk[kReadChunkBytes];
         for (;;) {
             const std::streamsize n = buffer->sgetn(chunk, sizeof chunk);
             if (n <= 0) break;

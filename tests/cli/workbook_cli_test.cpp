@@ -71,7 +71,7 @@ std::string SheetAsCsv(const std::string& path) {
     std::vector<std::string> header;
     EXPECT_TRUE(source.ReadHeader(header));
     writer.Record(header);
-    table::SourceRow row;
+    table::InputRow row;
     while (source.ReadRow(row, header.size())) {
         writer.Record(row.fields);
     }

@@ -10,6 +10,7 @@
 #include "table/columns.h"
 #include "table/csv_reader.h"
 #include "table/row_processor.h"
+#include "tests/table/process_csv.h"
 #include "tests/table/case_name.h"
 
 namespace tarvex::table {
@@ -33,7 +34,7 @@ std::string Process(const std::string& input, char32_t separator,
             outcomes->back().fields = nullptr;
         };
     }
-    ProcessCsv(in, out, options);
+    ProcessCsvStream(in, out, options);
     return out.str();
 }
 
@@ -200,7 +201,7 @@ TEST_P(HeaderErrorTest, StopsBeforeAnyOutput) {
     std::istringstream in(c.input);
     std::ostringstream out;
     try {
-        ProcessCsv(in, out, ProcessOptions{});
+        ProcessCsvStream(in, out, ProcessOptions{});
         FAIL() << "no HeaderError";
     } catch (const HeaderError& error) {
         EXPECT_EQ(error.what(), c.message);
@@ -227,7 +228,7 @@ TEST(ProcessCsv, WriteFailureIsReported) {
     std::istringstream in("length;width;height;mass\n300;200;100;3\n");
     std::ostringstream out;
     out.setstate(std::ios::badbit);
-    EXPECT_THROW(ProcessCsv(in, out, ProcessOptions{}), OutputError);
+    EXPECT_THROW(ProcessCsvStream(in, out, ProcessOptions{}), OutputError);
 }
 
 }  // namespace
@@ -274,7 +275,7 @@ ObservedRun ProcessObserved(const std::string& input) {
         run.rows.push_back(outcome.rowNumber);
         run.errors.push_back(outcome.error);
     };
-    run.summary = ProcessCsv(in, out, options);
+    run.summary = ProcessCsvStream(in, out, options);
     run.out = out.str();
     return run;
 }
@@ -300,7 +301,7 @@ TEST(ProcessCsv, RowsBeforeAnUnreadableRowAreWrittenFirst) {
     std::ostringstream out;
     ProcessOptions options;
     options.decimalSeparator = U',';
-    EXPECT_THROW(ProcessCsv(in, out, options), CsvError);
+    EXPECT_THROW(ProcessCsvStream(in, out, options), CsvError);
     EXPECT_EQ(out.str(), ProcessObserved(ManyRows()).out);
 }
 
