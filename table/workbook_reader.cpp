@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -449,9 +450,13 @@ private:
 };
 
 // Parses a whole small part.
-void ParseWhole(Archive& archive, XmlPart& parser, const std::string& name) {
+void ParseWhole(Archive& archive, XmlPart& parser, const std::string& name,
+                const std::function<void()>& beforePiece = {}) {
     Archive::Part part(archive, name);
-    while (!parser.ended()) parser.FeedFrom(part, 64 * 1024);
+    while (!parser.ended()) {
+        if (beforePiece) beforePiece();
+        parser.FeedFrom(part, 64 * 1024);
+    }
 }
 
 struct Relationship {
@@ -832,6 +837,7 @@ struct WorkbookRowSource::State {
     std::unique_ptr<SheetPart> sheet;
     std::size_t next = 0;  // the next completed row of `sheet` to hand out
     std::size_t width = 0;
+    std::function<void()> beforePiece;
 
     // Opens the archive and finds the sheet and the shared strings.
     void Open();
@@ -896,7 +902,7 @@ void WorkbookRowSource::State::Open() {
         if (!TypeIs(r.type, "sharedStrings")) continue;
         const std::string part = ResolveTarget(folder, r.target);
         SharedStringsPart shared(part, limits.xmlDepth);
-        ParseWhole(*archive, shared, part);
+        ParseWhole(*archive, shared, part, beforePiece);
         strings = std::move(shared.strings);
         break;
     }
@@ -918,6 +924,7 @@ PendingRow* WorkbookRowSource::State::NextRow() {
             sheet->rowCount = 0;
             next = 0;
         }
+        if (beforePiece) beforePiece();
         sheet->FeedFrom(*sheetPart, 64 * 1024);
     }
     return &sheet->rows[next++];
@@ -933,6 +940,10 @@ WorkbookRowSource::WorkbookRowSource(std::string archive, std::string sheet,
 }
 
 WorkbookRowSource::~WorkbookRowSource() = default;
+
+void WorkbookRowSource::SetBeforePiece(std::function<void()> beforePiece) {
+    state_->beforePiece = std::move(beforePiece);
+}
 
 namespace {
 

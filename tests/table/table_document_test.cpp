@@ -34,12 +34,12 @@ const std::string kTricky =
 
 class TableDocumentTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = testing_support::NewScratchFolder("tarvex_table_document");
-    }
+    void SetUp() override { folder_ = testing_support::NewScratchFolder("tarvex_table_document"); }
     void TearDown() override { fs::remove_all(folder_); }
 
-    std::string Path(const std::string& name) const { return platform::Utf8FromPath(folder_ / name); }
+    std::string Path(const std::string& name) const {
+        return platform::Utf8FromPath(folder_ / name);
+    }
     std::string Written(const std::string& name, const std::string& bytes) const {
         WriteFile(folder_ / name, bytes);
         return Path(name);
@@ -251,6 +251,19 @@ TEST_F(TableDocumentTest, LoadCanBeCancelled) {
                                      }),
                  TableCancelled);
     EXPECT_EQ(calls, 3u);
+}
+
+// A workbook is asked before it unpacks its shared strings and its sheet, so
+// a cancel stops it there, not only after a thousand rows or at the end.
+TEST_F(TableDocumentTest, WorkbookLoadStopsBeforeItsSheetIsRead) {
+    std::vector<std::size_t> done;
+    EXPECT_THROW(TableDocument::Load(kData + "xlsxwriter.xlsx", {},
+                                     [&done](std::size_t read, std::size_t) {
+                                         done.push_back(read);
+                                         return false;
+                                     }),
+                 TableCancelled);
+    EXPECT_EQ(done, std::vector<std::size_t>{0});
 }
 
 TEST_F(TableDocumentTest, Windows1251RefusesWhatItCannotWrite) {
