@@ -77,7 +77,7 @@ std::string_view Trimmed(std::string_view text) {
 TableModel::SortKey KeyOf(std::string_view text, std::string_view separator) {
     using Key = TableModel::SortKey;
     std::string_view number = Trimmed(text);
-    if (number.empty()) return {Key::Empty, 0};
+    if (number.empty()) return {Key::Empty, 0, {}};
     // A margin: "+9,1 %".
     if (number.ends_with(" %")) number.remove_suffix(2);
     if (number.starts_with('+')) number.remove_prefix(1);
@@ -98,9 +98,9 @@ TableModel::SortKey KeyOf(std::string_view text, std::string_view separator) {
     if (numeric) {
         double value = 0;
         const auto [end, error] = std::from_chars(digits, digits + size, value);
-        if (error == std::errc() && end == digits + size) return {Key::Number, value};
+        if (error == std::errc() && end == digits + size) return {Key::Number, value, {}};
     }
-    return {Key::Text, 0};
+    return {Key::Text, 0, text};
 }
 
 }  // namespace
@@ -427,15 +427,10 @@ bool TableModel::keyLess(const SortKey& left, int leftRow, const SortKey& right,
 
 TableFilterModel::TableFilterModel(TableModel* source, QObject* parent)
     : QSortFilterProxyModel(parent), source_(source) {
-    // Connected before the proxy's own handlers, so that a re-sort after an
-    // edit never meets a key that no longer holds.
-    connect(source, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                if (keys_.empty()) return;
-                for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-                    keys_[static_cast<std::size_t>(row)] = source_->sortKey(row, keyColumn_);
-                }
-            });
+    // Connected before the proxy's own handlers, so that a re-sort after a
+    // change never meets a key that no longer holds: until the next sort the
+    // keys are worked out as asked.
+    connect(source, &QAbstractItemModel::dataChanged, this, [this] { keys_.clear(); });
     for (const auto signal :
          {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved}) {
         connect(source, signal, this, [this] { keys_.clear(); });
@@ -460,7 +455,21 @@ void TableFilterModel::sort(int column, Qt::SortOrder order) {
     if (column >= 0) {
         const int rows = source_->rowCount();
         keys_.reserve(static_cast<std::size_t>(rows));
-        for (int row = 0; row < rows; ++row) keys_.push_back(source_->sortKey(row, column));
+        std::vector<std::pair<std::string_view, int>> texts;
+        for (int row = 0; row < rows; ++row) {
+            keys_.push_back(source_->sortKey(row, column));
+            if (keys_.back().kind == TableModel::SortKey::Text) {
+                texts.emplace_back(keys_.back().text, row);
+            }
+        }
+        // Texts are ordered once here, side by side in one array, and compared
+        // by their rank from then on.
+        std::sort(texts.begin(), texts.end());
+        double rank = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0 && texts[i - 1].first < texts[i].first) ++rank;
+            keys_[static_cast<std::size_t>(texts[i].second)].number = rank;
+        }
     }
     QSortFilterProxyModel::sort(column, order);
     if (slow) QGuiApplication::restoreOverrideCursor();
@@ -475,8 +484,11 @@ bool TableFilterModel::lessThan(const QModelIndex& left, const QModelIndex& righ
     const int leftRow = left.row();
     const int rightRow = right.row();
     if (column == keyColumn_ && !keys_.empty()) {
-        return source_->keyLess(keys_[static_cast<std::size_t>(leftRow)], leftRow,
-                                keys_[static_cast<std::size_t>(rightRow)], rightRow, column);
+        // A text's key holds its rank among the column's texts.
+        const TableModel::SortKey& a = keys_[static_cast<std::size_t>(leftRow)];
+        const TableModel::SortKey& b = keys_[static_cast<std::size_t>(rightRow)];
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.kind != TableModel::SortKey::Empty && a.number < b.number;
     }
     // Rows come and go seldom; until the next sort their keys are worked out as asked.
     return source_->keyLess(source_->sortKey(leftRow, column), leftRow,

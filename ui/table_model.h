@@ -68,6 +68,8 @@ public:
     struct SortKey {
         enum Kind { Number, Text, Empty } kind = Empty;
         double number = 0;
+        // A text's own characters; valid until the table next changes.
+        std::string_view text;
     };
     SortKey sortKey(int row, int column) const;
     // Orders two rows by their keys in a column (texts compared as they stand).

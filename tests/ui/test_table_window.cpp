@@ -3,6 +3,7 @@
 // tarvex-calc's own output, "Отчеты PDF…" against its --report-dir, "Записки
 // PDF…" against its --note-dir, and the question on closing with unsaved edits. Dialogs and boxes
 // are the fakes'.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -560,6 +561,28 @@ private slots:
                               "4851", "5292", "не проводится", "", "", "", "", ""}));
         // The row header keeps each row's place in the file.
         QCOMPARE(shown()->headerData(0, Qt::Vertical).toInt(), 5);
+
+        // Texts by their characters, then empty cells; an edited row moves to
+        // its new place.
+        const auto column = [this](int c) {
+            QStringList texts;
+            for (int row = 0; row < shown()->rowCount(); ++row) texts << cell(row, c);
+            return texts;
+        };
+        const auto byBytes = [](QStringList texts) {
+            std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
+                if (a.isEmpty() != b.isEmpty()) return b.isEmpty();
+                return a.toUtf8() < b.toUtf8();
+            });
+            return texts;
+        };
+        table_->view()->sortByColumn(kGrade, Qt::AscendingOrder);
+        QCOMPARE(column(kGrade), byBytes(column(kGrade)));
+        table_->view()->sortByColumn(kName, Qt::AscendingOrder);
+        QCOMPARE(column(kName), byBytes(column(kName)));
+        setCell(0, kName, QStringLiteral("Яблоки"));
+        QCOMPARE(cell(14, kName), QStringLiteral("Яблоки"));
+        QCOMPARE(column(kName), byBytes(column(kName)));
     }
 
     void toCalculationFillsTheMainWindow_data() {
