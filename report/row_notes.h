@@ -19,7 +19,10 @@ inline constexpr std::string_view kNoteFileSuffix = ".note.pdf";
 // Needs a Qt application object (a QGuiApplication) for the drawing.
 class RowNoteWriter {
 public:
-    explicit RowNoteWriter(ReportFolder folder);
+    // A `tableName` (the table's file name, UTF-8) makes each note say which
+    // box it is: its name column and "таблица <file>, строка N" under the
+    // title. Without one the note is as --note-dir writes it.
+    explicit RowNoteWriter(ReportFolder folder, std::string tableName = {});
 
     // Writes the note of a row calculated without error and returns its file
     // name. Throws what the layout or the writer throws.
@@ -27,6 +30,7 @@ public:
 
 private:
     ReportFolder folder_;
+    std::string tableName_;
     RowPages pages_;
 };
 

@@ -746,9 +746,12 @@ void TableWindow::saveNotes() {
          QStringLiteral("Сохранение расчетных записок PDF…"), QStringLiteral("Записки PDF"),
          QStringLiteral("Расчетные записки PDF сохранены в папку\n%1\n\nЗаписок: %2."),
          QStringLiteral("Сохранение записок прервано. В папку\n%1\nсохранено записок: %2 из %3.")},
-        [](const std::string& folder) -> RowFileWrite {
-            auto writer =
-                std::make_shared<tarvex::RowNoteWriter>(tarvex::OpenReportFolder(folder, "note"));
+        [this](const std::string& folder) -> RowFileWrite {
+            // A new table has no file yet: "новая таблица" names it.
+            const QString table =
+                untitled_ ? QStringLiteral("новая таблица") : QFileInfo(path_).fileName();
+            auto writer = std::make_shared<tarvex::RowNoteWriter>(
+                tarvex::OpenReportFolder(folder, "note"), table.toStdString());
             return [writer](const RowOutcome& outcome, const QDateTime& now) {
                 return writer->Write(outcome, now);
             };

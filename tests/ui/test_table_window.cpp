@@ -781,6 +781,12 @@ private slots:
         for (const QString& name : names) {
             QVERIFY2(ReadAll(QDir(folder).filePath(name)).startsWith("%PDF-1.4"), qPrintable(name));
         }
+        // The box's name is the document's title.
+        QByteArray title = "/Title <FEFF";
+        for (const char16_t unit : QStringLiteral("Книги").toStdU16String()) {
+            title += QByteArray::number(unit, 16).toUpper().rightJustified(4, '0');
+        }
+        QVERIFY(ReadAll(QDir(folder).filePath(QStringLiteral("Книги.pdf"))).contains(title + '>'));
     }
 
     void notesAreTheOnesOfNoteDir() {
@@ -809,7 +815,12 @@ private slots:
         const QString name = QStringLiteral("Стартовые_значения_окна.note.pdf");
         const QString text = UndatedText(QDir(folder).filePath(name));
         QVERIFY(text.contains(QStringLiteral("P = 9,8 · 3 · 1 · 3 · (8 − 1) = 617,4 Н")));
-        QCOMPARE(text, UndatedText(QDir(cliFolder).filePath(name)));
+        // The window's note says which box of which table it is; the rest is
+        // what --note-dir writes.
+        const QString which = QStringLiteral(
+            "Ящик: Стартовые значения окна\nИсточник: таблица boxes.csv, строка 1\n");
+        QVERIFY2(text.contains(which), qPrintable(text.left(400)));
+        QCOMPARE(QString(text).remove(which), UndatedText(QDir(cliFolder).filePath(name)));
     }
 
     void rowFilesWithoutGoodRowsWriteNothing_data() {
