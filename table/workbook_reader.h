@@ -75,7 +75,7 @@ public:
     std::string_view FieldNoun() const override { return "cells"; }
 
     std::string sheetName() const override;
-    // Called before each piece (kXmlChunkBytes) of the sheet or of its shared strings
+    // Called before each piece of the sheet or of its shared strings
     // is unpacked, also where no row comes out; it may throw to stop the
     // reading, as a cancelled load does.
     void SetBeforePiece(std::function<void()> beforePiece);
