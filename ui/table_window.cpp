@@ -216,6 +216,8 @@ TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QW
     QTableView* frozen = view_->frozenView();
     frozen->horizontalHeader()->setHighlightSections(false);
     frozen->horizontalHeader()->setSortIndicatorShown(true);
+    frozen->horizontalHeader()->setSortIndicatorClearable(true);
+    frozen->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(columns, &QHeaderView::sortIndicatorChanged, frozen->horizontalHeader(),
             &QHeaderView::setSortIndicator);
     setCentralWidget(view_);
