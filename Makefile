@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets.
 #   make run   installs what is missing, builds and starts the program
 #   make test  installs what is missing, builds and runs every test
-#   make bench the benchmarks; prints seven ratios, the rest goes to build/default/bench.log
+#   make bench the benchmarks; prints nine ratios and the slowest sort, the rest goes to build/default/bench.log
 #   make package  builds build/package/tarvex_<version>_amd64.deb: the two
 #                 programs only, with Debian's hardening flags
 #   make package-test  checks that package and its installed files

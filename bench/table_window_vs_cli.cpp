@@ -3,6 +3,8 @@
 // calculated and the table drawn; then runs tarvex-calc on the file (its
 // output to /dev/null) and times the whole process. Prints the medians and
 // their ratio, in wall time (what the user waits) and in processor time.
+// Then sorts the opened table by each of its columns in turn, margins shown,
+// and prints the processor time of each sort and of the slowest.
 //   table_window_vs_cli TARVEX_CALC TABLE [RUNS]
 #include <sys/resource.h>
 
@@ -19,6 +21,7 @@
 #include <QProcess>
 #include <QTableView>
 
+#include "ui/table_model.h"
 #include "ui/table_window.h"
 #include "ui/window_services.h"
 
@@ -139,5 +142,32 @@ int main(int argc, char* argv[]) {
     std::printf("table window opened and calculated  %7.3f s  (CPU %7.3f s)\n", ww, wc);
     std::printf("tarvex-calc, whole process          %7.3f s  (CPU %7.3f s)\n", cw, cc);
     std::printf("table window / tarvex-calc: %.2fx (CPU time: %.2fx)\n", ww / cw, wc / cc);
+
+    // A header click sorts; each column in turn, from the file's order each time.
+    auto* window = new TableWindow(services, U'.');
+    QEventLoop loop;
+    QObject::connect(window, &TableWindow::loadFinished, &loop, &QEventLoop::quit);
+    window->open(table);
+    loop.exec();
+    window->setMarginsShown(true);
+    QAbstractItemModel* shown = window->view()->model();
+    double slowest = 0;
+    QString slowestName;
+    for (int column = 0; column < shown->columnCount(); ++column) {
+        window->view()->sortByColumn(-1, Qt::AscendingOrder);
+        const double cpu = CpuSeconds(RUSAGE_SELF);
+        window->view()->sortByColumn(column, Qt::AscendingOrder);
+        const double spent = CpuSeconds(RUSAGE_SELF) - cpu;
+        const QString name =
+            shown->headerData(column, Qt::Horizontal).toString().replace(u'\n', u' ');
+        std::printf("sort by %-32s CPU %6.3f s\n", qPrintable(name), spent);
+        if (spent > slowest) {
+            slowest = spent;
+            slowestName = name;
+        }
+    }
+    std::printf("slowest sort of %d rows: CPU %.3f s (%s)\n", rows, slowest,
+                qPrintable(slowestName));
+    delete window;
     return 0;
 }

@@ -42,10 +42,24 @@ struct PdfFrame {
     std::string tail;  // from the stream's end to "%%EOF"
 };
 
-PdfFrame FrameAround(std::size_t jpegSize, std::int32_t width, std::int32_t height) {
+// A PDF text string of UTF-16 code units: hex, big-endian, after the byte
+// order mark, so that any script reads back.
+std::string PdfTextString(std::u16string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string hex = "<FEFF";
+    for (const char16_t unit : text) {
+        for (int shift = 12; shift >= 0; shift -= 4) hex += kHex[(unit >> shift) & 0xF];
+    }
+    return hex + ">";
+}
+
+PdfFrame FrameAround(std::size_t jpegSize, std::int32_t width, std::int32_t height,
+                     std::u16string_view title = {}) {
     const auto w = static_cast<std::uint64_t>(width);
     const auto h = static_cast<std::uint64_t>(height);
-    std::uint64_t offsets[5] = {};
+    // The five objects of the page, and the document's information when titled.
+    const std::size_t objects = title.empty() ? 5 : 6;
+    std::uint64_t offsets[6] = {};
 
     PdfFrame frame;
     std::string& head = frame.head;
@@ -87,14 +101,21 @@ PdfFrame FrameAround(std::size_t jpegSize, std::int32_t width, std::int32_t heig
     tail += " >>\r\nstream\r\n";
     tail += content;
     tail += "endstream\r\nendobj\r\n";
+    if (!title.empty()) {
+        offsets[5] = tailStart + tail.size();
+        tail += "6 0 obj\r\n<< /Title " + PdfTextString(title) + " >>\r\nendobj\r\n";
+    }
 
     const std::uint64_t xref = tailStart + tail.size();
-    tail += "xref\r\n0 6\r\n0000000000 65535 f\r\n";
-    for (const std::uint64_t offset : offsets) {
-        AppendDecimal(tail, offset, 10);
+    tail += "xref\r\n0 ";
+    AppendDecimal(tail, objects + 1);
+    tail += "\r\n0000000000 65535 f\r\n";
+    for (std::size_t i = 0; i < objects; ++i) {
+        AppendDecimal(tail, offsets[i], 10);
         tail += " 00000 n\r\n";
     }
-    tail += "trailer\r\n<< /Size 6 /Root 1 0 R >>\r\nstartxref\r\n";
+    tail += title.empty() ? "trailer\r\n<< /Size 6 /Root 1 0 R >>\r\nstartxref\r\n"
+                          : "trailer\r\n<< /Size 7 /Root 1 0 R /Info 6 0 R >>\r\nstartxref\r\n";
     AppendDecimal(tail, xref);
     tail += "\r\n%%EOF";
     return frame;
@@ -108,9 +129,9 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
 
 void WriteJpegPdfIn(const platform::Folder& folder, std::string_view name,
                     const fs::path& shownPath, std::span<const std::uint8_t> jpeg,
-                    std::int32_t width, std::int32_t height) {
+                    std::int32_t width, std::int32_t height, std::u16string_view title) {
     CheckArguments(jpeg, width, height);
-    const PdfFrame frame = FrameAround(jpeg.size(), width, height);
+    const PdfFrame frame = FrameAround(jpeg.size(), width, height, title);
     WriteReportFileIn(folder, name, shownPath, {Bytes(frame.head), jpeg, Bytes(frame.tail)});
 }
 

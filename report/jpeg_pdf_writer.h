@@ -20,9 +20,10 @@ void WriteJpegPdf(std::span<const std::uint8_t> jpeg, const std::string& fileNam
 
 // The same file as `name` (a plain UTF-8 name) in a folder opened before,
 // relative to it: a link of that name is replaced, never followed. Messages
-// name `shownPath`. Throws as WriteJpegPdf.
+// name `shownPath`. A `title` (UTF-16) goes into the document's information
+// as its title; without one the file holds none. Throws as WriteJpegPdf.
 void WriteJpegPdfIn(const platform::Folder& folder, std::string_view name,
                     const std::filesystem::path& shownPath, std::span<const std::uint8_t> jpeg,
-                    std::int32_t width, std::int32_t height);
+                    std::int32_t width, std::int32_t height, std::u16string_view title = {});
 
 }  // namespace tarvex

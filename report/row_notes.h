@@ -20,7 +20,10 @@ inline constexpr std::string_view kNoteFileSuffix = ".note.pdf";
 // Needs a Qt application object (a QGuiApplication) for its whole life.
 class RowNoteWriter {
 public:
-    explicit RowNoteWriter(ReportFolder folder);
+    // A `tableName` (the table's file name, UTF-8) makes each note say which
+    // box it is: its name column and "таблица <file>, строка N" under the
+    // title. Without one the note is as --note-dir writes it.
+    explicit RowNoteWriter(ReportFolder folder, std::string tableName = {});
 
     // Writes the note of a row calculated without error and returns its file
     // name. Throws what the layout or the writer throws.
@@ -28,6 +31,7 @@ public:
 
 private:
     ReportFolder folder_;
+    std::string tableName_;
     RowPages pages_;
     CalcNoteWriter notes_;  // one for the run: its fonts and shaped texts serve every row
 };

@@ -133,7 +133,7 @@ RowPages::Page RowPages::Take(const table::RowOutcome& outcome, const QDateTime&
     if (nameColumn_ >= 0 && static_cast<std::size_t>(nameColumn_) < outcome.fields->size()) {
         name = (*outcome.fields)[static_cast<std::size_t>(nameColumn_)];
     }
-    return {names_.Claim(ReportFileStem(name, outcome.rowNumber)),
+    return {std::string(name), names_.Claim(ReportFileStem(name, outcome.rowNumber)),
             RowReportContent(outcome, *columns_, now)};
 }
 
@@ -143,8 +143,10 @@ std::string RowReportWriter::Write(const table::RowOutcome& outcome, const QDate
     ReportPageContent& content = page.content;
     content.banner = banner_;
     const std::vector<std::uint8_t> jpeg = EncodeReportPage(DrawReportPage(content));
+    // The box's name, as the table gives it, is the document's title.
+    const std::u16string title = QString::fromStdString(page.name).toStdU16String();
     WriteJpegPdfIn(*folder_.folder, fileName, folder_.shownPath / platform::PathFromUtf8(fileName),
-                   jpeg, kReportPageWidth, kReportPageHeight);
+                   jpeg, kReportPageWidth, kReportPageHeight, title);
     return fileName;
 }
 

@@ -65,6 +65,7 @@ ReportFolder OpenReportFolder(const std::string& folder, std::string_view kind =
 class RowPages {
 public:
     struct Page {
+        std::string name;  // the row's name column; empty without one
         std::string stem;
         ReportPageContent content;
     };

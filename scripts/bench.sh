@@ -3,10 +3,11 @@
 # start-up benchmark, tarvex-calc against mawk (on the generated table and on
 # a table of varied rows as users' files look), the workbook benchmark,
 # --note-dir against --report-dir and the table window against tarvex-calc.
-# Everything they print goes to BUILD_DIR/bench.log; the screen gets the nine
+# Everything they print goes to BUILD_DIR/bench.log; the screen gets the ten
 # ratios the program is held to, each beside its limit. On a shared machine a
 # ratio can stray past its limit in one run, so the verdict is printed, not
-# turned into a failure.
+# turned into a failure. The slowest sort of the table window's 100,000 rows
+# is printed beside them, in processor seconds.
 set -euo pipefail
 build_dir=${1:-build/default}
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,14 +49,15 @@ note_small=$(sed -n 's/^examples\/boxes.csv: note \/ report processor time \([0-
 note_large=$(sed -n 's/^[0-9]* generated rows: note \/ report processor time \([0-9.]*\)x.*/\1/p' "$log")
 table_wall=$(sed -n 's/^table window \/ tarvex-calc: \([0-9.]*\)x.*/\1/p' "$log")
 table=$(sed -n 's/^table window \/ tarvex-calc: [0-9.]*x (CPU time: \([0-9.]*\)x)$/\1/p' "$log")
+sort=$(sed -n 's/^slowest sort of [0-9]* rows: CPU \([0-9.]*\) s.*/\1/p' "$log")
 awk -v s="$startup" -v r="$report" -v c="$calc" -v cw="$calc_wall" -v br="$book_read" \
     -v bw="$book_write" -v ns="$note_small" -v nl="$note_large" -v t="$table" -v tw="$table_wall" \
-    -v logfile="$log" 'BEGIN {
+    -v so="$sort" -v logfile="$log" 'BEGIN {
   split(c, cpu, " ")
   split(cw, wall, " ")
   ok = (s != "" && r != "" && cpu[1] != "" && cpu[2] != "" && br != "" && bw != "" && ns != "" &&
-        nl != "" && t != "" && s <= 1.2 && r <= 2 && cpu[1] >= 4 && cpu[2] >= 4 && br <= 0.1 &&
-        bw <= 3 && ns <= 2 && nl <= 2 && t <= 1.5)
+        nl != "" && t != "" && so != "" && s <= 1.2 && r <= 2 && cpu[1] >= 4 && cpu[2] >= 4 &&
+        br <= 0.1 && bw <= 3 && ns <= 2 && nl <= 2 && t <= 1.5 && so <= 0.3)
   printf "start-up / a bare Qt window:                    %5.2fx  (at most 1.2x)\n", s
   printf "whole report / its JPEG encoding, CPU time:     %5.2fx  (at most 2x)\n", r
   printf "tarvex-calc / mawk, speed in CPU time:          %5.2fx  (at least 4x; wall time %.2fx)\n", cpu[1], wall[1]
@@ -65,5 +67,6 @@ awk -v s="$startup" -v r="$report" -v c="$calc" -v cw="$calc_wall" -v br="$book_
   printf "--note-dir / --report-dir, 15-row example, CPU: %5.2fx  (at most 2x)\n", ns
   printf "--note-dir / --report-dir, 1,000 rows, CPU:     %5.2fx  (at most 2x)\n", nl
   printf "table window / tarvex-calc, 100,000 rows, CPU:  %5.2fx  (at most 1.5x; wall time %.2fx)\n", t, tw
-  printf "%s; every figure is in %s\n", ok ? "all nine hold" : "not all nine hold in this run", logfile
+  printf "table window, slowest sort of 100,000 rows:   %5.3f s CPU  (at most 0.3 s)\n", so
+  printf "%s; every figure is in %s\n", ok ? "all ten hold" : "not all ten hold in this run", logfile
 }'

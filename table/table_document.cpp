@@ -79,6 +79,7 @@ TableDocument::TableDocument(TableDocument&& other) noexcept
       header_(std::move(other.header_)),
       columns_(std::move(other.columns_)),
       sheetName_(std::move(other.sheetName_)),
+      sourceEncoding_(other.sourceEncoding_),
       rows_(std::move(other.rows_)) {
     for (const std::unique_ptr<Row>& row : rows_) row->outcome.header = &header_;
 }
@@ -88,6 +89,7 @@ TableDocument& TableDocument::operator=(TableDocument&& other) noexcept {
     header_ = std::move(other.header_);
     columns_ = std::move(other.columns_);
     sheetName_ = std::move(other.sheetName_);
+    sourceEncoding_ = other.sourceEncoding_;
     rows_ = std::move(other.rows_);
     for (const std::unique_ptr<Row>& row : rows_) row->outcome.header = &header_;
     return *this;
@@ -102,6 +104,13 @@ TableDocument TableDocument::Load(const std::string& path, const TableLoadOption
     ProcessOptions processOptions;
     processOptions.decimalSeparator = options.decimalSeparator;
     Collector collector(document, input, progress);
+    // A workbook's shared strings and blank rows give no rows to count, yet
+    // take a while: its reading asks too.
+    if (progress) {
+        input.SetBeforePiece([&input, &progress] {
+            if (!progress(input.bytesRead(), input.bytesTotal())) throw TableCancelled();
+        });
+    }
     try {
         ProcessTable(input.source(), collector, processOptions);
     } catch (const TableCancelled&) {
@@ -113,6 +122,22 @@ TableDocument TableDocument::Load(const std::string& path, const TableLoadOption
     if (progress && !progress(input.bytesTotal(), input.bytesTotal())) throw TableCancelled();
     // The sheet's name is known once its reading has begun.
     document.sheetName_ = input.sheetName();
+    if (!input.isWorkbook()) {
+        const std::optional<Encoding> encoding = input.source().encoding();
+        if (encoding == Encoding::Windows1251) document.sourceEncoding_ = Encoding::Windows1251;
+    }
+    return document;
+}
+
+TableDocument TableDocument::Create(std::vector<std::string> header, char32_t decimalSeparator) {
+    TableDocument document;
+    document.options_.decimalSeparator = decimalSeparator;
+    try {
+        document.columns_ = std::make_unique<ColumnMap>(ColumnMap::FromHeader(header));
+    } catch (const std::exception& error) {
+        throw TableError(error.what());
+    }
+    document.header_ = std::move(header);
     return document;
 }
 
@@ -151,19 +176,52 @@ void TableDocument::SetField(std::size_t row, std::size_t column, std::string te
     Recalculate(target);
 }
 
-void TableDocument::InsertRow(std::size_t at) {
+void TableDocument::InsertRow(std::size_t at, std::vector<std::string> fields) {
     if (at > rows_.size()) throw std::out_of_range("TableDocument::InsertRow");
     auto row = std::make_unique<Row>();
-    row->source.fields.assign(header_.size(), std::string());
+    row->source.fields = std::move(fields);
+    row->source.fields.resize(header_.size());
+    row->source.fieldCount = header_.size();
     Recalculate(*row);
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
-    for (std::size_t i = at; i < rows_.size(); ++i) rows_[i]->outcome.rowNumber = i + 1;
+    Renumber(at);
 }
 
 void TableDocument::RemoveRow(std::size_t at) {
     if (at >= rows_.size()) throw std::out_of_range("TableDocument::RemoveRow");
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at));
-    for (std::size_t i = at; i < rows_.size(); ++i) rows_[i]->outcome.rowNumber = i + 1;
+    Renumber(at);
+}
+
+void TableDocument::Renumber(std::size_t from) {
+    for (std::size_t i = from; i < rows_.size(); ++i) rows_[i]->outcome.rowNumber = i + 1;
+}
+
+TableDocument::RowCopy::RowCopy() = default;
+TableDocument::RowCopy::RowCopy(RowCopy&&) noexcept = default;
+TableDocument::RowCopy& TableDocument::RowCopy::operator=(RowCopy&&) noexcept = default;
+TableDocument::RowCopy::~RowCopy() = default;
+
+TableDocument::RowCopy TableDocument::CopyRow(std::size_t row) const {
+    RowCopy copy;
+    copy.row_ = std::make_unique<Row>(*rows_.at(row));
+    // The copy's outcome points at its own fields.
+    copy.row_->outcome.fields = &copy.row_->source.fields;
+    return copy;
+}
+
+void TableDocument::PutRow(std::size_t at, RowCopy row) {
+    if (at > rows_.size() || !row.row_) throw std::out_of_range("TableDocument::PutRow");
+    row.row_->outcome.header = &header_;
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(row.row_));
+    Renumber(at);
+}
+
+void TableDocument::ReplaceRow(std::size_t at, RowCopy row) {
+    if (at >= rows_.size() || !row.row_) throw std::out_of_range("TableDocument::ReplaceRow");
+    row.row_->outcome.header = &header_;
+    row.row_->outcome.rowNumber = at + 1;
+    rows_[at] = std::move(row.row_);
 }
 
 void TableDocument::Write(RowSink& sink, bool margins) const {

@@ -22,6 +22,8 @@ using TableProgress = std::function<bool(std::size_t done, std::size_t total)>;
 // A whole table in memory, every row calculated: what the table window shows
 // and edits. It reads and writes through the same code as tarvex-calc.
 class TableDocument {
+    struct Row;
+
 public:
     // Reads a whole table from a file (UTF-8 path): CSV, or a workbook
     // recognised by its content (zip signature), then calculates every row.
@@ -31,6 +33,10 @@ public:
     // the file's (or the sheet's) total.
     static TableDocument Load(const std::string& path, const TableLoadOptions& options,
                               const TableProgress& progress = {});
+
+    // A table of `header` and no rows, as a file holding only that header
+    // would load. Throws TableError when the header lacks a required column.
+    static TableDocument Create(std::vector<std::string> header, char32_t decimalSeparator);
 
     TableDocument(TableDocument&&) noexcept;
     TableDocument& operator=(TableDocument&&) noexcept;
@@ -46,10 +52,31 @@ public:
     char32_t decimalSeparator() const { return options_.decimalSeparator; }
     // The sheet the table was read from; empty for CSV.
     const std::string& sheetName() const { return sheetName_; }
+    // The encoding a CSV was read in; UTF-8 for a workbook or a new table.
+    Encoding sourceEncoding() const { return sourceEncoding_; }
+
+    // A row whole, as it stands (its fields, how they came in, its outcome),
+    // to be put back exactly: an edit or a removal taken back.
+    class RowCopy {
+    public:
+        RowCopy();
+        RowCopy(RowCopy&&) noexcept;
+        RowCopy& operator=(RowCopy&&) noexcept;
+        ~RowCopy();
+
+    private:
+        friend class TableDocument;
+        std::unique_ptr<Row> row_;
+    };
+    RowCopy CopyRow(std::size_t row) const;
+    void PutRow(std::size_t at, RowCopy row);      // inserted before `at`
+    void ReplaceRow(std::size_t at, RowCopy row);  // in place of the row at `at`
 
     void SetField(std::size_t row, std::size_t column,
                   std::string text);  // recalculates that row at once
-    void InsertRow(std::size_t at);   // an empty row (its error says what is missing)
+    // A row of `fields` (padded or cut to the header's width), calculated;
+    // without fields an empty row, whose error says what is missing.
+    void InsertRow(std::size_t at, std::vector<std::string> fields = {});
     void RemoveRow(std::size_t at);
 
     // Atomically, through platform/atomic_file.h, byte for byte what
@@ -66,6 +93,7 @@ private:
         RowOutcome outcome;
     };
     class Collector;
+    void Renumber(std::size_t from);
 
     TableDocument() = default;
     void Recalculate(Row& row) const;
@@ -75,6 +103,7 @@ private:
     std::vector<std::string> header_;
     std::unique_ptr<ColumnMap> columns_;
     std::string sheetName_;
+    Encoding sourceEncoding_ = Encoding::Utf8;
     // Each row in a place of its own, so that its outcome's pointers to the
     // header and the fields stay put when rows come and go.
     std::vector<std::unique_ptr<Row>> rows_;

@@ -236,6 +236,10 @@ std::size_t TableInput::bytesTotal() const {
     return state_->fileBytes;
 }
 
+void TableInput::SetBeforePiece(std::function<void()> beforePiece) {
+    if (state_->workbook) state_->workbook->SetBeforePiece(std::move(beforePiece));
+}
+
 std::string TableInput::Message(const std::exception& error) const {
     if (dynamic_cast<const CsvReadError*>(&error) != nullptr) {
         return "cannot read " + state_->name + ": " + error.what();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -44,6 +45,10 @@ public:
     // (workbook), and the whole; the total is 0 when it is not known.
     std::size_t bytesRead() const;
     std::size_t bytesTotal() const;
+    // A workbook calls `beforePiece` before it unpacks each piece of its sheet
+    // or shared strings, so that a long reading can be stopped by a throw
+    // there even where no row comes out; a CSV streams and needs none.
+    void SetBeforePiece(std::function<void()> beforePiece);
 
     // The message tarvex-calc shows for a failure of reading or processing
     // this input: "cannot read NAME: REASON" when the stream failed,

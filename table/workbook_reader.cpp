@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -511,9 +512,13 @@ private:
 };
 
 // Parses a whole small part.
-void ParseWhole(Archive& archive, XmlPart& parser, const std::string& name) {
+void ParseWhole(Archive& archive, XmlPart& parser, const std::string& name,
+                const std::function<void()>& beforePiece = {}) {
     Archive::Part part(archive, name);
-    while (!parser.ended()) parser.FeedFrom(part, kXmlChunkBytes);
+    while (!parser.ended()) {
+        if (beforePiece) beforePiece();
+        parser.FeedFrom(part, kXmlChunkBytes);
+    }
 }
 
 struct Relationship {
@@ -911,6 +916,7 @@ struct WorkbookRowSource::State {
     std::unique_ptr<SheetPart> sheet;
     std::size_t next = 0;  // the next completed row of `sheet` to hand out
     std::size_t width = 0;
+    std::function<void()> beforePiece;
 
     // Opens the archive and finds the sheet and the shared strings.
     void Open();
@@ -984,7 +990,7 @@ void WorkbookRowSource::State::Open() {
         if (!TypeIs(r.type, "sharedStrings")) continue;
         const std::string part = ResolveTarget(folder, r.target);
         SharedStringsPart shared(part, limits.xmlDepth);
-        ParseWhole(*archive, shared, part);
+        ParseWhole(*archive, shared, part, beforePiece);
         strings = std::move(shared.strings);
         break;
     }
@@ -1006,6 +1012,7 @@ PendingRow* WorkbookRowSource::State::NextRow() {
             sheet->rowCount = 0;
             next = 0;
         }
+        if (beforePiece) beforePiece();
         sheet->FeedFrom(*sheetPart, kXmlChunkBytes);
     }
     return &sheet->rows[next++];
@@ -1021,6 +1028,10 @@ WorkbookRowSource::WorkbookRowSource(std::string archive, std::string sheet,
 }
 
 WorkbookRowSource::~WorkbookRowSource() = default;
+
+void WorkbookRowSource::SetBeforePiece(std::function<void()> beforePiece) {
+    state_->beforePiece = std::move(beforePiece);
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -74,6 +75,10 @@ public:
     std::string_view FieldNoun() const override { return "cells"; }
 
     std::string sheetName() const override;
+    // Called before each piece of the sheet or of its shared strings
+    // is unpacked, also where no row comes out; it may throw to stop the
+    // reading, as a cancelled load does.
+    void SetBeforePiece(std::function<void()> beforePiece);
     std::size_t bytesRead() const;
     std::size_t bytesTotal() const;
 

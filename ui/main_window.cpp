@@ -63,6 +63,8 @@ void MainWindow::connectHandlers() {
             [this] { runHandler([this] { showMargins(); }); });
     connect(openTableAction_, &QAction::triggered, this,
             [this] { runHandler([this] { openTable(); }); });
+    connect(addToTableAction_, &QAction::triggered, this,
+            [this] { runHandler([this] { addToTable(); }); });
     setAcceptDrops(true);
     connect(noteAction_, &QAction::triggered, this,
             [this] { runHandler([this] { saveCalcNote(); }); });

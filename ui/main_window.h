@@ -4,6 +4,8 @@
 #include <exception>
 
 #include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include "engine/calc_types.h"
@@ -56,6 +58,7 @@ struct BoxEntry;
 //   N2                    marginsAction_       "Запас прочности по маркам…"
 //   N3                    openTableAction_     "Открыть таблицу…"
 //   N4                    noteAction_          "Расчетная записка PDF…"
+//   N5                    addToTableAction_    "Добавить в таблицу"
 //
 // Where things are: main_window_layout.cpp creates the controls and places
 // them from one table; main_window.cpp holds the handlers and the enabling
@@ -102,6 +105,13 @@ public:
     // "В окно расчета" of a table window: the row's values into the inputs,
     // then "Расчет".
     void enterBox(const BoxEntry& box);
+    // "Новая таблица": a table window whose first row is the box on screen.
+    TableWindow* newTable();
+    // The context menu's "Добавить в таблицу": the box on screen, as typed,
+    // as a new row of the table window used last, or of a new one.
+    void addToTable();
+    // The box on screen: the four texts as typed, the stack, board and flags.
+    BoxEntry currentBox() const;
 
     // The one place that shows an error to the user: the standard error box
     // with the message, a full stop added when its last character sorts
@@ -148,6 +158,7 @@ public:
     QAction* marginsAction() const { return marginsAction_; }
     QAction* openTableAction() const { return openTableAction_; }
     QAction* noteAction() const { return noteAction_; }
+    QAction* addToTableAction() const { return addToTableAction_; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -229,6 +240,11 @@ private:
     QAction* marginsAction_ = nullptr;
     QAction* openTableAction_ = nullptr;
     QAction* noteAction_ = nullptr;
+    QAction* addToTableAction_ = nullptr;
+    // The table windows, the one used last first.
+    QList<QPointer<TableWindow>> tables_;
+    // A new table window connected to this window.
+    TableWindow* makeTableWindow();
 };
 
 // Sets a label's text and sizes it to that text, 13 pixels high.

@@ -112,6 +112,7 @@ void MainWindow::createControls() {
     marginsAction_ = Make<QAction>(this, "N2");
     openTableAction_ = Make<QAction>(this, "N3");
     noteAction_ = Make<QAction>(this, "N4");
+    addToTableAction_ = Make<QAction>(this, "N5");
     gradeCaption_ = Make<QLabel>(this, "Label18");
     gradeValue_ = Make<QLabel>(this, "Label19");
     boardTypeGroup_ = Make<BoardTypeGroup>(this, "RadioGroup1");
@@ -239,6 +240,8 @@ void MainWindow::fillContextMenu() {
     contextMenu_->addAction(marginsAction_);
     openTableAction_->setText(QStringLiteral("Открыть таблицу…"));
     contextMenu_->addAction(openTableAction_);
+    addToTableAction_->setText(QStringLiteral("Добавить в таблицу"));
+    contextMenu_->addAction(addToTableAction_);
     noteAction_->setText(QStringLiteral("Расчетная записка PDF…"));
     contextMenu_->addAction(noteAction_);
 }

@@ -34,14 +34,62 @@ void MainWindow::openTable() {
     if (path) openTableFile(*path);
 }
 
-TableWindow* MainWindow::openTableFile(const QString& path) {
+TableWindow* MainWindow::makeTableWindow() {
     auto* table = new TableWindow(services_, decimalSeparator_, this);
     table->setAttribute(Qt::WA_DeleteOnClose);
     // The row's values may not calculate: the error ends here, as "Расчет" ends it.
     connect(table, &TableWindow::boxChosen, this,
             [this](const BoxEntry& box) { runHandler([this, &box] { enterBox(box); }); });
+    connect(table, &TableWindow::newTableRequested, this,
+            [this] { runHandler([this] { newTable(); }); });
+    connect(table, &TableWindow::openRequested, this,
+            [this] { runHandler([this] { openTable(); }); });
+    const QPointer<TableWindow> held(table);
+    connect(table, &TableWindow::activated, this, [this, held] {
+        tables_.removeAll(held);
+        tables_.prepend(held);
+    });
+    tables_.prepend(held);
+    return table;
+}
+
+TableWindow* MainWindow::openTableFile(const QString& path) {
+    TableWindow* table = makeTableWindow();
     table->open(path);
     return table;
+}
+
+TableWindow* MainWindow::newTable() {
+    TableWindow* table = makeTableWindow();
+    table->openNew(currentBox());
+    return table;
+}
+
+void MainWindow::addToTable() {
+    tables_.removeAll(nullptr);
+    for (const QPointer<TableWindow>& table : tables_) {
+        // A table still being read takes no rows yet.
+        if (!table->isLoading()) {
+            table->addBox(currentBox());
+            return;
+        }
+    }
+    newTable();
+}
+
+BoxEntry MainWindow::currentBox() const {
+    BoxEntry box;
+    box.length = lengthEdit_->text();
+    box.width = widthEdit_->text();
+    box.height = heightEdit_->text();
+    box.grossMass = grossMassEdit_->text();
+    box.stackCount = stackSpinner_->position();
+    box.boardType = boardTypeGroup_->itemIndex() == 1 ? tarvex::BoardType::FiveLayer
+                                                      : tarvex::BoardType::ThreeLayer;
+    box.cutouts = cutoutsBox_->isChecked();
+    box.productLoad = productLoadBox_->isChecked();
+    box.humid = humidityBox_->isChecked();
+    return box;
 }
 
 void MainWindow::enterBox(const BoxEntry& box) {
@@ -63,14 +111,16 @@ void MainWindow::enterBox(const BoxEntry& box) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Each table window asks about its own unsaved edits; one that stays
-    // open keeps the program running.
-    for (TableWindow* table : findChildren<TableWindow*>(Qt::FindDirectChildrenOnly)) {
-        if (!table->close()) {
+    // Each table window asks about its own unsaved edits, all before any
+    // closes: "Отмена" in one keeps every table open, and the program.
+    const QList<TableWindow*> tables = findChildren<TableWindow*>(Qt::FindDirectChildrenOnly);
+    for (TableWindow* table : tables) {
+        if (!table->askToClose()) {
             event->ignore();
             return;
         }
     }
+    for (TableWindow* table : tables) table->closeAsAgreed();
     QWidget::closeEvent(event);
 }
 

@@ -3,60 +3,75 @@
 #include <exception>
 #include <utility>
 
-#include <QMetaObject>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 
 using tarvex::table::TableCancelled;
 using tarvex::table::TableDocument;
 using tarvex::table::TableLoadOptions;
 
-TableLoader::TableLoader(QObject* parent) : QObject(parent) {}
+namespace {
 
-TableLoader::~TableLoader() {
-    cancel();
-    // Its last posted calls die with this object, unrun.
-    if (worker_.joinable()) worker_.join();
+// Runs on a pool thread: reads the whole table, reporting progress through
+// the promise and stopping when the promise is cancelled.
+void Load(QPromise<TableLoader::Outcome>& promise, const std::string& file,
+          const TableLoadOptions& options) {
+    promise.setProgressRange(0, TableLoader::kProgressSteps);
+    const auto progress = [&promise](std::size_t done, std::size_t total) {
+        if (promise.isCanceled()) return false;
+        // An unknown total (a workbook before its sheet is found) shows nothing yet.
+        if (total > 0) {
+            promise.setProgressValue(static_cast<int>(done * TableLoader::kProgressSteps / total));
+        }
+        return true;
+    };
+    TableLoader::Outcome outcome;
+    try {
+        outcome.document =
+            std::make_shared<TableDocument>(TableDocument::Load(file, options, progress));
+    } catch (const TableCancelled&) {
+        return;
+    } catch (const std::exception& error) {
+        // TableError and the rest (out of memory) alike: one message.
+        outcome.error = QString::fromUtf8(error.what());
+    }
+    promise.addResult(std::move(outcome));
 }
 
-void TableLoader::finish() {
-    if (worker_.joinable()) worker_.join();
+}  // namespace
+
+TableLoader::TableLoader(QObject* parent) : QObject(parent) {
+    connect(&watcher_, &QFutureWatcher<Outcome>::progressValueChanged, this,
+            &TableLoader::progressed);
+    connect(&watcher_, &QFutureWatcher<Outcome>::finished, this, &TableLoader::finish);
+}
+
+TableLoader::~TableLoader() {
+    // The task holds only its promise: it stops at its next step, and nobody waits.
+    watcher_.disconnect(this);
+    watcher_.cancel();
 }
 
 void TableLoader::start(const QString& path, const TableLoadOptions& options) {
-    worker_ = std::thread([this, file = path.toStdString(), options] {
-        // Each call below runs later on this object's own thread.
-        const auto post = [this](auto call) {
-            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-        };
-        int shown = -1;
-        const auto progress = [&](std::size_t done, std::size_t total) {
-            if (cancelled_) return false;
-            const int permille = total == 0 ? 1000 : static_cast<int>(done * 1000 / total);
-            if (permille != shown) {
-                shown = permille;
-                post([this, permille] { emit progressed(permille); });
-            }
-            return true;
-        };
-        try {
-            // Made whole here, so that the window's thread only takes it over.
-            auto document = std::make_shared<std::unique_ptr<TableDocument>>(
-                std::make_unique<TableDocument>(TableDocument::Load(file, options, progress)));
-            post([this, document] {
-                finish();
-                document_ = std::move(*document);
-                emit loaded();
-            });
-        } catch (const TableCancelled&) {
-            post([this] {
-                finish();
-                emit cancelled();
-            });
-        } catch (const std::exception& error) {
-            // TableError and the rest (out of memory) alike: one message.
-            post([this, message = QString::fromUtf8(error.what())] {
-                finish();
-                emit failed(message);
-            });
-        }
-    });
+    running_ = true;
+    watcher_.setFuture(QtConcurrent::run(Load, path.toStdString(), options));
+}
+
+void TableLoader::cancel() { watcher_.cancel(); }
+
+void TableLoader::finish() {
+    running_ = false;
+    const QFuture<Outcome> future = watcher_.future();
+    if (future.isCanceled() || future.resultCount() == 0) {
+        emit cancelled();
+        return;
+    }
+    Outcome outcome = future.result();
+    if (!outcome.document) {
+        emit failed(outcome.error);
+        return;
+    }
+    // The task made the document whole; only this thread holds it now.
+    document_ = std::make_unique<TableDocument>(std::move(*outcome.document));
+    emit loaded();
 }

@@ -1,5 +1,6 @@
 #include "ui/table_model.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <string>
@@ -10,11 +11,16 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QStyle>
+#include <QUndoStack>
 
 #include "engine/result_captions.h"
 #include "engine/calc_types.h"
+#include "engine/stack_count.h"
 #include "engine/utf8.h"
+#include "table/columns.h"
+#include "ui/table_edits.h"
 
+using tarvex::table::Column;
 using tarvex::table::RowMarginTexts;
 using tarvex::table::RowOutcome;
 using tarvex::table::TableDocument;
@@ -54,17 +60,21 @@ static_assert(std::size(kMarginTitles) == TableModel::kMarginCount);
 const QColor kErrorBackground(255, 224, 224);
 const QColor kErrorText(160, 0, 0);
 
-// How a cell sorts: numbers first, by value; then texts; empty cells last.
-struct SortKey {
-    enum Kind { Number, Text, Empty } kind;
-    double number = 0;
-    std::string_view text;
-};
+// What a flag of 0/1 shows, and what the user may type for it.
+const QString kYes = QStringLiteral("да");
+const QString kNo = QStringLiteral("нет");
 
-SortKey KeyOf(std::string_view text, std::string_view separator) {
+// The text between the spaces around it.
+std::string_view Trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {SortKey::Empty, 0, {}};
-    std::string_view number = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+TableModel::SortKey KeyOf(std::string_view text, std::string_view separator) {
+    using Key = TableModel::SortKey;
+    std::string_view number = Trimmed(text);
+    if (number.empty()) return {Key::Empty, 0, {}};
     // A margin: "+9,1 %".
     if (number.ends_with(" %")) number.remove_suffix(2);
     if (number.starts_with('+')) number.remove_prefix(1);
@@ -85,35 +95,54 @@ SortKey KeyOf(std::string_view text, std::string_view separator) {
     if (numeric) {
         double value = 0;
         const auto [end, error] = std::from_chars(digits, digits + size, value);
-        if (error == std::errc() && end == digits + size) return {SortKey::Number, value, {}};
+        if (error == std::errc() && end == digits + size) return {Key::Number, value, {}};
     }
-    return {SortKey::Text, 0, text};
+    return {Key::Text, 0, text};
 }
 
 }  // namespace
 
-TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent) {
+TableModel::TableModel(QObject* parent)
+    : QAbstractTableModel(parent), undoStack_(new QUndoStack(this)) {
     if (QApplication::style() != nullptr) {
         errorIcon_ = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     }
+    connect(undoStack_, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { emit modifiedChanged(!clean); });
 }
 
 TableModel::~TableModel() = default;
 
 void TableModel::setDocument(std::unique_ptr<TableDocument> document) {
     beginResetModel();
+    undoStack_->clear();
     document_ = std::move(document);
     separator_ = tarvex::EncodeUtf8(document_->decimalSeparator());
+    const tarvex::table::ColumnMap columns =
+        tarvex::table::ColumnMap::FromHeader(document_->header());
+    const auto place = [&columns](Column column) {
+        const std::optional<std::size_t> index = columns.Index(column);
+        return index ? static_cast<int>(*index) : -1;
+    };
+    stackColumn_ = place(Column::Stack);
+    boardColumn_ = place(Column::Board);
+    flagColumns_.clear();
+    for (const Column flag : {Column::Cutouts, Column::ProductLoad, Column::Humid}) {
+        if (place(flag) >= 0) flagColumns_.push_back(place(flag));
+    }
     margins_.clear();
     margins_.resize(document_->rowCount());
+    recountErrors();
+    endResetModel();
+    emit countsChanged();
+    emit modifiedChanged(false);
+}
+
+void TableModel::recountErrors() {
     errorRows_ = 0;
     for (std::size_t row = 0; row < document_->rowCount(); ++row) {
         if (!document_->outcome(row).error.empty()) ++errorRows_;
     }
-    modified_ = false;
-    endResetModel();
-    emit countsChanged();
-    emit modifiedChanged(false);
 }
 
 int TableModel::inputColumnCount() const {
@@ -124,10 +153,35 @@ bool TableModel::rowHasError(int row) const {
     return document_ && !document_->outcome(static_cast<std::size_t>(row)).error.empty();
 }
 
-void TableModel::setModified(bool modified) {
-    if (modified_ == modified) return;
-    modified_ = modified;
-    emit modifiedChanged(modified);
+bool TableModel::isModified() const { return !undoStack_->isClean(); }
+
+void TableModel::setSaved() { undoStack_->setClean(); }
+
+std::vector<std::string> TableModel::defaultFields() const {
+    std::vector<std::string> fields(static_cast<std::size_t>(inputColumnCount()));
+    const auto set = [&fields](int column, std::string_view text) {
+        if (column >= 0) fields[static_cast<std::size_t>(column)] = std::string(text);
+    };
+    set(stackColumn_, std::to_string(tarvex::kDefaultStackCount));
+    set(boardColumn_, tarvex::BoardTypeName(tarvex::BoardType::ThreeLayer));
+    for (const int flag : flagColumns_) set(flag, "0");
+    return fields;
+}
+
+void TableModel::addRow(int row, std::vector<std::string> fields) {
+    if (!document_ || row < 0 || row > rowCount()) return;
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back(std::move(fields));
+    undoStack_->push(new RowsAdded(*this, row, std::move(rows)));
+}
+
+void TableModel::removeRowSet(std::vector<int> rows) {
+    if (!document_) return;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [this](int row) { return row < 0 || row >= rowCount(); });
+    if (rows.empty()) return;
+    undoStack_->push(new RowsRemoved(*this, rows));
 }
 
 int TableModel::rowCount(const QModelIndex& parent) const {
@@ -168,7 +222,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole: return Text(cellText(row, column));
+        case Qt::EditRole: return shownText(row, column);
         case Qt::ToolTipRole:
             if (column == errorColumn() && rowHasError(row)) return Text(cellText(row, column));
             return {};
@@ -238,14 +292,53 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
         return false;
     }
     const int row = index.row();
-    std::string text = value.toString().toStdString();
-    if (cellText(row, index.column()) == text) return false;
+    const int column = index.column();
+    const QString typed = value.toString();
+    // The text as shown (a board's name for its 0/1, say) changes nothing:
+    // the file keeps what it held.
+    if (typed == shownText(row, column)) return false;
+    std::string text = storedText(column, typed);
+    if (cellText(row, column) == text) return false;
+    undoStack_->push(new CellEdit(*this, row, column, std::move(text)));
+    return true;
+}
+
+QString TableModel::shownText(int row, int column) const {
+    const std::string_view text = cellText(row, column);
+    const bool flag =
+        std::find(flagColumns_.begin(), flagColumns_.end(), column) != flagColumns_.end();
+    if (column == boardColumn_ || flag) {
+        const std::string_view value = Trimmed(text);
+        if (value == "0" || value == "1") {
+            const bool one = value == "1";
+            if (flag) return one ? kYes : kNo;
+            return Text(tarvex::BoardTypeName(one ? tarvex::BoardType::FiveLayer
+                                                  : tarvex::BoardType::ThreeLayer));
+        }
+    }
+    return Text(text);
+}
+
+std::string TableModel::storedText(int column, const QString& typed) const {
+    if (std::find(flagColumns_.begin(), flagColumns_.end(), column) != flagColumns_.end()) {
+        const QString answer = typed.trimmed();
+        if (answer.compare(kYes, Qt::CaseInsensitive) == 0) return "1";
+        if (answer.compare(kNo, Qt::CaseInsensitive) == 0) return "0";
+    }
+    return typed.toStdString();
+}
+
+void TableModel::setField(int row, int column, std::string text) {
     const bool hadError = rowHasError(row);
-    document_->SetField(static_cast<std::size_t>(row), static_cast<std::size_t>(index.column()),
+    document_->SetField(static_cast<std::size_t>(row), static_cast<std::size_t>(column),
                         std::move(text));
     rowChanged(row, hadError);
-    setModified(true);
-    return true;
+}
+
+void TableModel::replaceRow(int row, RowCopy copy) {
+    const bool hadError = rowHasError(row);
+    document_->ReplaceRow(static_cast<std::size_t>(row), std::move(copy));
+    rowChanged(row, hadError);
 }
 
 void TableModel::rowChanged(int row, bool hadError) {
@@ -261,16 +354,8 @@ void TableModel::rowChanged(int row, bool hadError) {
 
 bool TableModel::insertRows(int row, int count, const QModelIndex& parent) {
     if (!document_ || parent.isValid() || count <= 0 || row < 0 || row > rowCount()) return false;
-    beginInsertRows(parent, row, row + count - 1);
-    for (int i = 0; i < count; ++i) {
-        const auto at = static_cast<std::size_t>(row + i);
-        document_->InsertRow(at);
-        margins_.insert(margins_.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
-        if (rowHasError(row + i)) ++errorRows_;
-    }
-    endInsertRows();
-    emit countsChanged();
-    setModified(true);
+    std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(count), defaultFields());
+    undoStack_->push(new RowsAdded(*this, row, std::move(rows)));
     return true;
 }
 
@@ -278,29 +363,76 @@ bool TableModel::removeRows(int row, int count, const QModelIndex& parent) {
     if (!document_ || parent.isValid() || count <= 0 || row < 0 || row + count > rowCount()) {
         return false;
     }
-    beginRemoveRows(parent, row, row + count - 1);
+    std::vector<int> rows(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) rows[static_cast<std::size_t>(i)] = row + i;
+    undoStack_->push(new RowsRemoved(*this, rows));
+    return true;
+}
+
+void TableModel::insertFields(int row, const std::vector<std::vector<std::string>>& rows) {
+    const int count = static_cast<int>(rows.size());
+    beginInsertRows({}, row, row + count - 1);
+    for (int i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(row + i);
+        document_->InsertRow(at, rows[static_cast<std::size_t>(i)]);
+        margins_.insert(margins_.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
+        if (rowHasError(row + i)) ++errorRows_;
+    }
+    endInsertRows();
+    emit countsChanged();
+}
+
+void TableModel::putRows(int row, std::vector<RowCopy> copies) {
+    const int count = static_cast<int>(copies.size());
+    beginInsertRows({}, row, row + count - 1);
+    for (int i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(row + i);
+        document_->PutRow(at, std::move(copies[static_cast<std::size_t>(i)]));
+        margins_.insert(margins_.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
+        if (rowHasError(row + i)) ++errorRows_;
+    }
+    endInsertRows();
+    emit countsChanged();
+}
+
+std::vector<TableModel::RowCopy> TableModel::takeRows(int row, int count) {
+    std::vector<RowCopy> copies(static_cast<std::size_t>(count));
+    beginRemoveRows({}, row, row + count - 1);
     // From the last: each removal then moves only the rows after the block.
     for (int i = row + count - 1; i >= row; --i) {
         if (rowHasError(i)) --errorRows_;
+        copies[static_cast<std::size_t>(i - row)] = document_->CopyRow(static_cast<std::size_t>(i));
         document_->RemoveRow(static_cast<std::size_t>(i));
     }
     margins_.erase(margins_.begin() + row, margins_.begin() + row + count);
     endRemoveRows();
     emit countsChanged();
-    setModified(true);
-    return true;
+    return copies;
 }
 
-bool TableModel::lessThan(int leftRow, int rightRow, int column) const {
-    const SortKey left = KeyOf(cellText(leftRow, column), separator_);
-    const SortKey right = KeyOf(cellText(rightRow, column), separator_);
+TableModel::SortKey TableModel::sortKey(int row, int column) const {
+    return KeyOf(cellText(row, column), separator_);
+}
+
+bool TableModel::keyLess(const SortKey& left, int leftRow, const SortKey& right, int rightRow,
+                         int column) const {
     if (left.kind != right.kind) return left.kind < right.kind;
     if (left.kind == SortKey::Number) return left.number < right.number;
-    return left.text < right.text;
+    if (left.kind == SortKey::Empty) return false;
+    return cellText(leftRow, column) < cellText(rightRow, column);
 }
 
 TableFilterModel::TableFilterModel(TableModel* source, QObject* parent)
     : QSortFilterProxyModel(parent), source_(source) {
+    // Connected before the proxy's own handlers, so that a re-sort after a
+    // change never meets a key that no longer holds: until the next sort the
+    // keys are worked out as asked.
+    connect(source, &QAbstractItemModel::dataChanged, this, [this] { keys_.clear(); });
+    for (const auto signal :
+         {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved}) {
+        connect(source, signal, this, [this] { keys_.clear(); });
+    }
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keys_.clear(); });
     setSourceModel(source);
 }
 
@@ -315,6 +447,27 @@ void TableFilterModel::sort(int column, Qt::SortOrder order) {
     // long table.
     const bool slow = source_->isMarginColumn(column) && source_->rowCount() > 1000;
     if (slow) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    keys_.clear();
+    keyColumn_ = column;
+    if (column >= 0) {
+        const int rows = source_->rowCount();
+        keys_.reserve(static_cast<std::size_t>(rows));
+        std::vector<std::pair<std::string_view, int>> texts;
+        for (int row = 0; row < rows; ++row) {
+            keys_.push_back(source_->sortKey(row, column));
+            if (keys_.back().kind == TableModel::SortKey::Text) {
+                texts.emplace_back(keys_.back().text, row);
+            }
+        }
+        // Texts are ordered once here, side by side in one array, and compared
+        // by their rank from then on.
+        std::sort(texts.begin(), texts.end());
+        double rank = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0 && texts[i - 1].first < texts[i].first) ++rank;
+            keys_[static_cast<std::size_t>(texts[i].second)].number = rank;
+        }
+    }
     QSortFilterProxyModel::sort(column, order);
     if (slow) QGuiApplication::restoreOverrideCursor();
 }
@@ -324,5 +477,17 @@ bool TableFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 }
 
 bool TableFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    return source_->lessThan(left.row(), right.row(), left.column());
+    const int column = left.column();
+    const int leftRow = left.row();
+    const int rightRow = right.row();
+    if (column == keyColumn_ && !keys_.empty()) {
+        // A text's key holds its rank among the column's texts.
+        const TableModel::SortKey& a = keys_[static_cast<std::size_t>(leftRow)];
+        const TableModel::SortKey& b = keys_[static_cast<std::size_t>(rightRow)];
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.kind != TableModel::SortKey::Empty && a.number < b.number;
+    }
+    // Rows come and go seldom; until the next sort their keys are worked out as asked.
+    return source_->keyLess(source_->sortKey(leftRow, column), leftRow,
+                            source_->sortKey(rightRow, column), rightRow, column);
 }

@@ -14,6 +14,8 @@
 #include "table/margin_texts.h"
 #include "table/table_document.h"
 
+class QUndoStack;
+
 // The table window's rows as a model: a view asks for the cells it shows, so
 // a table of any length costs no widget per cell.
 //
@@ -21,6 +23,10 @@
 // the error, then the five margin columns (the view hides them until they are
 // switched on; they are worked out only for the rows shown). Input cells are
 // editable, and an edit recalculates its row at once.
+//
+// Every edit (a cell, rows added, rows deleted) goes through the model's undo
+// stack, so each can be taken back; the table counts as modified while the
+// stack is away from its clean state (set when a document is set or saved).
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -34,6 +40,7 @@ public:
     void setDocument(std::unique_ptr<tarvex::table::TableDocument> document);
     // Null until a document is set.
     const tarvex::table::TableDocument* document() const { return document_.get(); }
+    QUndoStack* undoStack() const { return undoStack_; }
 
     int inputColumnCount() const;
     int errorColumn() const { return inputColumnCount() + kResultCount; }
@@ -44,13 +51,31 @@ public:
     int errorRowCount() const { return errorRows_; }
 
     // Edits, added and deleted rows since the document was set or last saved.
-    bool isModified() const { return modified_; }
-    void setModified(bool modified);
+    bool isModified() const;
+    // Marks the table as saved as it stands now.
+    void setSaved();
 
-    // Orders two rows by a column: numbers (with the table's decimal
-    // separator; a margin's sign and " %" allowed) by value and before texts,
-    // texts by their characters, empty cells last.
-    bool lessThan(int leftRow, int rightRow, int column) const;
+    // The fields a new row starts with: the window's defaults (stack 8,
+    // three-layer, no flags) in the columns that hold them.
+    std::vector<std::string> defaultFields() const;
+    // Adds a row of `fields` (in the header's order) before `row`, as one edit.
+    void addRow(int row, std::vector<std::string> fields);
+    // Deletes the rows (any order) as one edit.
+    void removeRowSet(std::vector<int> rows);
+
+    // How a cell sorts: numbers (with the table's decimal separator; a
+    // margin's sign and " %" allowed) by value and before texts, texts by
+    // their characters, empty cells last.
+    struct SortKey {
+        enum Kind { Number, Text, Empty } kind = Empty;
+        double number = 0;
+        // A text's own characters; valid until the table next changes.
+        std::string_view text;
+    };
+    SortKey sortKey(int row, int column) const;
+    // Orders two rows by their keys in a column (texts compared as they stand).
+    bool keyLess(const SortKey& left, int leftRow, const SortKey& right, int rightRow,
+                 int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -58,6 +83,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // New rows hold the defaults (see defaultFields).
     bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
@@ -67,21 +93,44 @@ signals:
     void countsChanged();
 
 private:
+    friend class CellEdit;
+    friend class RowsAdded;
+    friend class RowsRemoved;
+    using RowCopy = tarvex::table::TableDocument::RowCopy;
+
+    // The edits' own steps, each announced to the views.
+    void setField(int row, int column, std::string text);
+    void replaceRow(int row, RowCopy copy);
+    void insertFields(int row, const std::vector<std::vector<std::string>>& rows);
+    void putRows(int row, std::vector<RowCopy> copies);
+    std::vector<RowCopy> takeRows(int row, int count);
+
     std::string_view cellText(int row, int column) const;
+    // What a cell shows: a board of 0/1 by its name, a flag of 0/1 as да/нет.
+    QString shownText(int row, int column) const;
+    // The text to store for what was typed into a cell: да/нет become the
+    // flag's 1/0, which every reader of the table takes.
+    std::string storedText(int column, const QString& typed) const;
     const tarvex::table::RowMarginTexts& marginTexts(int row) const;
     void rowChanged(int row, bool hadError);
+    void recountErrors();
 
     std::unique_ptr<tarvex::table::TableDocument> document_;
+    QUndoStack* undoStack_;
     std::string separator_;  // the decimal separator in UTF-8, for sorting
+    // Where the stack, board and flag columns stand; -1 when absent.
+    int stackColumn_ = -1;
+    int boardColumn_ = -1;
+    std::vector<int> flagColumns_;
     // Worked out when first asked for; cleared when the row changes.
     mutable std::vector<std::unique_ptr<tarvex::table::RowMarginTexts>> margins_;
     int errorRows_ = 0;
-    bool modified_ = false;
     QIcon errorIcon_;
 };
 
 // What the view shows of the model: all rows or only those with errors, in
-// the file's order or sorted by a column.
+// the file's order or sorted by a column. A sort works out each row's key
+// once, not in every comparison.
 class TableFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
 
@@ -100,4 +149,7 @@ protected:
 private:
     TableModel* source_;
     bool errorsOnly_ = false;
+    // The keys of every source row in `keyColumn_`, while they hold.
+    std::vector<TableModel::SortKey> keys_;
+    int keyColumn_ = -1;
 };

@@ -19,6 +19,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -28,6 +30,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 
 #include "report/row_notes.h"
 #include "report/row_reports.h"
@@ -38,6 +41,7 @@
 #include "ui/error_text.h"
 #include "ui/table_loader.h"
 #include "ui/table_model.h"
+#include "ui/table_view.h"
 #include "ui/window_services.h"
 
 using tarvex::table::Column;
@@ -57,6 +61,28 @@ constexpr int kSizingRows = 0;
 
 // The widest a column gets by itself; the user may widen it.
 constexpr int kMaxColumnWidth = 420;
+
+// Room for a dozen columns, within the screen; also the area assumed when
+// the window is on no screen.
+constexpr QSize kDefaultSize(1100, 560);
+
+// The progress bar's width in the status bar.
+constexpr int kLoadProgressWidth = 240;
+
+// How long "Сохранено в …" stays in the status bar.
+constexpr int kSavedMessageMs = 5000;
+
+// A run of reports or notes shows its progress dialog only when it takes longer.
+constexpr int kRowFilesProgressDelayMs = 500;
+
+// How far a table window opens from another one already in its place.
+constexpr int kCascadeStep = 32;
+
+// The rows that failed to write, listed one by one up to this many.
+constexpr int kFailuresListed = 10;
+
+// The error column may grow past kMaxColumnWidth to show its texts, up to this.
+constexpr int kMaxErrorColumnWidth = 900;
 
 // The save dialog's file types; the name's suffix decides CSV or workbook
 // (".xlsx" gives a workbook, as with tarvex-calc --output).
@@ -95,6 +121,39 @@ std::optional<BoxEntry> EntryOf(const TableDocument& document, std::size_t row) 
     return box;
 }
 
+// The header of a new table: the name, the four sizes and masses, the stack,
+// the board and the three flags, under names the column rules accept.
+std::vector<std::string> NewTableHeader() {
+    return {"name",  "length", "width",   "height",       "mass",
+            "stack", "board",  "cutouts", "product_load", "humid"};
+}
+
+// The fields of a row holding `box`, in the order of `header`; the numbers
+// as typed, the board by its name, the flags as 1 and 0.
+std::vector<std::string> FieldsOf(const BoxEntry& box, const std::vector<std::string>& header) {
+    const tarvex::table::ColumnMap columns = tarvex::table::ColumnMap::FromHeader(header);
+    std::vector<std::string> fields(header.size());
+    const auto set = [&](Column column, std::string text) {
+        if (const std::optional<std::size_t> at = columns.Index(column)) {
+            fields[*at] = std::move(text);
+        }
+    };
+    set(Column::Length, box.length.toStdString());
+    set(Column::Width, box.width.toStdString());
+    set(Column::Height, box.height.toStdString());
+    set(Column::Mass, box.grossMass.toStdString());
+    set(Column::Stack, std::to_string(box.stackCount));
+    set(Column::Board, std::string(tarvex::BoardTypeName(box.boardType)));
+    set(Column::Cutouts, box.cutouts ? "1" : "0");
+    set(Column::ProductLoad, box.productLoad ? "1" : "0");
+    set(Column::Humid, box.humid ? "1" : "0");
+    return fields;
+}
+
+bool IsWorkbookName(const QString& path) {
+    return tarvex::table::IsWorkbookName(path.toStdString());
+}
+
 QAction* MakeAction(QObject* parent, const char* objectName, const QString& text) {
     auto* action = new QAction(text, parent);
     action->setObjectName(QString::fromLatin1(objectName));
@@ -127,16 +186,15 @@ TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QW
 
     model_ = new TableModel(this);
     filter_ = new TableFilterModel(model_, this);
-    view_ = new QTableView(this);
+    view_ = new TableView(this);
     view_->setObjectName(QStringLiteral("TableView"));
     view_->setModel(filter_);
     view_->setWordWrap(false);
     view_->setSelectionBehavior(QAbstractItemView::SelectItems);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // A double-click is "В окно расчета"; a cell is edited by typing into it,
-    // by F2 or by a click on the cell already selected.
-    view_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
-                           QAbstractItemView::SelectedClicked);
+    // by F2 or by a click on the cell already selected (the view's own).
+    view_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     QHeaderView* rows = view_->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -148,18 +206,27 @@ TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QW
     columns->setSortIndicator(-1, Qt::AscendingOrder);
     columns->setSortIndicatorClearable(true);
     view_->setSortingEnabled(true);
+    QTableView* frozen = view_->frozenView();
+    frozen->horizontalHeader()->setHighlightSections(false);
+    frozen->horizontalHeader()->setSortIndicatorShown(true);
+    frozen->horizontalHeader()->setSortIndicatorClearable(true);
+    frozen->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(columns, &QHeaderView::sortIndicatorChanged, frozen->horizontalHeader(),
+            &QHeaderView::setSortIndicator);
     setCentralWidget(view_);
 
     loader_ = new TableLoader(this);
     createActions();
     createStatusBar();
 
-    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        runGuarded([this, index] {
-            view_->setCurrentIndex(index);
-            toCalculation();
+    for (QTableView* shown : {static_cast<QTableView*>(view_), frozen}) {
+        connect(shown, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+            runGuarded([this, index] {
+                view_->setCurrentIndex(index);
+                toCalculation();
+            });
         });
-    });
+    }
     connect(rows, &QHeaderView::sectionDoubleClicked, this, [this](int row) {
         runGuarded([this, row] {
             view_->setCurrentIndex(filter_->index(row, 0));
@@ -171,11 +238,17 @@ TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QW
                 updateCurrentError();
             }));
     // An edit may give the current row an error or take it away.
-    connect(model_, &QAbstractItemModel::dataChanged, this,
-            guard([this] { updateCurrentError(); }));
+    connect(model_, &QAbstractItemModel::dataChanged, this, guard([this] {
+                updateCurrentError();
+                fitErrorColumn();
+            }));
     connect(model_, &TableModel::countsChanged, this, guard([this] { updateCounts(); }));
     connect(model_, &TableModel::modifiedChanged, this, guard([this] { updateTitle(); }));
     connect(loader_, &TableLoader::progressed, loadProgress_, &QProgressBar::setValue);
+    connect(model_->undoStack(), &QUndoStack::indexChanged, this, guard([this] {
+                updateActions();
+                updateTitle();
+            }));
     connect(loader_, &TableLoader::loaded, this, guard([this] { onLoaded(); }));
     connect(loader_, &TableLoader::failed, this, [this](const QString& message) {
         runGuarded([this, &message] { onLoadFailed(message); });
@@ -185,8 +258,7 @@ TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QW
                 deleteLater();
             }));
 
-    // Room for a dozen columns, within the screen.
-    resize(QSize(1100, 560).boundedTo(availableArea().size()));
+    resize(kDefaultSize.boundedTo(availableArea().size()));
     updateTitle();
     updateActions();
 }
@@ -205,12 +277,25 @@ void TableWindow::createActions() {
     errorsOnlyAction_ =
         MakeAction(this, "ErrorsOnlyAction", QStringLiteral("Только строки с ошибками"));
     errorsOnlyAction_->setCheckable(true);
+    newTableAction_ = MakeAction(this, "NewTableAction", QStringLiteral("Новая таблица"));
+    newTableAction_->setShortcut(QKeySequence::New);
+    openAction_ = MakeAction(this, "OpenAction", QStringLiteral("Открыть…"));
+    openAction_->setShortcut(QKeySequence::Open);
+    saveAction_ = MakeAction(this, "SaveAction", QStringLiteral("Сохранить"));
+    saveAction_->setShortcut(QKeySequence::Save);
+    closeAction_ = MakeAction(this, "CloseAction", QStringLiteral("Закрыть"));
+    closeAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    undoAction_ = MakeAction(this, "UndoAction", QStringLiteral("Отменить"));
+    undoAction_->setShortcut(QKeySequence::Undo);
+    redoAction_ = MakeAction(this, "RedoAction", QStringLiteral("Повторить"));
+    redoAction_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     marginsAction_ = MakeAction(this, "MarginsAction", QStringLiteral("Запас прочности"));
     marginsAction_->setCheckable(true);
     marginsAction_->setToolTip(QStringLiteral(
         "Показать наибольший штабель, наибольшую массу брутто и запасы марки строки"));
     saveAsAction_ = MakeAction(this, "SaveAsAction", QStringLiteral("Сохранить как…"));
-    saveAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     reportsAction_ = MakeAction(this, "ReportsAction", QStringLiteral("Отчеты PDF…"));
     notesAction_ = MakeAction(this, "NotesAction", QStringLiteral("Записки PDF…"));
     notesAction_->setToolTip(
@@ -223,7 +308,14 @@ void TableWindow::createActions() {
             [this](bool on) { runGuarded([this, on] { setErrorsOnly(on); }); });
     connect(marginsAction_, &QAction::toggled, this,
             [this](bool on) { runGuarded([this, on] { setMarginsShown(on); }); });
+    connect(newTableAction_, &QAction::triggered, this,
+            guard([this] { emit newTableRequested(); }));
+    connect(openAction_, &QAction::triggered, this, guard([this] { emit openRequested(); }));
+    connect(saveAction_, &QAction::triggered, this, guard([this] { save(); }));
     connect(saveAsAction_, &QAction::triggered, this, guard([this] { saveAs(); }));
+    connect(closeAction_, &QAction::triggered, this, guard([this] { close(); }));
+    connect(undoAction_, &QAction::triggered, this, guard([this] { model_->undoStack()->undo(); }));
+    connect(redoAction_, &QAction::triggered, this, guard([this] { model_->undoStack()->redo(); }));
     connect(reportsAction_, &QAction::triggered, this, guard([this] { saveReports(); }));
     connect(notesAction_, &QAction::triggered, this, guard([this] { saveNotes(); }));
 
@@ -244,8 +336,29 @@ void TableWindow::createActions() {
     tools->addAction(notesAction_);
 
     // The same actions on a right click in the table.
-    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    view_->addActions({toCalculationAction_, addRowAction_, deleteRowsAction_});
+    for (QTableView* shown : {static_cast<QTableView*>(view_), view_->frozenView()}) {
+        shown->setContextMenuPolicy(Qt::ActionsContextMenu);
+        shown->addActions({toCalculationAction_, addRowAction_, deleteRowsAction_});
+    }
+    createMenus();
+}
+
+void TableWindow::createMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    file->addActions({newTableAction_, openAction_, saveAction_, saveAsAction_});
+    file->addSeparator();
+    file->addActions({reportsAction_, notesAction_});
+    file->addSeparator();
+    file->addAction(closeAction_);
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    edit->addActions({undoAction_, redoAction_});
+    edit->addSeparator();
+    edit->addActions({addRowAction_, deleteRowsAction_});
+    QMenu* shown = menuBar()->addMenu(QStringLiteral("&Вид"));
+    shown->setObjectName(QStringLiteral("ViewMenu"));
+    shown->addActions({errorsOnlyAction_, marginsAction_});
 }
 
 void TableWindow::createStatusBar() {
@@ -254,9 +367,9 @@ void TableWindow::createStatusBar() {
     loadText_ = new QLabel(QStringLiteral("Чтение и расчет таблицы…"), this);
     loadProgress_ = new QProgressBar(this);
     loadProgress_->setObjectName(QStringLiteral("LoadProgress"));
-    loadProgress_->setRange(0, 1000);
+    loadProgress_->setRange(0, TableLoader::kProgressSteps);
     loadProgress_->setTextVisible(false);
-    loadProgress_->setMaximumWidth(240);
+    loadProgress_->setMaximumWidth(kLoadProgressWidth);
     cancelLoadButton_ = new QPushButton(QStringLiteral("Отмена"), this);
     connect(cancelLoadButton_, &QPushButton::clicked, loader_, &TableLoader::cancel);
     // The current row's error, which a wide table may show far to the right.
@@ -296,19 +409,34 @@ bool TableWindow::isLoading() const { return loader_->running(); }
 void TableWindow::onLoaded() {
     const bool shownWhileLoading = isVisible();
     model_->setDocument(loader_->takeDocument());
+    showDocument(shownWhileLoading);
+    emit loadFinished();
+}
+
+void TableWindow::openNew(const BoxEntry& first) {
+    untitled_ = true;
+    auto document =
+        std::make_unique<TableDocument>(TableDocument::Create(NewTableHeader(), decimalSeparator_));
+    document->InsertRow(0, FieldsOf(first, document->header()));
+    model_->setDocument(std::move(document));
+    showDocument(false);
+    view_->setCurrentIndex(filter_->index(0, 0));
+}
+
+void TableWindow::showDocument(bool shownWhileLoading) {
     for (int column = model_->firstMarginColumn(); column < model_->columnCount(); ++column) {
         view_->setColumnHidden(column, !marginsAction_->isChecked());
     }
     showLoadingState(false);
     updateCounts();
     updateActions();
+    updateTitle();
     show();
     view_->resizeColumnsToContents();
     QHeaderView* columns = view_->horizontalHeader();
     for (int column = 0; column < model_->columnCount(); ++column) {
-        if (columns->sectionSize(column) > kMaxColumnWidth) {
-            columns->resizeSection(column, kMaxColumnWidth);
-        }
+        const int widest = column == model_->errorColumn() ? kMaxErrorColumnWidth : kMaxColumnWidth;
+        if (columns->sectionSize(column) > widest) columns->resizeSection(column, widest);
     }
     // Wide enough for every column, the error last among them, where the
     // screen allows; a window already on screen keeps its size.
@@ -322,7 +450,24 @@ void TableWindow::onLoaded() {
     raise();
     activateWindow();
     view_->setFocus();
-    emit loadFinished();
+}
+
+void TableWindow::fitErrorColumn() {
+    // The error column widens to a longer text that an edit brought.
+    if (model_->document() == nullptr) return;
+    const int column = model_->errorColumn();
+    const int wanted = std::min(view_->sizeHintForColumn(column), kMaxErrorColumnWidth);
+    if (wanted > view_->columnWidth(column)) view_->setColumnWidth(column, wanted);
+}
+
+void TableWindow::addBox(const BoxEntry& box) {
+    if (model_->document() == nullptr || isLoading()) return;
+    const int row = model_->rowCount();
+    model_->addRow(row, FieldsOf(box, model_->document()->header()));
+    selectAlone(filter_->mapFromSource(model_->index(row, 0)));
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
 }
 
 void TableWindow::onLoadFailed(const QString& message) {
@@ -357,28 +502,37 @@ void TableWindow::updateActions() {
     const bool hasRow = ready && currentRow() >= 0;
     toCalculationAction_->setEnabled(hasRow);
     deleteRowsAction_->setEnabled(hasRow);
-    for (QAction* action : {addRowAction_, errorsOnlyAction_, marginsAction_, saveAsAction_,
-                            reportsAction_, notesAction_}) {
+    for (QAction* action : {addRowAction_, errorsOnlyAction_, marginsAction_, saveAction_,
+                            saveAsAction_, reportsAction_, notesAction_}) {
         action->setEnabled(ready);
     }
+    const QUndoStack* edits = model_->undoStack();
+    undoAction_->setEnabled(ready && edits->canUndo());
+    redoAction_->setEnabled(ready && edits->canRedo());
 }
 
 void TableWindow::updateTitle() {
-    QString name = path_.isEmpty() ? QString() : QFileInfo(path_).fileName();
+    QString name = untitled_ || path_.isEmpty() ? QString() : QFileInfo(path_).fileName();
     // A workbook names the sheet it was read from.
     if (const TableDocument* document = model_->document();
-        document != nullptr && !document->sheetName().empty()) {
+        document != nullptr && !document->sheetName().empty() && IsWorkbookName(path_) &&
+        !ownWorkbook_) {
         name += QStringLiteral(", лист «%1»").arg(QString::fromStdString(document->sheetName()));
     }
+    if (untitled_) name = QStringLiteral("новая таблица");
     setWindowTitle(name.isEmpty() ? QStringLiteral("Таблица ящиков")
                                   : QStringLiteral("Таблица ящиков — %1[*]").arg(name));
-    setWindowModified(model_->isModified());
+    setWindowModified(hasUnsavedWork());
+}
+
+bool TableWindow::hasUnsavedWork() const {
+    return model_->isModified() || (untitled_ && model_->rowCount() > 0);
 }
 
 QRect TableWindow::availableArea() const {
     const QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
     const QScreen* shown = owner->screen();
-    if (shown == nullptr) return QRect(0, 0, 1100, 560);
+    if (shown == nullptr) return QRect(QPoint(0, 0), kDefaultSize);
     const QRect area = shown->availableGeometry();
     // A margin of a twentieth all round, for the frame and the desktop's panels.
     return area.adjusted(area.width() / 20, area.height() / 20, -area.width() / 20,
@@ -387,7 +541,23 @@ QRect TableWindow::availableArea() const {
 
 void TableWindow::centre() {
     const QRect area = availableArea();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    QPoint place(area.x() + (area.width() - width()) / 2,
+                 area.y() + (area.height() - height()) / 2);
+    // Another table window in that place: this one steps down and right.
+    QList<TableWindow*> others;
+    if (parentWidget() != nullptr) {
+        others = parentWidget()->findChildren<TableWindow*>(Qt::FindDirectChildrenOnly);
+    }
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (const TableWindow* other : others) {
+            if (other != this && other->isVisible() && other->pos() == place) {
+                place += QPoint(kCascadeStep, kCascadeStep);
+                taken = true;
+            }
+        }
+    }
+    move(place);
 }
 
 void TableWindow::showEvent(QShowEvent* event) {
@@ -426,28 +596,33 @@ void TableWindow::addRow() {
     const int current = currentRow();
     const int at = current >= 0 ? current + 1 : model_->rowCount();
     model_->insertRow(at);
-    const QModelIndex shown = filter_->mapFromSource(model_->index(at, 0));
-    view_->setCurrentIndex(shown);
-    view_->scrollTo(shown);
+    selectAlone(filter_->mapFromSource(model_->index(at, 0)));
     updateActions();
 }
 
+// Without a question: the deletion can be undone.
 void TableWindow::deleteRows() {
-    std::set<int> rows;
+    std::vector<int> rows;
     for (const QItemSelectionRange& range : view_->selectionModel()->selection()) {
         for (int row = range.top(); row <= range.bottom(); ++row) {
-            rows.insert(filter_->mapToSource(filter_->index(row, 0)).row());
+            rows.push_back(sourceRow(filter_->index(row, 0)));
         }
     }
-    if (rows.empty() && currentRow() >= 0) rows.insert(currentRow());
-    // Each unbroken run of rows goes at once, the last run first.
-    for (auto last = rows.rbegin(); last != rows.rend();) {
-        auto first = last;
-        while (std::next(first) != rows.rend() && *std::next(first) == *first - 1) ++first;
-        model_->removeRows(*first, *last - *first + 1);
-        last = std::next(first);
-    }
+    if (rows.empty() && currentRow() >= 0) rows.push_back(currentRow());
+    model_->removeRowSet(std::move(rows));
     updateActions();
+}
+
+void TableWindow::selectAlone(const QModelIndex& shown) {
+    if (!shown.isValid()) return;
+    // Whatever keys are held, the new row is the one selection.
+    view_->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
+    view_->scrollTo(shown);
+}
+
+int TableWindow::sourceRow(const QModelIndex& shown) const {
+    if (!shown.isValid()) return -1;
+    return filter_->mapToSource(shown).row();
 }
 
 void TableWindow::setErrorsOnly(bool errorsOnly) {
@@ -465,27 +640,60 @@ void TableWindow::setMarginsShown(bool shown) {
     }
 }
 
+bool TableWindow::save() {
+    const TableDocument* document = model_->document();
+    if (document == nullptr) return false;
+    const bool workbook = IsWorkbookName(path_) || !document->sheetName().empty();
+    if (untitled_ || path_.isEmpty() || (workbook && !ownWorkbook_)) return saveAs();
+    return writeTo(path_, document->sourceEncoding());
+}
+
 bool TableWindow::saveAs() {
     const TableDocument* document = model_->document();
     if (document == nullptr) return false;
-    const QFileInfo input(path_);
-    const QString proposed =
-        input.dir().filePath(input.completeBaseName() + QStringLiteral("_расчет.csv"));
+    // The source's own format is proposed: a workbook for a workbook, a CSV
+    // in the encoding it was read in.
+    const bool workbook = !document->sheetName().empty() || (ownWorkbook_ && !untitled_);
+    const int type = workbook ? kWorkbook
+                     : document->sourceEncoding() == tarvex::table::Encoding::Windows1251
+                         ? kCsvWindows1251
+                         : kCsvUtf8;
+    QString proposed;
+    if (untitled_ || path_.isEmpty()) {
+        proposed = QStringLiteral("Таблица ящиков.csv");
+    } else {
+        const QFileInfo input(path_);
+        proposed = input.dir().filePath(
+            input.completeBaseName() +
+            (workbook ? QStringLiteral("_расчет.xlsx") : QStringLiteral("_расчет.csv")));
+    }
     const std::optional<WindowServices::SaveChoice> choice = services_.askSaveFileNameAndType(
-        this, QStringLiteral("Сохранить таблицу"), SaveTypes(), kCsvUtf8, proposed);
+        this, QStringLiteral("Сохранить таблицу"), SaveTypes(), type, proposed);
     if (!choice) return false;
+    if (!writeTo(choice->path, choice->filterIndex == kCsvWindows1251
+                                   ? tarvex::table::Encoding::Windows1251
+                                   : tarvex::table::Encoding::Utf8)) {
+        return false;
+    }
+    // The window now holds the file it wrote.
+    path_ = choice->path;
+    untitled_ = false;
+    ownWorkbook_ = IsWorkbookName(path_);
+    updateTitle();
+    return true;
+}
+
+bool TableWindow::writeTo(const QString& path, tarvex::table::Encoding encoding) {
+    const TableDocument* document = model_->document();
     const bool margins = marginsAction_->isChecked();
-    const std::string path = choice->path.toStdString();
+    const std::string file = path.toStdString();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        if (tarvex::table::IsWorkbookName(path)) {
-            document->SaveXlsx(path, margins);
+        // The name decides, as with tarvex-calc --output.
+        if (IsWorkbookName(path)) {
+            document->SaveXlsx(file, margins);
         } else {
-            document->SaveCsv(path,
-                              choice->filterIndex == kCsvWindows1251
-                                  ? tarvex::table::Encoding::Windows1251
-                                  : tarvex::table::Encoding::Utf8,
-                              margins);
+            document->SaveCsv(file, encoding, margins);
         }
     } catch (const std::exception& error) {
         QGuiApplication::restoreOverrideCursor();
@@ -493,9 +701,10 @@ bool TableWindow::saveAs() {
         return false;
     }
     QGuiApplication::restoreOverrideCursor();
-    model_->setModified(false);
-    statusBar()->showMessage(
-        QStringLiteral("Сохранено в %1").arg(QDir::toNativeSeparators(choice->path)), 5000);
+    model_->setSaved();
+    updateTitle();
+    statusBar()->showMessage(QStringLiteral("Сохранено в %1").arg(QDir::toNativeSeparators(path)),
+                             kSavedMessageMs);
     return true;
 }
 
@@ -532,9 +741,12 @@ void TableWindow::saveNotes() {
          QStringLiteral("Сохранение расчетных записок PDF…"), QStringLiteral("Записки PDF"),
          QStringLiteral("Расчетные записки PDF сохранены в папку\n%1\n\nЗаписок: %2."),
          QStringLiteral("Сохранение записок прервано. В папку\n%1\nсохранено записок: %2 из %3.")},
-        [](const std::string& folder) -> RowFileWrite {
-            auto writer =
-                std::make_shared<tarvex::RowNoteWriter>(tarvex::OpenReportFolder(folder, "note"));
+        [this](const std::string& folder) -> RowFileWrite {
+            // A new table has no file yet: "новая таблица" names it.
+            const QString table =
+                untitled_ ? QStringLiteral("новая таблица") : QFileInfo(path_).fileName();
+            auto writer = std::make_shared<tarvex::RowNoteWriter>(
+                tarvex::OpenReportFolder(folder, "note"), table.toStdString());
             return [writer](const RowOutcome& outcome, const QDateTime& now) {
                 return writer->Write(outcome, now);
             };
@@ -565,22 +777,62 @@ void TableWindow::writeRowFiles(const RowFileTexts& texts, const RowFileWriter& 
     progress.setWindowTitle(texts.progressTitle);
     // No other window may change the table while its rows are written.
     progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
+    progress.setMinimumDuration(kRowFilesProgressDelayMs);
     int written = 0;
+    int tried = 0;
+    QStringList failures;  // "строка N: why"
     for (const std::size_t row : good) {
         if (progress.wasCanceled()) break;
-        writeRow(document->outcome(row), services_.now());
-        progress.setValue(++written);  // also lets the dialog's button be pressed
+        const RowOutcome& outcome = document->outcome(row);
+        try {
+            writeRow(outcome, services_.now());
+            ++written;
+        } catch (const std::exception& error) {
+            // As tarvex-calc: the row is told, and the run goes on.
+            failures << QStringLiteral("строка %1: %2")
+                            .arg(outcome.rowNumber)
+                            .arg(QString::fromUtf8(error.what()));
+        }
+        progress.setValue(++tried);  // also lets the dialog's button be pressed
     }
     progress.reset();
 
     const QString where = QDir::toNativeSeparators(*folder);
-    QString message = written == total ? texts.written.arg(where).arg(written)
-                                       : texts.interrupted.arg(where).arg(written).arg(total);
+    QString message = tried == total ? texts.written.arg(where).arg(written)
+                                     : texts.interrupted.arg(where).arg(written).arg(total);
     if (skipped > 0) {
         message += QStringLiteral("\nСтроки с ошибками (%1) пропущены.").arg(skipped);
     }
-    services_.showInformation(this, message);
+    if (failures.isEmpty()) {
+        services_.showInformation(this, message);
+        return;
+    }
+    message += QStringLiteral("\nНе удалось сохранить (%1):").arg(failures.size());
+    for (qsizetype i = 0; i < failures.size() && i < kFailuresListed; ++i) {
+        message += u'\n' + failures[i];
+    }
+    if (failures.size() > kFailuresListed) {
+        message += QStringLiteral("\n… и еще %1").arg(failures.size() - kFailuresListed);
+    }
+    services_.showError(this, message);
+}
+
+bool TableWindow::askToClose() {
+    if (isLoading() || !hasUnsavedWork()) return true;
+    const QString name = untitled_ ? QStringLiteral("новая таблица") : QFileInfo(path_).fileName();
+    switch (services_.askUnsavedChanges(
+        this,
+        QStringLiteral("В таблице «%1» есть несохраненные изменения. Сохранить их?").arg(name))) {
+        case WindowServices::UnsavedChoice::Save: return save();
+        case WindowServices::UnsavedChoice::Discard: return true;
+        case WindowServices::UnsavedChoice::Cancel: return false;
+    }
+    return false;
+}
+
+void TableWindow::closeAsAgreed() {
+    closeAgreed_ = true;
+    if (!close()) closeAgreed_ = false;
 }
 
 void TableWindow::closeEvent(QCloseEvent* event) {
@@ -589,20 +841,16 @@ void TableWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (model_->isModified()) {
-        const QString name = QFileInfo(path_).fileName();
-        switch (services_.askUnsavedChanges(
-            this, QStringLiteral("В таблице «%1» есть несохраненные изменения. Сохранить их?")
-                      .arg(name))) {
-            case WindowServices::UnsavedChoice::Save:
-                if (!saveAs()) {
-                    event->ignore();
-                    return;
-                }
-                break;
-            case WindowServices::UnsavedChoice::Discard: break;
-            case WindowServices::UnsavedChoice::Cancel: event->ignore(); return;
-        }
+    bool agreed = closeAgreed_;
+    if (!agreed) runGuarded([this, &agreed] { agreed = askToClose(); });
+    if (agreed) {
+        event->accept();
+    } else {
+        event->ignore();
     }
-    event->accept();
+}
+
+void TableWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) emit activated();
 }

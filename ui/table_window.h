@@ -11,12 +11,15 @@
 #include "engine/calc_types.h"
 #include "engine/stack_count.h"
 #include "table/table_row.h"
+#include "table/text_encoding.h"
+#include "ui/table_view.h"
 
 class QAction;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+
 class TableFilterModel;
 class TableLoader;
 class TableModel;
@@ -37,15 +40,19 @@ struct BoxEntry {
 // "Расчет" would calculate it, through the table layer that tarvex-calc
 // uses. Rows with errors are marked; the margin columns and a view of only
 // the rows with errors can be switched on; a header click sorts. An edited
-// cell recalculates its row at once; rows can be added and deleted.
+// cell recalculates its row at once; rows can be added and deleted, and every
+// edit can be undone and redone. The first column (the name) stays in place
+// when the table scrolls right.
 // "В окно расчета" (or a double-click on a row) hands the row to the main
-// window; "Сохранить как…" writes CSV or a workbook as tarvex-calc does;
-// "Отчеты PDF…" and "Записки PDF…" write the report or the calculation note
-// of every good row into a folder, named as --report-dir and --note-dir do.
+// window; "Сохранить" and "Сохранить как…" write CSV or a workbook as
+// tarvex-calc does; "Отчеты PDF…" and "Записки PDF…" write the report or the
+// calculation note of every good row into a folder, named as --report-dir
+// and --note-dir do.
 //
-// A file is read and calculated on a thread of its own, with a progress bar
-// and a cancel button in the status bar. A window that fails to open a file
-// shows why and closes. Dialogs and message boxes go through the services.
+// A file is read and calculated off the GUI thread, with a progress bar and
+// a cancel button in the status bar. A window that fails to open a file shows
+// why and closes. A new table starts from one row given by the main window.
+// Dialogs and message boxes go through the services.
 class TableWindow : public QMainWindow {
     Q_OBJECT
 
@@ -56,21 +63,37 @@ public:
     // Starts reading `path`. The window shows itself when the table is ready,
     // or earlier when the reading takes a moment.
     void open(const QString& path);
+    // Starts a new table, not yet saved, whose first row is `first`; the
+    // window shows itself.
+    void openNew(const BoxEntry& first);
     bool isLoading() const;
     const QString& filePath() const { return path_; }
+    // Appends `box` as a new row (one edit, undoable) and shows it.
+    void addBox(const BoxEntry& box);
+
+    // The question about unsaved edits: true when the window may close
+    // (saved, discarded or nothing to save).
+    bool askToClose();
+    // Closes without asking: askToClose() has agreed.
+    void closeAsAgreed();
 
     TableModel* model() const { return model_; }
     TableFilterModel* filterModel() const { return filter_; }
-    QTableView* view() const { return view_; }
+    TableView* view() const { return view_; }
     QAction* toCalculationAction() const { return toCalculationAction_; }
     QAction* addRowAction() const { return addRowAction_; }
     QAction* deleteRowsAction() const { return deleteRowsAction_; }
     QAction* errorsOnlyAction() const { return errorsOnlyAction_; }
     QAction* marginsAction() const { return marginsAction_; }
+    QAction* newTableAction() const { return newTableAction_; }
+    QAction* openAction() const { return openAction_; }
+    QAction* saveAction() const { return saveAction_; }
     QAction* saveAsAction() const { return saveAsAction_; }
+    QAction* closeAction() const { return closeAction_; }
+    QAction* undoAction() const { return undoAction_; }
+    QAction* redoAction() const { return redoAction_; }
     QAction* reportsAction() const { return reportsAction_; }
     QAction* notesAction() const { return notesAction_; }
-    QProgressBar* loadProgress() const { return loadProgress_; }
     QLabel* countsText() const { return counts_; }
     QLabel* currentErrorText() const { return currentError_; }
 
@@ -82,6 +105,11 @@ public:
     void deleteRows();
     void setErrorsOnly(bool errorsOnly);
     void setMarginsShown(bool shown);
+    // "Сохранить": to the file the table came from, when it is a CSV or a
+    // workbook this window wrote; otherwise as "Сохранить как…" (a workbook
+    // from elsewhere may hold other sheets and formatting, which a save
+    // would drop). False when cancelled or failed (the error shown).
+    bool save();
     // "Сохранить как…"; false when cancelled or failed (the error shown).
     bool saveAs();
     // "Отчеты PDF…".
@@ -94,9 +122,15 @@ signals:
     void boxChosen(const BoxEntry& box);
     // The reading has ended: the table is shown, or the window closes.
     void loadFinished();
+    // "Новая таблица" and "Открыть…", which the main window answers.
+    void newTableRequested();
+    void openRequested();
+    // The window became the active one.
+    void activated();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Placed in the middle of the screen when first shown.
     void showEvent(QShowEvent* event) override;
 
@@ -110,7 +144,9 @@ private:
     struct RowFileTexts;
     // The one path of the reports and the notes: asks for a folder, then
     // writes a file of every good row with `writer`, under a progress dialog
-    // that can be cancelled, and says how many were written.
+    // that can be cancelled. A row whose file fails is noted and the run goes
+    // on; at the end the window says how many were written, how many rows
+    // were passed over, and which failed.
     void writeRowFiles(const RowFileTexts& texts, const RowFileWriter& writer);
     // The window's one error boundary: every slot runs its work through it,
     // as no exception may cross a signal or Qt's event loop.
@@ -119,7 +155,16 @@ private:
     // `handler` as a slot that runs through runGuarded.
     template <typename Handler>
     auto guard(Handler handler);
+    // Writes the table to `path`: a workbook when it ends in ".xlsx", else
+    // CSV in `encoding`. False when it failed (the error shown).
+    bool writeTo(const QString& path, tarvex::table::Encoding encoding);
     void createActions();
+    void createMenus();
+    void showDocument(bool shownWhileLoading);
+    // The source row the view shows at `shown`, -1 without one.
+    int sourceRow(const QModelIndex& shown) const;
+    // Makes `shown` the current cell and the only one selected, in sight.
+    void selectAlone(const QModelIndex& shown);
     void createStatusBar();
     void onLoaded();
     void onLoadFailed(const QString& message);
@@ -128,12 +173,16 @@ private:
     void updateCurrentError();
     void updateActions();
     void updateTitle();
+    void fitErrorColumn();
     // The source row of the current cell, -1 without one.
     int currentRow() const;
     void showError(const QString& message);
     // The part of the screen the window may take.
     QRect availableArea() const;
+    // In the middle of the available area, stepped down and right from any
+    // other table window of the same owner already there.
     void centre();
+    bool hasUnsavedWork() const;
 
     WindowServices& services_;
     char32_t decimalSeparator_;
@@ -141,13 +190,19 @@ private:
     TableLoader* loader_ = nullptr;
     TableModel* model_ = nullptr;
     TableFilterModel* filter_ = nullptr;
-    QTableView* view_ = nullptr;
+    TableView* view_ = nullptr;
     QAction* toCalculationAction_ = nullptr;
     QAction* addRowAction_ = nullptr;
     QAction* deleteRowsAction_ = nullptr;
     QAction* errorsOnlyAction_ = nullptr;
     QAction* marginsAction_ = nullptr;
+    QAction* newTableAction_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
     QAction* saveAsAction_ = nullptr;
+    QAction* closeAction_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
     QAction* reportsAction_ = nullptr;
     QAction* notesAction_ = nullptr;
     QLabel* loadText_ = nullptr;
@@ -156,4 +211,10 @@ private:
     QLabel* counts_ = nullptr;
     QLabel* currentError_ = nullptr;
     bool centred_ = false;
+    // A new table that has never been saved.
+    bool untitled_ = false;
+    // The file at path_ is a workbook this window wrote (a save may replace it).
+    bool ownWorkbook_ = false;
+    // closeAsAgreed(): closing asks nothing more.
+    bool closeAgreed_ = false;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows dependencies from Debian's sources into a cached prefix:
 # libjpeg-turbo (static, with its SIMD code), QtBase (shared: Core, Gui,
-# Widgets, Test and the windows and offscreen platform plugins) and the
+# Widgets, Concurrent, Test and the windows and offscreen platform plugins) and the
 # workbook libraries (static: zlib, expat, minizip, libzip, libxlsxwriter;
 # build-table-libs.sh). Each part is built once; a finished part leaves a
 # stamp and is reused from then on, and a prefix made before a part existed
@@ -24,7 +24,7 @@ export TARVEX_WINDOWS_PREFIX=$PREFIX
 
 # A finished prefix needs no sources, so a rebuild of the project needs no
 # network; each step fetches only the sources of the parts it still lacks.
-if [[ -f $PREFIX/.libjpeg-turbo-done && -f $PREFIX/.qtbase-done ]]; then
+if [[ -f $PREFIX/.libjpeg-turbo-done && -f $PREFIX/.qtbase-concurrent-done ]]; then
   bash "$ROOT/scripts/windows/install-deps.sh"
 else
   bash "$ROOT/scripts/windows/install-deps.sh" --sources "$SRC" qt6-base libjpeg-turbo
@@ -46,7 +46,7 @@ if [[ ! -f $PREFIX/.libjpeg-turbo-done ]]; then
   echo "== libjpeg-turbo done in $((SECONDS - start)) s"
 fi
 
-if [[ ! -f $PREFIX/.qtbase-done ]]; then
+if [[ ! -f $PREFIX/.qtbase-concurrent-done ]]; then
   echo "== QtBase $(date -u +%T)"
   start=$SECONDS
   HOST_CMAKE_DIR=$(dirname "$(dirname "$(dpkg -L qt6-base-dev | grep '/cmake/Qt6/Qt6Config.cmake$' | head -1)")")
@@ -63,7 +63,7 @@ if [[ ! -f $PREFIX/.qtbase-done ]]; then
       -DFEATURE_pkg_config=OFF \
       -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF \
       -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_printsupport=OFF \
-      -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF \
+      -DFEATURE_concurrent=ON -DFEATURE_xml=OFF -DFEATURE_icu=OFF \
       -DFEATURE_testlib=ON -DFEATURE_widgets=ON -DFEATURE_gui=ON \
       -DFEATURE_freetype=ON -DFEATURE_harfbuzz=ON \
       -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF \
@@ -80,7 +80,7 @@ if [[ ! -f $PREFIX/.qtbase-done ]]; then
   sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' "$window_source"
   cmake --build "$DEPS/build-qt" -j "$JOBS"
   cmake --install "$DEPS/build-qt" >/dev/null
-  touch "$PREFIX/.qtbase-done"
+  touch "$PREFIX/.qtbase-concurrent-done"
   echo "== QtBase done in $((SECONDS - start)) s"
 fi
 

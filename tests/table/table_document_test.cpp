@@ -253,6 +253,19 @@ TEST_F(TableDocumentTest, LoadCanBeCancelled) {
     EXPECT_EQ(calls, 3u);
 }
 
+// A workbook is asked before it unpacks its shared strings and its sheet, so
+// a cancel stops it there, not only after a thousand rows or at the end.
+TEST_F(TableDocumentTest, WorkbookLoadStopsBeforeItsSheetIsRead) {
+    std::vector<std::size_t> done;
+    EXPECT_THROW(TableDocument::Load(kData + "xlsxwriter.xlsx", {},
+                                     [&done](std::size_t read, std::size_t) {
+                                         done.push_back(read);
+                                         return false;
+                                     }),
+                 TableCancelled);
+    EXPECT_EQ(done, std::vector<std::size_t>{0});
+}
+
 TEST_F(TableDocumentTest, Windows1251RefusesWhatItCannotWrite) {
     TableDocument document =
         TableDocument::Load(Written("in.csv", "name;length;width;height;mass\nящик;1;1;1;1\n"), {});

@@ -38,6 +38,8 @@ public:
     std::optional<QString> openFileName;   // nullopt: the user cancels
     std::optional<QString> folder;         // nullopt: the user cancels
     UnsavedChoice unsavedChoice = UnsavedChoice::Cancel;
+    // When set, answers each question in place of unsavedChoice.
+    std::function<UnsavedChoice(const QString& question)> unsavedChoiceFor;
     std::optional<QString> clipboard;  // nullopt: no text on the clipboard
     bool openFileSucceeds = true;      // false: the desktop starts no viewer
     QDateTime fixedNow{QDate(2024, 1, 31), QTime(14, 23, 5)};
@@ -104,6 +106,7 @@ public:
 
     UnsavedChoice askUnsavedChanges(QWidget*, const QString& message) override {
         unsavedQuestions.append(message);
+        if (unsavedChoiceFor) return unsavedChoiceFor(message);
         return unsavedChoice;
     }
 

@@ -203,7 +203,8 @@ private slots:
         QVERIFY(window_->contextMenu()->isVisible());
         QCOMPARE(window_->contextMenu()->actions(),
                  (QList<QAction*>{window_->pasteBoxSizeAction(), window_->marginsAction(),
-                                  window_->openTableAction(), window_->noteAction()}));
+                                  window_->openTableAction(), window_->addToTableAction(),
+                                  window_->noteAction()}));
         window_->contextMenu()->hide();
     }
 

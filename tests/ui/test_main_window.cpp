@@ -36,10 +36,7 @@ private:
     void clickCalculate() { QTest::mouseClick(window_->calculateButton(), Qt::LeftButton); }
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { setUpSuite(); }
 
     void init() {
         openWindow();
@@ -108,7 +105,8 @@ private slots:
 
         QCOMPARE(window_->contextMenu()->actions(),
                  (QList<QAction*>{window_->pasteBoxSizeAction(), window_->marginsAction(),
-                                  window_->openTableAction(), window_->noteAction()}));
+                                  window_->openTableAction(), window_->addToTableAction(),
+                                  window_->noteAction()}));
         QCOMPARE(window_->pasteBoxSizeAction()->text(), QStringLiteral("Вставить ящик из буфера"));
         QVERIFY(window_->pasteBoxSizeAction()->shortcut().isEmpty());
         QCOMPARE(window_->marginsAction()->text(), QStringLiteral("Запас прочности по маркам…"));

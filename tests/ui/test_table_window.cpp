@@ -3,6 +3,7 @@
 // tarvex-calc's own output, "Отчеты PDF…" against its --report-dir, "Записки
 // PDF…" against its --note-dir, and the question on closing with unsaved edits. Dialogs and boxes
 // are the fakes'.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -15,12 +16,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLocale>
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -112,12 +116,24 @@ private:
         QVERIFY(shown()->setData(shown()->index(row, column), text));
     }
     void selectRow(int row) { table_->view()->setCurrentIndex(shown()->index(row, kName)); }
+    // Every cell of every row as shown, the results and errors included.
+    QStringList allCells() const {
+        QStringList cells;
+        for (int row = 0; row < shown()->rowCount(); ++row) {
+            for (int c = 0; c < shown()->columnCount(); ++c) cells << cell(row, c);
+        }
+        return cells;
+    }
+    QStringList titlesOf(const QList<QAction*>& actions) const {
+        QStringList titles;
+        for (const QAction* action : actions) {
+            titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        return titles;
+    }
 
 private slots:
-    void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { setUpSuite(); }
 
     void init() {
         openWindow();
@@ -279,6 +295,230 @@ private slots:
         QCOMPARE(cell(8, kError), QString());
     }
 
+    // A click on the cell already selected, then "15" typed at 50 ms a key:
+    // the cell becomes 15, and no other row's cell changes (the view's
+    // search by the first letters would jump to the row of "12").
+    void typingIntoASelectedCellEditsThatCell_data() {
+        QTest::addColumn<int>("column");
+        QTest::newRow("mass") << kMass;
+        QTest::newRow("name, in the frozen column") << kName;
+    }
+
+    void typingIntoASelectedCellEditsThatCell() {
+        QFETCH(int, column);
+        QVERIFY(openTable(kExample));
+        const QStringList before = allCells();
+        QTableView* view = column == kName ? table_->view()->frozenView() : table_->view();
+        const QPoint centre = view->visualRect(shown()->index(0, column)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        // Each key to whatever has the focus then, as a keyboard sends it.
+        for (const char key : {'1', '5'}) QTest::keyClick(QApplication::focusWidget(), key, {}, 50);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(cell(0, column), QStringLiteral("15"));
+        QStringList after = allCells();
+        QStringList expected = before;
+        // Only row 0 changed: its cell, and its results with it.
+        const int perRow = shown()->columnCount();
+        for (int row = 1; row < shown()->rowCount(); ++row) {
+            QCOMPARE(after.mid(row * perRow, perRow), expected.mid(row * perRow, perRow));
+        }
+    }
+
+    void undoAndRedoEachEdit_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("a cell") << "cell";
+        QTest::newRow("an error row mended") << "mend";
+        QTest::newRow("a row added") << "add";
+        QTest::newRow("rows deleted") << "delete";
+    }
+
+    void undoAndRedoEachEdit() {
+        QFETCH(QString, edit);
+        QVERIFY(openTable(kExample));
+        const QStringList original = allCells();
+        const QString counts = table_->countsText()->text();
+        QVERIFY(!table_->undoAction()->isEnabled());
+        if (edit == "cell") {
+            setCell(0, kMass, QStringLiteral("4"));
+        } else if (edit == "mend") {
+            setCell(8, kLength, QStringLiteral("312,5"));
+        } else if (edit == "add") {
+            selectRow(1);
+            table_->addRowAction()->trigger();
+        } else {
+            QItemSelectionModel* selection = table_->view()->selectionModel();
+            selection->select(shown()->index(0, kLength), QItemSelectionModel::Select);
+            selection->select(QItemSelection(shown()->index(8, kName), shown()->index(9, kWidth)),
+                              QItemSelectionModel::Select);
+            table_->deleteRowsAction()->trigger();
+            // Deleting asks nothing: it can be undone.
+            QVERIFY(services_->unsavedQuestions.isEmpty() && services_->infos.isEmpty());
+        }
+        const QStringList changed = allCells();
+        const QString changedCounts = table_->countsText()->text();
+        QVERIFY(changed != original);
+        QVERIFY(table_->isWindowModified());
+
+        // Ctrl+Z takes it back whole, and the table is as it was read.
+        table_->view()->setFocus();
+        QTest::keyClick(table_->view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(allCells(), original);
+        QCOMPARE(table_->countsText()->text(), counts);
+        QVERIFY(!table_->isWindowModified());
+        QVERIFY(!table_->undoAction()->isEnabled());
+
+        // Ctrl+Y and Ctrl+Shift+Z do it again.
+        QTest::keyClick(table_->view(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(allCells(), changed);
+        QCOMPARE(table_->countsText()->text(), changedCounts);
+        QVERIFY(table_->isWindowModified());
+        table_->undoAction()->trigger();
+        QTest::keyClick(table_->view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(allCells(), changed);
+    }
+
+    // Saved, then undone: the table differs from the file again.
+    void unsavedMarkFollowsTheSavedState() {
+        QVERIFY(openTable(kExample));
+        setCell(0, kMass, QStringLiteral("4"));
+        services_->saveChoice = WindowServices::SaveChoice{scratch(QStringLiteral("saved.csv")), 0};
+        QVERIFY(table_->saveAs());
+        QVERIFY(!table_->isWindowModified());
+        table_->undoAction()->trigger();
+        QVERIFY(table_->isWindowModified());
+        table_->redoAction()->trigger();
+        QVERIFY(!table_->isWindowModified());
+    }
+
+    void menuBarHoldsEveryAction() {
+        QVERIFY(openTable(kExample));
+        QStringList menus;
+        for (const QAction* menu : table_->menuBar()->actions()) menus << menu->text();
+        QCOMPARE(menus, QStringList({"&Файл", "&Правка", "&Вид"}));
+        const QList<QAction*> top = table_->menuBar()->actions();
+        QCOMPARE(titlesOf(top[0]->menu()->actions()),
+                 QStringList({"Новая таблица", "Открыть…", "Сохранить", "Сохранить как…", "-",
+                              "Отчеты PDF…", "Записки PDF…", "-", "Закрыть"}));
+        QCOMPARE(titlesOf(top[1]->menu()->actions()),
+                 QStringList({"Отменить", "Повторить", "-", "Добавить строку", "Удалить строки"}));
+        QCOMPARE(titlesOf(top[2]->menu()->actions()),
+                 QStringList({"Только строки с ошибками", "Запас прочности"}));
+        QCOMPARE(table_->newTableAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        QCOMPARE(table_->openAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(table_->saveAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(table_->saveAsAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        QCOMPARE(table_->closeAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
+        QCOMPARE(table_->redoAction()->shortcuts(),
+                 QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+Y")),
+                                      QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+
+        // Ctrl+W closes the table from the keyboard.
+        QTest::keyClick(table_->view(), Qt::Key_W, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(table_.isNull());
+    }
+
+    // "Новая таблица": a table headed as the column rules accept, its first
+    // row the main window's inputs, the defaults shown in a new row; then
+    // "Добавить в таблицу" appends the box on screen to it.
+    void newTableStartsFromTheMainWindow() {
+        window_->lengthEdit()->setText(QStringLiteral("410"));
+        window_->widthEdit()->setText(QStringLiteral("310"));
+        window_->heightEdit()->setText(QStringLiteral("250"));
+        window_->grossMassEdit()->setText(QStringLiteral("12,5"));
+        window_->boardTypeGroup()->setItemIndex(1);
+        window_->cutoutsBox()->setChecked(true);
+        table_ = window_->newTable();
+        QVERIFY(table_->isVisible());
+        QCOMPARE(table_->windowTitle(), QStringLiteral("Таблица ящиков — новая таблица[*]"));
+        QVERIFY(table_->isWindowModified());
+        QCOMPARE(shown()->rowCount(), 1);
+        QStringList first;
+        for (int c = 0; c <= kError; ++c) first << cell(0, c);
+        QCOMPARE(first,
+                 QStringList({"", "410", "310", "250", "12,5", "8", "Пятислойный", "да", "нет",
+                              "нет", "514,5", "42,2", "2,2", "0,7", "4", "П-31", ""}));
+
+        table_->addRowAction()->trigger();
+        QStringList added;
+        for (int c = kName; c < kForce; ++c) added << cell(1, c);
+        QCOMPARE(added, QStringList({"", "", "", "", "", "8", "Трехслойный", "нет", "нет", "нет"}));
+
+        window_->grossMassEdit()->setText(QStringLiteral("7"));
+        window_->addToTableAction()->trigger();
+        QCOMPARE(shown()->rowCount(), 3);
+        QCOMPARE(cell(2, kMass), QStringLiteral("7"));
+        QCOMPARE(window_->findChildren<TableWindow*>().size(), 1);
+        table_->undoAction()->trigger();
+        QCOMPARE(shown()->rowCount(), 2);
+
+        // Saved, it is what tarvex-calc writes for the same table.
+        const QString saved = scratch(QStringLiteral("новая.csv"));
+        services_->saveChoice = WindowServices::SaveChoice{saved, 0};
+        QVERIFY(table_->save());
+        QCOMPARE(services_->saveTypeRequests.first().initialName,
+                 QStringLiteral("Таблица ящиков.csv"));
+        QCOMPARE(table_->windowTitle(), QStringLiteral("Таблица ящиков — новая.csv[*]"));
+        const QString input = scratch(QStringLiteral("input.csv"));
+        WriteAll(
+            input,
+            "\xEF\xBB\xBFname;length;width;height;mass;stack;board;cutouts;product_load;humid\n"
+            ";410;310;250;12,5;8;Пятислойный;1;0;0\n"
+            ";;;;;8;Трехслойный;0;0;0\n");
+        QCOMPARE(ReadAll(saved), RunCalc({input}));
+    }
+
+    void addToTableWithoutATableOpensOne() {
+        window_->addToTableAction()->trigger();
+        table_ = window_->findChild<TableWindow*>();
+        QVERIFY(table_);
+        QCOMPARE(shown()->rowCount(), 1);
+        QCOMPARE(cell(0, kForce), QStringLiteral("617,4"));
+    }
+
+    // The board's 0/1 shows by its name and a flag's as да/нет; the file
+    // keeps what it held, and what the user types is stored as the rules read it.
+    void boardAndFlagsShowInWords() {
+        const QString source = scratch(QStringLiteral("boxes.csv"));
+        QVERIFY(QFile::copy(kExample, source));
+        QVERIFY(openTable(source));
+        const int kBoard = 6, kCutouts = 7, kHumid = 9;
+        QCOMPARE(cell(0, kBoard), QStringLiteral("Трехслойный"));
+        QCOMPARE(cell(5, kBoard), QStringLiteral("Пятислойный"));
+        QCOMPARE(cell(4, kCutouts), QStringLiteral("да"));
+        QCOMPARE(cell(0, kCutouts), QStringLiteral("нет"));
+        // Typing what is shown changes nothing.
+        QVERIFY(!shown()->setData(shown()->index(0, kBoard), QStringLiteral("Трехслойный")));
+        setCell(0, kHumid, QStringLiteral("Да"));
+        QCOMPARE(cell(0, kHumid), QStringLiteral("да"));
+        QCOMPARE(cell(0, kError), QString());
+        QVERIFY(table_->save());
+        const QByteArray saved = ReadAll(source);
+        QVERIFY(saved.contains(";300;200;100;3;8;0;0;0;1;"));
+        QVERIFY(saved.contains("Консервы в банках;380;250;180;18,5;8;1;0;1;0;"));
+    }
+
+    void nameColumnStaysWhenScrolledRight() {
+        QVERIFY(openTable(kExample));
+        table_->resize(500, 400);
+        table_->setMarginsShown(true);
+        QTableView* frozen = table_->view()->frozenView();
+        table_->view()->horizontalScrollBar()->setValue(
+            table_->view()->horizontalScrollBar()->maximum());
+        QVERIFY(table_->view()->horizontalScrollBar()->value() > 0);
+        QVERIFY(frozen->isVisible());
+        QCOMPARE(frozen->columnWidth(kName), table_->view()->columnWidth(kName));
+        QCOMPARE(frozen->geometry().left(),
+                 table_->view()->verticalHeader()->width() + table_->view()->frameWidth());
+        for (int c = kName + 1; c < shown()->columnCount(); ++c) QVERIFY(frozen->isColumnHidden(c));
+        // The error column fits its text, with the whole text as a tip.
+        QVERIFY(table_->view()->columnWidth(kError) >=
+                table_->view()->fontMetrics().horizontalAdvance(cell(10, kError)));
+        QCOMPARE(shown()->index(10, kError).data(Qt::ToolTipRole).toString(), cell(10, kError));
+    }
+
     void rowsAreAddedAndDeleted() {
         QVERIFY(openTable(kExample));
         selectRow(1);
@@ -321,6 +561,28 @@ private slots:
                               "4851", "5292", "не проводится", "", "", "", "", ""}));
         // The row header keeps each row's place in the file.
         QCOMPARE(shown()->headerData(0, Qt::Vertical).toInt(), 5);
+
+        // Texts by their characters, then empty cells; an edited row moves to
+        // its new place.
+        const auto column = [this](int c) {
+            QStringList texts;
+            for (int row = 0; row < shown()->rowCount(); ++row) texts << cell(row, c);
+            return texts;
+        };
+        const auto byBytes = [](QStringList texts) {
+            std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
+                if (a.isEmpty() != b.isEmpty()) return b.isEmpty();
+                return a.toUtf8() < b.toUtf8();
+            });
+            return texts;
+        };
+        table_->view()->sortByColumn(kGrade, Qt::AscendingOrder);
+        QCOMPARE(column(kGrade), byBytes(column(kGrade)));
+        table_->view()->sortByColumn(kName, Qt::AscendingOrder);
+        QCOMPARE(column(kName), byBytes(column(kName)));
+        setCell(0, kName, QStringLiteral("Яблоки"));
+        QCOMPARE(cell(14, kName), QStringLiteral("Яблоки"));
+        QCOMPARE(column(kName), byBytes(column(kName)));
     }
 
     void toCalculationFillsTheMainWindow_data() {
@@ -401,7 +663,10 @@ private slots:
     // Every action on a row that does not calculate ends in an error box at
     // most: no exception crosses a signal or the event loop.
     void everyActionOnAnErrorRowIsSafe() {
-        QVERIFY(openTable(kExample));
+        // A copy: "Сохранить" writes back to the file the table came from.
+        const QString source = scratch(QStringLiteral("boxes.csv"));
+        QVERIFY(QFile::copy(kExample, source));
+        QVERIFY(openTable(source));
         const int errorRow = 8;  // "Точка вместо запятой"
         const auto onErrorRow = [&] { selectRow(errorRow); };
         services_->clearRecords();
@@ -410,10 +675,12 @@ private slots:
         table_->view()->verticalHeader()->sectionDoubleClicked(errorRow);
         QCOMPARE(services_->errors,
                  QStringList{QStringLiteral("'312.5' is not a valid floating point value.")});
-        for (QAction* action : {table_->toCalculationAction(), table_->errorsOnlyAction(),
-                                table_->marginsAction(), table_->saveAsAction(),
-                                table_->reportsAction(), table_->notesAction(),
-                                table_->addRowAction(), table_->deleteRowsAction()}) {
+        for (QAction* action :
+             {table_->toCalculationAction(), table_->errorsOnlyAction(), table_->marginsAction(),
+              table_->saveAsAction(), table_->reportsAction(), table_->notesAction(),
+              table_->addRowAction(), table_->deleteRowsAction(), table_->undoAction(),
+              table_->redoAction(), table_->saveAction(), table_->openAction(),
+              table_->newTableAction()}) {
             onErrorRow();
             action->trigger();
         }
@@ -514,6 +781,12 @@ private slots:
         for (const QString& name : names) {
             QVERIFY2(ReadAll(QDir(folder).filePath(name)).startsWith("%PDF-1.4"), qPrintable(name));
         }
+        // The box's name is the document's title.
+        QByteArray title = "/Title <FEFF";
+        for (const char16_t unit : QStringLiteral("Книги").toStdU16String()) {
+            title += QByteArray::number(unit, 16).toUpper().rightJustified(4, '0');
+        }
+        QVERIFY(ReadAll(QDir(folder).filePath(QStringLiteral("Книги.pdf"))).contains(title + '>'));
     }
 
     void notesAreTheOnesOfNoteDir() {
@@ -542,7 +815,12 @@ private slots:
         const QString name = QStringLiteral("Стартовые_значения_окна.note.pdf");
         const QString text = UndatedText(QDir(folder).filePath(name));
         QVERIFY(text.contains(QStringLiteral("P = 9,8 · 3 · 1 · 3 · (8 − 1) = 617,4 Н")));
-        QCOMPARE(text, UndatedText(QDir(cliFolder).filePath(name)));
+        // The window's note says which box of which table it is; the rest is
+        // what --note-dir writes.
+        const QString which = QStringLiteral(
+            "Ящик: Стартовые значения окна\nИсточник: таблица boxes.csv, строка 1\n");
+        QVERIFY2(text.contains(which), qPrintable(text.left(400)));
+        QCOMPARE(QString(text).remove(which), UndatedText(QDir(cliFolder).filePath(name)));
     }
 
     void rowFilesWithoutGoodRowsWriteNothing_data() {
@@ -612,6 +890,39 @@ private slots:
                  QStringList{message.arg(QDir::toNativeSeparators(folder)).arg(written.size())});
     }
 
+    void rowFilesGoOnPastARowThatFails_data() {
+        QTest::addColumn<bool>("notes");
+        QTest::addColumn<QString>("blocked");  // a folder in the place of row 1's file
+        QTest::addColumn<QString>("written");
+        QTest::newRow("reports") << false << "Стартовые_значения_окна.pdf"
+                                 << "Отчеты PDF сохранены в папку\n%1\n\nОтчетов: 7.";
+        QTest::newRow("notes") << true << "Стартовые_значения_окна.note.pdf"
+                               << "Расчетные записки PDF сохранены в папку\n%1\n\nЗаписок: 7.";
+    }
+
+    // A row whose file cannot be written is told at the end; the rows after
+    // it are written all the same, as tarvex-calc does.
+    void rowFilesGoOnPastARowThatFails() {
+        QFETCH(bool, notes);
+        QFETCH(QString, blocked);
+        QFETCH(QString, written);
+        QVERIFY(openTable(kExample));
+        const QString folder = scratch(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(QDir(folder).filePath(blocked) + QStringLiteral("/inside")));
+        services_->folder = folder;
+        (notes ? table_->notesAction() : table_->reportsAction())->trigger();
+        QVERIFY(services_->infos.isEmpty());
+        QCOMPARE(services_->errors.size(), 1);
+        const QString message = services_->errors.first();
+        const QString expected = written.arg(QDir::toNativeSeparators(folder)) +
+                                 QStringLiteral(
+                                     "\nСтроки с ошибками (7) пропущены.\n"
+                                     "Не удалось сохранить (1):\nстрока 1: ");
+        QVERIFY2(message.startsWith(expected), qPrintable(message));
+        QCOMPARE(message.count(u'\n'), expected.count(u'\n'));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 7);
+    }
+
     void reportsFolderCancelledWritesNothing() {
         QVERIFY(openTable(kExample));
         services_->folder = std::nullopt;
@@ -624,33 +935,79 @@ private slots:
     void closingWithUnsavedEditsAsks_data() {
         using Choice = WindowServices::UnsavedChoice;
         QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("newTable");    // else a copy of the example
         QTest::addColumn<bool>("savePicked");  // the save dialog gets a name
         QTest::addColumn<bool>("closes");
-        QTest::newRow("cancel") << int(Choice::Cancel) << false << false;
-        QTest::newRow("discard") << int(Choice::Discard) << false << true;
-        QTest::newRow("save") << int(Choice::Save) << true << true;
-        QTest::newRow("save, dialog cancelled") << int(Choice::Save) << false << false;
+        QTest::newRow("cancel") << int(Choice::Cancel) << false << false << false;
+        QTest::newRow("discard") << int(Choice::Discard) << false << false << true;
+        QTest::newRow("save to the file it came from")
+            << int(Choice::Save) << false << false << true;
+        QTest::newRow("new table, save") << int(Choice::Save) << true << true << true;
+        QTest::newRow("new table, save dialog cancelled")
+            << int(Choice::Save) << true << false << false;
     }
 
     void closingWithUnsavedEditsAsks() {
         QFETCH(int, choice);
+        QFETCH(bool, newTable);
         QFETCH(bool, savePicked);
         QFETCH(bool, closes);
-        QVERIFY(openTable(kExample));
-        setCell(0, kName, QStringLiteral("Новое имя"));
+        const QString source = scratch(QStringLiteral("boxes.csv"));
+        QVERIFY(QFile::copy(kExample, source));
+        if (newTable) {
+            table_ = window_->newTable();
+        } else {
+            QVERIFY(openTable(source));
+            setCell(0, kName, QStringLiteral("Новое имя"));
+        }
         services_->unsavedChoice = static_cast<WindowServices::UnsavedChoice>(choice);
         const QString saved = scratch(QStringLiteral("saved.csv"));
         if (savePicked) services_->saveChoice = WindowServices::SaveChoice{saved, 0};
 
         // Closing the main window closes its tables first.
         QCOMPARE(window_->close(), closes);
-        QCOMPARE(services_->unsavedQuestions,
-                 QStringList{QStringLiteral(
-                     "В таблице «boxes.csv» есть несохраненные изменения. Сохранить их?")});
+        QCOMPARE(
+            services_->unsavedQuestions,
+            QStringList{QStringLiteral("В таблице «%1» есть несохраненные изменения. Сохранить их?")
+                            .arg(newTable ? "новая таблица" : "boxes.csv")});
         QCOMPARE(window_->isVisible(), !closes);
         QCOMPARE(QFileInfo::exists(saved), savePicked);
+        // "Сохранить" writes a CSV back where it came from, asking nothing.
+        QCOMPARE(services_->saveTypeRequests.size(), newTable ? 1 : 0);
+        QCOMPARE(ReadAll(source).contains("Новое имя"),
+                 !newTable && choice == int(WindowServices::UnsavedChoice::Save));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(table_.isNull(), closes);
+    }
+
+    // "Отмена" in the second table's question keeps the first one open too,
+    // and its edits asked about again the next time.
+    void cancelInOneTableClosesNoOther() {
+        TableWindow* first = openTable(kExample);
+        QVERIFY(first);
+        setCell(0, kName, QStringLiteral("Первая"));
+        const QPointer<TableWindow> firstHeld(first);
+        QVERIFY(openTable(kExample));
+        setCell(0, kName, QStringLiteral("Вторая"));
+        QVERIFY(firstHeld->pos() != table_->pos());  // the second one stands aside
+
+        int asked = 0;
+        services_->unsavedChoiceFor = [&asked](const QString&) {
+            return ++asked == 1 ? WindowServices::UnsavedChoice::Discard
+                                : WindowServices::UnsavedChoice::Cancel;
+        };
+        QVERIFY(!window_->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!firstHeld.isNull());
+        QVERIFY(!table_.isNull());
+        QVERIFY(firstHeld->isVisible());
+        QCOMPARE(asked, 2);
+
+        services_->unsavedChoiceFor = nullptr;
+        services_->unsavedChoice = WindowServices::UnsavedChoice::Cancel;
+        QVERIFY(!firstHeld->close());
+        QCOMPARE(asked, 2);
+        QCOMPARE(services_->unsavedQuestions.size(), 3);
     }
 
     void closingUnchangedAsksNothing() {

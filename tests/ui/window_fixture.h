@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -24,6 +26,13 @@ class WindowFixture {
 protected:
     std::unique_ptr<FakeWindowServices> services_;
     std::unique_ptr<MainWindow> window_;
+
+    // What every window suite sets once: the Russian locale (a comma for the
+    // decimal separator), and a program that outlives its closed windows.
+    static void setUpSuite() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
 
     // A new window over new services, shown. The window reads the decimal
     // separator from the default locale as it is created.
