@@ -14,9 +14,9 @@ RowNoteWriter::RowNoteWriter(ReportFolder folder) : folder_(std::move(folder)) {
 std::string RowNoteWriter::Write(const table::RowOutcome& outcome, const QDateTime& now) {
     const RowPages::Page page = pages_.Take(outcome, now);
     const std::string fileName = page.stem + std::string(kNoteFileSuffix);
-    const CalcNote note =
-        BuildCalcNote(page.content, outcome.input, outcome.result,
-                      AssessGrades(outcome.input, outcome.result), outcome.decimalSeparator);
+    const CalcNote note = BuildCalcNote(page.content, outcome.input, outcome.result,
+                                        AssessGrades(outcome.input, outcome.result),
+                                        outcome.decimalSeparator, outcome.thickness);
     WriteCalcNoteIn(*folder_.folder, fileName, folder_.shownPath / platform::PathFromUtf8(fileName),
                     note);
     return fileName;

@@ -1,5 +1,7 @@
 #include "table/csv_rows.h"
 
+#include "table/mckee_columns.h"
+
 #include "table/row_processor.h"
 
 namespace tarvex::table {
@@ -44,11 +46,15 @@ void CsvRowSink::Open(const RowSource& source) {
     writer_.emplace(out_, shape_->delimiter, shape_->encoding);
 }
 
-void CsvRowSink::Header(const std::vector<std::string>& header, bool margins) {
-    margins_ = margins;
+void CsvRowSink::Header(const std::vector<std::string>& header, AppendedColumns appended) {
+    appended_ = appended;
     if (shape_->byteOrderMark) writer_->ByteOrderMark();
-    if (margins) {
+    if (appended.margins && appended.mckee) {
+        writer_->Record(header, kResultColumns, kMarginColumns, kMcKeeColumns);
+    } else if (appended.margins) {
         writer_->Record(header, kResultColumns, kMarginColumns);
+    } else if (appended.mckee) {
+        writer_->Record(header, kResultColumns, kMcKeeColumns);
     } else {
         writer_->Record(header, kResultColumns);
     }

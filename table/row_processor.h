@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,11 @@ struct ProcessOptions {
     RowObserver onRow;
     // Appends the columns of kMarginColumns.
     bool margins = false;
+    // Appends the columns of kMcKeeColumns (table/mckee_columns.h), for the
+    // thickness of the row's thickness column, else `thickness` (mm), else
+    // the board type's default.
+    bool mckee = false;
+    std::optional<double> thickness;
 };
 
 struct ProcessSummary {

@@ -13,6 +13,7 @@
 
 #include "platform/utf8_path.h"
 #include "table/csv_rows.h"
+#include "table/mckee_columns.h"
 #include "table/output_file.h"
 #include "table/row_processor.h"
 #include "table/table_input.h"
@@ -35,10 +36,10 @@ void CheckWindows1251(std::string_view text, std::size_t rowNumber) {
         const std::string_view character = text.substr(i, length);
         const std::optional<char32_t> c = DecodeSingleCharacter(character);
         if (c && !CanEncode(*c, Encoding::Windows1251)) {
-            throw TableError((rowNumber == 0 ? std::string("the header")
-                                             : "row " + std::to_string(rowNumber)) +
-                             " holds '" + std::string(character) +
-                             "', which Windows-1251 cannot write; save the table as UTF-8");
+            throw TableError(
+                (rowNumber == 0 ? std::string("the header") : "row " + std::to_string(rowNumber)) +
+                " holds '" + std::string(character) +
+                "', which Windows-1251 cannot write; save the table as UTF-8");
         }
         i += length;
     }
@@ -52,7 +53,7 @@ public:
     Collector(TableDocument& document, const TableInput& input, const TableProgress& progress)
         : document_(document), input_(input), progress_(progress) {}
 
-    void Header(const std::vector<std::string>& header, bool) override {
+    void Header(const std::vector<std::string>& header, AppendedColumns) override {
         document_.header_ = header;
     }
     void Row(const SourceRow& row, const RowOutcome& outcome, const RowMarginTexts&) override {
@@ -80,6 +81,7 @@ TableDocument::TableDocument(TableDocument&& other) noexcept
     : options_(std::move(other.options_)),
       header_(std::move(other.header_)),
       columns_(std::move(other.columns_)),
+      thicknessColumn_(other.thicknessColumn_),
       sheetName_(std::move(other.sheetName_)),
       rows_(std::move(other.rows_)) {
     for (const std::unique_ptr<Row>& row : rows_) row->outcome.header = &header_;
@@ -89,6 +91,7 @@ TableDocument& TableDocument::operator=(TableDocument&& other) noexcept {
     options_ = std::move(other.options_);
     header_ = std::move(other.header_);
     columns_ = std::move(other.columns_);
+    thicknessColumn_ = other.thicknessColumn_;
     sheetName_ = std::move(other.sheetName_);
     rows_ = std::move(other.rows_);
     for (const std::unique_ptr<Row>& row : rows_) row->outcome.header = &header_;
@@ -104,6 +107,7 @@ TableDocument TableDocument::Load(const std::string& path, const TableLoadOption
     document.sheetName_ = input.sheetName();
     ProcessOptions processOptions;
     processOptions.decimalSeparator = options.decimalSeparator;
+    processOptions.mckee = options.mckee;
     Collector collector(document, input, progress);
     try {
         ProcessTable(input.source(), collector, processOptions);
@@ -113,6 +117,7 @@ TableDocument TableDocument::Load(const std::string& path, const TableLoadOption
         throw TableError(input.Message(error));
     }
     document.columns_ = std::make_unique<ColumnMap>(ColumnMap::FromHeader(document.header_));
+    if (options.mckee) document.thicknessColumn_ = FindThicknessColumn(document.header_);
     if (progress && !progress(input.bytesTotal(), input.bytesTotal())) throw TableCancelled();
     // The sheet's name is known once its reading has begun.
     document.sheetName_ = input.sheetName();
@@ -141,6 +146,7 @@ void TableDocument::Recalculate(Row& row) const {
     outcome.fields = &source.fields;
     outcome.decimalSeparator = options_.decimalSeparator;
     EvaluateRow(source.fields, *columns_, options_.decimalSeparator, outcome);
+    if (options_.mckee) ReadRowThickness(source.fields, thicknessColumn_, std::nullopt, outcome);
     if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
         outcome.error = EscapeForMessage(outcome.error);
     }
@@ -170,10 +176,12 @@ void TableDocument::RemoveRow(std::size_t at) {
 }
 
 void TableDocument::Write(RowSink& sink, bool margins) const {
-    sink.Header(header_, margins);
+    const bool mckee = margins && options_.mckee;
+    sink.Header(header_, {.margins = margins, .mckee = mckee});
     RowMarginTexts texts;
     for (const std::unique_ptr<Row>& row : rows_) {
         if (margins) texts = MarginTextsOf(row->outcome);
+        if (mckee) FillMcKeeTexts(row->outcome, texts);
         sink.Row(row->source, row->outcome, texts);
     }
     sink.Finish();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/calc_types.h"
+#include "engine/mckee_estimate.h"
 
 namespace tarvex::table {
 
@@ -41,6 +43,9 @@ struct RowOutcome {
     // The texts the calculation reached; on an error, those filled before it.
     CalcResult result;
     std::string error;  // empty when the row was calculated
+    // The board thickness of the McKee estimate, when it is asked for and the
+    // row was calculated.
+    std::optional<BoardThickness> thickness;
     // The separator the numbers were read and the results written with.
     char32_t decimalSeparator = U'.';
 };
@@ -49,13 +54,15 @@ struct RowOutcome {
 // columns and the table window's margin columns come from MarginTextsOf).
 struct RowMarginTexts {
     std::string maxStack, maxMass, burstMargin, tearMargin, edgeCrushMargin;
+    // The McKee estimate's columns, when asked for (FillMcKeeTexts).
+    std::string bctMcKee, bctRatio;
 };
 
 // A row on its way from a reader to a writer.
 struct TableRow {
     SourceRow source;
     RowOutcome outcome;
-    RowMarginTexts margins;  // filled only when the margin columns are asked for
+    RowMarginTexts margins;  // filled only when the margin or estimate columns are asked for
 };
 
 }  // namespace tarvex::table

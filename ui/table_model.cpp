@@ -13,6 +13,7 @@
 
 #include "engine/calc_types.h"
 #include "engine/utf8.h"
+#include "table/mckee_columns.h"
 
 using tarvex::table::RowMarginTexts;
 using tarvex::table::RowOutcome;
@@ -48,6 +49,9 @@ constexpr ColumnTitle kMarginTitles[] = {
     {"Запас по\nпродавливанию", "Запас марки по продавливанию, % от требования"},
     {"Запас по\nразрыву", "Запас марки по разрыву, % от требования"},
     {"Запас по торцевому\nсжатию", "Запас марки по торцевому сжатию, % от требования"},
+    {"BCT по\nМак-Ки, Н",
+     "Сопротивление ящика сжатию в марке строки по формуле Мак-Ки (справочно), Н"},
+    {"BCT / P", "Отношение оценки по формуле Мак-Ки к усилию P; меньше 1 — марка не подходит"},
 };
 static_assert(std::size(kResultTitles) == TableModel::kResultCount + 1);
 static_assert(std::size(kMarginTitles) == TableModel::kMarginCount);
@@ -146,8 +150,9 @@ int TableModel::columnCount(const QModelIndex& parent) const {
 const RowMarginTexts& TableModel::marginTexts(int row) const {
     std::unique_ptr<RowMarginTexts>& texts = margins_[static_cast<std::size_t>(row)];
     if (!texts) {
-        texts = std::make_unique<RowMarginTexts>(
-            tarvex::table::MarginTextsOf(document_->outcome(static_cast<std::size_t>(row))));
+        const RowOutcome& outcome = document_->outcome(static_cast<std::size_t>(row));
+        texts = std::make_unique<RowMarginTexts>(tarvex::table::MarginTextsOf(outcome));
+        tarvex::table::FillMcKeeTexts(outcome, *texts);
     }
     return *texts;
 }
@@ -167,7 +172,9 @@ std::string_view TableModel::cellText(int row, int column) const {
         case 1: return margins.maxMass;
         case 2: return margins.burstMargin;
         case 3: return margins.tearMargin;
-        default: return margins.edgeCrushMargin;
+        case 4: return margins.edgeCrushMargin;
+        case 5: return margins.bctMcKee;
+        default: return margins.bctRatio;
     }
 }
 

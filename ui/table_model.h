@@ -17,15 +17,16 @@
 // a table of any length costs no widget per cell.
 //
 // Columns: the input columns under the file's own names, the six results and
-// the error, then the five margin columns (the view hides them until they are
-// switched on; they are worked out only for the rows shown). Input cells are
+// the error, then the five margin columns and the McKee estimate's two (the
+// view hides them until they are switched on; they are worked out only for
+// the rows shown). Input cells are
 // editable, and an edit recalculates its row at once.
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     static constexpr int kResultCount = 6;
-    static constexpr int kMarginCount = 5;
+    static constexpr int kMarginCount = 7;
 
     explicit TableModel(QObject* parent = nullptr);
     ~TableModel() override;
