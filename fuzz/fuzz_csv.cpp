@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "table/row_processor.h"
+#include "table/output_columns.h"
 #include "table/row_reporter.h"
 #include "cli/run_cli.h"
 #include "table/text_encoding.h"
@@ -131,20 +131,21 @@ bool EndsWithResultColumns(const std::vector<std::string>& record) {
 }
 
 // The output in UTF-8: it is written in the input's encoding, with the byte
-// order mark of UTF-16.
+// order mark of UTF-16. Input guessed to be Windows-1251 is written so too,
+// even where its first bytes happen to read as a UTF-16 mark ("яю" begins
+// the header after a blank line).
 std::string DecodeOutput(const Run& run, bool windows1251) {
     using tarvex::table::Encoding;
     const std::string_view raw = run.output;
+    const bool guessed1251 =
+        run.errors.find("tarvex-calc: reading the input as Windows-1251\n") != std::string::npos;
     Encoding encoding = Encoding::Utf8;
-    if (windows1251) {
-        encoding = Encoding::Windows1251;  // as asked, whatever the first bytes look like
+    if (windows1251 || guessed1251) {
+        encoding = Encoding::Windows1251;  // whatever the first bytes look like
     } else if (raw.starts_with("\xFF\xFE")) {
         encoding = Encoding::Utf16Le;
     } else if (raw.starts_with("\xFE\xFF")) {
         encoding = Encoding::Utf16Be;
-    } else if (run.errors.find("tarvex-calc: reading the input as Windows-1251\n") !=
-               std::string::npos) {
-        encoding = Encoding::Windows1251;
     }
     std::stringbuf source(run.output, std::ios::in);
     tarvex::table::InputDecoder decoder(&source, encoding);

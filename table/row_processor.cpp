@@ -7,10 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "table/csv_rows.h"
 #include "table/margin_texts.h"
 #include "table/mckee_columns.h"
-#include "table/decimal_separator.h"
+#include "table/text_encoding.h"
 #include "engine/calculate.h"
 #include "engine/grade_assessment.h"
 #include "engine/stack_count.h"
@@ -31,8 +30,10 @@ std::string InvalidValueMessage(std::string_view text, Column column, std::strin
     return message;
 }
 
-// Reads the non-dimension fields once into `input`; returns the message of the first that is not
-// acceptable, in the order of the columns, or nothing.
+std::string CharacterText(char32_t c) { return EscapeForMessage(EncodeUtf8(c)); }
+
+}  // namespace
+
 std::string ReadOptionFields(const std::vector<std::string>& fields, const ColumnMap& columns,
                              BoxInput& input) {
     std::string error;
@@ -41,9 +42,8 @@ std::string ReadOptionFields(const std::vector<std::string>& fields, const Colum
     if (const std::optional<std::int32_t> value = ParseStackCount(stack, kDefaultStackCount)) {
         input.stackCount = *value;
     } else {
-        error = InvalidValueMessage(stack, Column::Stack,
-                                    "a whole number from " + std::to_string(kMinStackCount) +
-                                        " to " + std::to_string(kMaxStackCount));
+        error =
+            InvalidValueMessage(stack, Column::Stack, "a whole number from " + StackRangeText());
     }
     const std::string_view board = columns.Text(fields, Column::Board);
     if (const std::optional<BoardType> value = ParseBoard(board)) {
@@ -63,10 +63,6 @@ std::string ReadOptionFields(const std::vector<std::string>& fields, const Colum
     }
     return error;
 }
-
-std::string CharacterText(char32_t c) { return EscapeForMessage(EncodeUtf8(c)); }
-
-}  // namespace
 
 void CheckDecimalSeparator(char32_t separator, const RowSource* source, const RowSink& sink) {
     const std::optional<char> input = source ? source->delimiter() : std::nullopt;
@@ -108,9 +104,9 @@ void ResetResult(CalcResult& result) {
 }
 
 // Calculates rows and hands each one to the sink.
-class RowFormatter {
+class RowEvaluator {
 public:
-    RowFormatter(RowSink& sink, const RowSource& source, const std::vector<std::string>& header,
+    RowEvaluator(RowSink& sink, const RowSource& source, const std::vector<std::string>& header,
                  const ColumnMap& columns, const ProcessOptions& options)
         : header_(header),
           columns_(columns),
@@ -124,7 +120,7 @@ public:
     }
 
     void Process(TableRow& row) {
-        SourceRow& slot = row.source;
+        InputRow& slot = row.source;
         RowOutcome& outcome = row.outcome;
         outcome.header = &header_;
         outcome.fields = &slot.fields;
@@ -280,7 +276,7 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
     sink.Open(source);
     CheckDecimalSeparator(options.decimalSeparator, &source, sink);
     const ColumnMap columns = ColumnMap::FromHeader(header);
-    RowFormatter formatter(sink, source, header, columns, options);
+    RowEvaluator evaluator(sink, source, header, columns, options);
     sink.Header(header, {.margins = options.margins, .mckee = options.mckee});
 
     BatchReader reader(source, header.size());
@@ -291,7 +287,7 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
         // pipe sees each result as soon as its row has arrived.
         if (source.inputDrained() && !sink.Flush()) throw OutputError("cannot write the output");
         reader.Fill(batch);
-        for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i]);
+        for (std::size_t i = 0; i < batch.count; ++i) evaluator.Process(batch.rows[i]);
         Tally(batch, options, summary);
         if (sink.failed()) throw OutputError("cannot write the output");
     }
@@ -303,12 +299,6 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
     }
     sink.Finish();
     return summary;
-}
-
-ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOptions& options) {
-    CsvRowSource source(in, options.encoding, options.notices);
-    CsvRowSink sink(out);
-    return ProcessTable(source, sink, options);
 }
 
 }  // namespace tarvex::table

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ namespace tarvex::table {
 enum class CellKind : unsigned char { Text, Number };
 
 // One data row as a reader hands it over.
-struct SourceRow {
+struct InputRow {
     // Exactly the header's width: a short row is padded with empty fields.
     std::vector<std::string> fields;
     // One kind per field, or empty when every field is a text (CSV).
@@ -48,6 +49,10 @@ struct RowOutcome {
     std::optional<BoardThickness> thickness;
     // The separator the numbers were read and the results written with.
     char32_t decimalSeparator = U'.';
+
+    // A good row: its inputs were read and it was calculated without error.
+    // Only such a row gets a report or a note.
+    bool calculated() const { return inputRead && error.empty(); }
 };
 
 // What the margin columns show for one row (the command line's --margins
@@ -58,9 +63,15 @@ struct RowMarginTexts {
     std::string bctMcKee, bctRatio;
 };
 
+// The margin texts in the order of their columns (kMarginColumns): every
+// writer and the window take them in this order.
+inline constexpr std::array<std::string RowMarginTexts::*, 5> kMarginTexts = {
+    &RowMarginTexts::maxStack, &RowMarginTexts::maxMass, &RowMarginTexts::burstMargin,
+    &RowMarginTexts::tearMargin, &RowMarginTexts::edgeCrushMargin};
+
 // A row on its way from a reader to a writer.
 struct TableRow {
-    SourceRow source;
+    InputRow source;
     RowOutcome outcome;
     RowMarginTexts margins;  // filled only when the margin or estimate columns are asked for
 };

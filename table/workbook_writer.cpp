@@ -1,23 +1,27 @@
 #include "table/workbook_writer.h"
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 #include "engine/number_text.h"
 #include "engine/utf8.h"
 #include "platform/classic_numbers.h"
+#include "platform/private_folder.h"
 #include "platform/utf8_path.h"
 #include "table/columns.h"
 #include "table/mckee_columns.h"
+#include "table/output_columns.h"
 #include "table/output_file.h"
-#include "table/row_processor.h"
+#include "table/table_errors.h"
+#include "table/table_rules.h"
 #include "table/workbook_reader.h"
 
 namespace tarvex::table {
@@ -26,8 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a sheet holds at most, as the file format has it.
-constexpr lxw_row_t kSheetRows = 1048576;
+static_assert(LXW_ROW_MAX == kSheetRows, "the library's sheet is the format's");
+// The one sheet the library writes.
+constexpr const char* kSheetPart = "xl/worksheets/sheet1.xml";
+// How much of the finished file is copied to the target at a time.
+constexpr std::size_t kCopyChunkBytes = 64 * 1024;
 // Column widths in characters: a little room beside the longest text, and a
 // bound, so that one long note does not make a column wider than the screen.
 constexpr double kWidthPadding = 2;
@@ -85,17 +92,11 @@ public:
         std::error_code error;
         const fs::path base = fs::temp_directory_path(error);
         if (error) throw OutputError("cannot make a temporary folder: " + error.message());
-        std::random_device random;
-        for (int attempt = 0;; ++attempt) {
-            path_ = base / ("tarvex-" + std::to_string(random()) + std::to_string(random()));
-            if (fs::create_directory(path_, error)) break;
-            if (error || attempt >= 100) {
-                throw OutputError("cannot make a temporary folder in '" +
-                                  platform::Utf8FromPath(base) +
-                                  "': " + (error ? error.message() : "it exists"));
-            }
+        path_ = platform::MakePrivateFolder(base, "tarvex-", error);
+        if (error) {
+            throw OutputError("cannot make a temporary folder in '" + platform::Utf8FromPath(base) +
+                              "': " + error.message());
         }
-        fs::permissions(path_, fs::perms::owner_all, error);
     }
     ~ScratchFolder() {
         std::error_code ignored;
@@ -110,6 +111,88 @@ private:
     fs::path path_;
 };
 
+// The double a workbook's number cell stands for: the reader's text (see
+// NumberCellText) with '.' for the separator; nothing once it reads as none
+// (edited in the table window, say).
+std::optional<double> NumberCellValue(std::string_view text, char32_t decimalSeparator) {
+    std::string plain(text.starts_with('+') ? text.substr(1) : text);
+    const std::string separator = EncodeUtf8(decimalSeparator);
+    if (const std::size_t point = plain.find(separator); point != std::string::npos) {
+        plain.replace(point, separator.size(), ".");
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
+    return value;
+}
+
+// The library prints a number with 16 significant digits ("%.16G"), which
+// names most doubles but not all: 308.00000000000006 would come back as
+// another. The shortest text that names such a double, with '.'; nothing
+// where the library's own names it.
+std::optional<std::string> TextBeyondSixteenDigits(double value) {
+    char buffer[64];
+    const auto printed =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 16);
+    double back = 0;
+    std::from_chars(buffer, printed.ptr, back);
+    if (back == value) return std::nullopt;
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, shortest.ptr);
+}
+
+// A number cell whose text the library cannot print, and the text it takes.
+struct CellText17 {
+    std::string cell;  // "F12"
+    std::string text;
+};
+
+// Puts the texts of `numbers` (in the order written) in place of those the
+// library printed, in the sheet of the finished workbook at `path`.
+void PutExactNumbers(const std::string& path, const std::vector<CellText17>& numbers) {
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), 0, &code);
+    if (archive == nullptr) throw OutputError("cannot rewrite the workbook's sheet");
+    const auto fail = [&](const std::string& why) {
+        zip_discard(archive);
+        throw OutputError("cannot rewrite the workbook's sheet: " + why);
+    };
+    const zip_int64_t index = zip_name_locate(archive, kSheetPart, 0);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
+        fail(zip_strerror(archive));
+    }
+    std::string xml(static_cast<std::size_t>(stat.size), '\0');
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    const zip_int64_t read = file != nullptr ? zip_fread(file, xml.data(), xml.size()) : -1;
+    if (file != nullptr) zip_fclose(file);
+    if (read != static_cast<zip_int64_t>(xml.size())) fail(zip_strerror(archive));
+
+    std::string sheet;
+    sheet.reserve(xml.size() + numbers.size() * 2);
+    std::size_t pos = 0;
+    for (const CellText17& number : numbers) {
+        const std::size_t cell = xml.find("<c r=\"" + number.cell + "\"", pos);
+        const std::size_t value = xml.find("<v>", cell);
+        const std::size_t end = xml.find("</v>", value);
+        if (cell == std::string::npos || value == std::string::npos || end == std::string::npos) {
+            fail("no cell " + number.cell);
+        }
+        sheet.append(xml, pos, value + 3 - pos);
+        sheet += number.text;
+        pos = end;
+    }
+    sheet.append(xml, pos);
+    zip_source_t* source = zip_source_buffer(archive, sheet.data(), sheet.size(), 0);
+    if (source == nullptr ||
+        zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) != 0) {
+        zip_source_free(source);
+        fail(zip_strerror(archive));
+    }
+    if (zip_close(archive) != 0) fail(zip_strerror(archive));
+}
+
 }  // namespace
 
 std::optional<double> ExactNumberCell(std::string_view text, char32_t decimalSeparator) {
@@ -117,7 +200,6 @@ std::optional<double> ExactNumberCell(std::string_view text, char32_t decimalSep
     // takes that text back to 15 digits where it stands for the same double
     // (see NumberCellText): a plain decimal of at most 15 significant digits,
     // in the range "%G" writes without an exponent, comes back as it went.
-    constexpr std::size_t kDigits = 15;
     constexpr std::size_t kMaxLeadingFractionZeros = 3;  // 0.0001 still has no exponent
     std::size_t i = 0;
     if (i < text.size() && text[i] == '-') ++i;
@@ -141,7 +223,7 @@ std::optional<double> ExactNumberCell(std::string_view text, char32_t decimalSep
         }
         significant += i - fractionStart - leadingZeros;
     }
-    if (significant > kDigits) return std::nullopt;
+    if (significant > kTypedDigits) return std::nullopt;
     std::string error;
     return TryParseNumber(text, decimalSeparator, error);
 }
@@ -164,6 +246,7 @@ struct WorkbookRowSink::State {
     std::vector<std::size_t> widths;  // in characters, per column
     lxw_row_t row = 0;                // the next row to write
     std::string scratchText;
+    std::vector<CellText17> exactNumbers;
 
     State(const std::string& target, std::string name, char32_t decimalSeparator)
         : path(target), sheetName(std::move(name)), separator(decimalSeparator), file(target) {
@@ -201,13 +284,13 @@ struct WorkbookRowSink::State {
         Fail(error);
     }
 
-    void Note(lxw_col_t column, std::string_view text) {
+    void RecordWidth(lxw_col_t column, std::string_view text) {
         if (column >= widths.size()) widths.resize(column + 1, 0);
         widths[column] = std::max(widths[column], CharacterCount(text));
     }
 
     void Text(lxw_col_t column, const std::string& text, lxw_format* format) {
-        Note(column, text);
+        RecordWidth(column, text);
         if (text.empty()) {
             if (format != nullptr) Check(worksheet_write_blank(sheet, row, column, format), column);
             return;
@@ -216,10 +299,26 @@ struct WorkbookRowSink::State {
               column);
     }
 
+    // A workbook's number cell as a number holding the same double, whatever
+    // its text; a text where that no longer reads as a number.
+    void Number(lxw_col_t column, const std::string& text, lxw_format* format) {
+        const std::optional<double> value = NumberCellValue(text, separator);
+        if (!value) {
+            Text(column, text, format);
+            return;
+        }
+        RecordWidth(column, text);
+        Check(worksheet_write_number(sheet, row, column, *value, format), column);
+        if (std::optional<std::string> exact = TextBeyondSixteenDigits(*value)) {
+            exactNumbers.push_back(
+                {ColumnLetters(column + 1) + std::to_string(row + 1), *std::move(exact)});
+        }
+    }
+
     // A number where the text is one that reads back the same, else a text.
     void Value(lxw_col_t column, const std::string& text, lxw_format* format) {
         if (const std::optional<double> value = ExactNumberCell(text, separator)) {
-            Note(column, text);
+            RecordWidth(column, text);
             Check(worksheet_write_number(sheet, row, column, *value, format), column);
         } else {
             Text(column, text, format);
@@ -272,38 +371,48 @@ void WorkbookRowSink::Header(const std::vector<std::string>& header, AppendedCol
     s.row = 1;
 }
 
-void WorkbookRowSink::Row(const SourceRow& row, const RowOutcome& outcome,
+void WorkbookRowSink::Row(const InputRow& row, const RowOutcome& outcome,
                           const RowMarginTexts& margins) {
     const platform::ClassicNumbers classic;
     State& s = *state_;
-    if (s.row >= kSheetRows) {
+    if (s.row >= LXW_ROW_MAX) {
         throw OutputError("cannot write '" + s.path + "': the table has more rows than a sheet " +
-                          "holds (" + std::to_string(kSheetRows - 1) + " besides the header)");
+                          "holds (" + std::to_string(LXW_ROW_MAX - 1) + " besides the header)");
     }
     lxw_format* const format = outcome.error.empty() ? nullptr : s.errorFill;
     lxw_col_t column = 0;
     for (std::size_t i = 0; i < row.fields.size(); ++i, ++column) {
-        const bool number =
-            row.kinds.empty() ? s.numberColumns[i] : row.kinds[i] == CellKind::Number;
-        if (number) {
-            s.Value(column, row.fields[i], format);
+        if (row.kinds.empty()) {
+            // A CSV's text: a number in the known columns where it reads back the same.
+            if (s.numberColumns[i]) {
+                s.Value(column, row.fields[i], format);
+            } else {
+                s.Text(column, row.fields[i], format);
+            }
+        } else if (row.kinds[i] == CellKind::Number) {
+            s.Number(column, row.fields[i], format);
         } else {
             s.Text(column, row.fields[i], format);
         }
     }
-    const CalcResult& r = outcome.result;
-    for (const std::string* text :
-         {&r.compressionForceText, &r.stackMassText, &r.edgeCrushText, &r.burstText, &r.tearText}) {
-        s.Value(column++, *text, format);
+    // The results: numbers where their text reads back the same; the grade a text.
+    for (std::string ResultTexts::*text : kResultTexts) {
+        if (text == &ResultTexts::gradeText) {
+            s.Text(column++, outcome.result.*text, format);
+        } else {
+            s.Value(column++, outcome.result.*text, format);
+        }
     }
-    s.Text(column++, r.gradeText, format);
     s.Text(column++, outcome.error, format);
     if (s.appended.margins) {
-        s.Value(column++, margins.maxStack, format);
-        s.Value(column++, margins.maxMass, format);
-        s.Text(column++, margins.burstMargin, format);
-        s.Text(column++, margins.tearMargin, format);
-        s.Text(column++, margins.edgeCrushMargin, format);
+        for (std::string RowMarginTexts::*text : kMarginTexts) {
+            // The two limits are numbers; the margins are texts ("+9,1 %").
+            if (text == &RowMarginTexts::maxStack || text == &RowMarginTexts::maxMass) {
+                s.Value(column++, margins.*text, format);
+            } else {
+                s.Text(column++, margins.*text, format);
+            }
+        }
     }
     if (s.appended.mckee) {
         s.Value(column++, margins.bctMcKee, format);
@@ -328,10 +437,11 @@ void WorkbookRowSink::Finish() {
     lxw_workbook* workbook = s.workbook;
     s.workbook = nullptr;
     if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) s.Fail(error);
+    if (!s.exactNumbers.empty()) PutExactNumbers(s.workbookPath, s.exactNumbers);
 
     std::ifstream in(platform::PathFromUtf8(s.workbookPath), std::ios::binary);
     if (!in) s.Fail(LXW_ERROR_CREATING_XLSX_FILE);
-    std::array<char, 64 * 1024> chunk{};
+    std::array<char, kCopyChunkBytes> chunk{};
     while (in) {
         in.read(chunk.data(), chunk.size());
         const auto n = static_cast<std::size_t>(in.gcount());

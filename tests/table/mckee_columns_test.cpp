@@ -8,6 +8,7 @@
 
 #include "table/columns.h"
 #include "table/row_processor.h"
+#include "tests/table/process_csv.h"
 #include "tests/table/case_name.h"
 
 namespace tarvex::table {
@@ -34,7 +35,7 @@ TEST_P(McKeeColumns, ThicknessFromRowOptionOrBoard) {
     options.decimalSeparator = U',';
     options.mckee = true;
     options.thickness = c.thickness;
-    ProcessCsv(in, out, options);
+    ProcessCsvStream(in, out, options);
     std::istringstream lines(out.str());
     std::string head;
     std::string row;
@@ -74,7 +75,7 @@ TEST(McKeeColumns, ThicknessNamedTwiceStopsTheRun) {
     std::ostringstream out;
     ProcessOptions options;
     options.mckee = true;
-    EXPECT_THROW(ProcessCsv(in, out, options), HeaderError);
+    EXPECT_THROW(ProcessCsvStream(in, out, options), HeaderError);
     EXPECT_EQ(out.str(), "");
 }
 
@@ -83,7 +84,7 @@ TEST(McKeeColumns, WithoutTheOptionTheThicknessColumnIsCarriedThrough) {
     std::ostringstream out;
     ProcessOptions options;
     options.decimalSeparator = U',';
-    ProcessCsv(in, out, options);
+    ProcessCsvStream(in, out, options);
     EXPECT_EQ(out.str(),
               "length;width;height;mass;thickness;force;stack_mass;edge_crush;burst;tear;grade;"
               "error\n300;200;100;3;abc;617,4;50,6;2,2;1,1;8;Т-24;\n");
