@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_info.h"
+#include "engine/mckee_estimate.h"
 #include "engine/stack_count.h"
 #include "table/csv_rows.h"
 #include "table/output_file.h"
@@ -53,6 +54,8 @@ enum class Option {
     Encoding,
     Strict,
     Margins,
+    McKee,
+    Thickness,
     Output,
     Sheet
 };
@@ -72,6 +75,8 @@ constexpr OptionEntry kOptions[] = {
     {"encoding", Option::Encoding, true},
     {"strict", Option::Strict, false},
     {"margins", Option::Margins, false},
+    {"mckee", Option::McKee, false},
+    {"thickness", Option::Thickness, true},
     {"output", Option::Output, true},
     {"sheet", Option::Sheet, true},
 };
@@ -99,6 +104,9 @@ std::string ValueHint(Option option) {
             return "--report-dir needs a folder, for example --report-dir=reports";
         case Option::NoteDir: return "--note-dir needs a folder, for example --note-dir=notes";
         case Option::Output: return "--output needs a file, for example --output=boxes.xlsx";
+        case Option::Thickness:
+            return "--thickness needs a positive number of millimetres, for example "
+                   "--thickness=4.5";
         case Option::Sheet: return "--sheet needs the name of a sheet, for example --sheet=Лист1";
         default: return "--encoding needs one of auto, utf-8, windows-1251, utf-16";
     }
@@ -123,6 +131,15 @@ void Apply(Arguments& result, Option option, const std::string& value) {
         case Option::Version: result.version = true; break;
         case Option::Strict: result.strict = true; break;
         case Option::Margins: result.margins = true; break;
+        case Option::McKee: result.mckee = true; break;
+        case Option::Thickness: {
+            // Before --decimal-separator is known: either usual separator.
+            std::optional<double> mm = tarvex::ParseThickness(value, U'.');
+            if (!mm) mm = tarvex::ParseThickness(value, U',');
+            if (!mm) throw UsageError(ValueHint(Option::Thickness));
+            result.thickness = mm;
+            break;
+        }
         case Option::Separator: result.decimalSeparator = ParseSeparatorValue(value); break;
         case Option::ReportDir:
             if (value.empty()) throw UsageError(ValueHint(Option::ReportDir));
@@ -200,6 +217,7 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
             throw UsageError(ValueHint(entry->option));
         }
     }
+    if (result.thickness && !result.mckee) throw UsageError("--thickness needs --mckee");
     return result;
 }
 
@@ -227,6 +245,7 @@ std::string MakeUsageText() {
            "  cutouts                 1: cut-out elements along the height (default 0)\n"
            "  product_load            1: the product bears the stack load (default 0)\n"
            "  humid                   1: storage at 75-80% humidity (default 0)\n"
+           "  thickness               board thickness, mm, read only with --mckee\n"
            "Other columns are carried through; at most 4096 columns are read. The\n"
            "delimiter is the first ';', tab or ',' of the header. Records end with LF,\n"
            "CRLF or a lone CR; rows of empty fields are skipped. Appended columns: force,\n"
@@ -263,6 +282,19 @@ std::string MakeUsageText() {
            "                         burst_margin, tear_margin, edge_crush_margin: its\n"
            "                         margins in percent, as the margins dialog shows them;\n"
            "                         empty when no grade is named or the row has an error\n"
+           "  --mckee                append bct_mckee and bct_ratio: the McKee estimate of\n"
+           "                         the box's compression strength in the named grade,\n"
+           "                         5.87 * E * sqrt(t * 2 * (length + width)), in whole\n"
+           "                         newtons, and its ratio to the force P (two decimals,\n"
+           "                         cut); for reference only, it does not change the\n"
+           "                         grade. Empty when no grade is named or the row has\n"
+           "                         an error; no ratio when P is not above 0. The board\n"
+           "                         thickness t comes from a thickness column (also\n"
+           "                         \"Толщина, мм\" or \"Толщина гофрокартона\"), else\n"
+           "                         from --thickness, else 4 mm for three-layer and 7 mm\n"
+           "                         for five-layer board; with --note-dir the notes get\n"
+           "                         the estimate's section\n"
+           "  --thickness=MM         the board thickness for --mckee, in mm ('.' or ',')\n"
            "  --strict               exit with status 3 when any row has an error\n"
            "  -h, --help             show this text and exit\n"
            "      --version          show the version and exit\n"
@@ -343,6 +375,8 @@ ProcessOptions OptionsFor(const Arguments& arguments, const LocaleSeparator& loc
                           const Teller& tell) {
     ProcessOptions options;
     options.margins = arguments.margins;
+    options.mckee = arguments.mckee;
+    options.thickness = arguments.thickness;
     if (arguments.decimalSeparator) {
         options.decimalSeparator = *arguments.decimalSeparator;
     } else {

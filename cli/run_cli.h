@@ -33,6 +33,8 @@ struct Arguments {
     bool version = false;
     bool strict = false;   // rows with errors make exit status 3
     bool margins = false;  // --margins: max_stack, max_mass and the three margins after error
+    bool mckee = false;    // --mckee: bct_mckee and bct_ratio after those
+    std::optional<double> thickness;  // --thickness: mm, for rows without their own
     table::Encoding encoding = table::Encoding::Auto;
     std::optional<char32_t> decimalSeparator;
     std::string file;                      // empty or "-": standard input

@@ -13,6 +13,7 @@
 #include "engine/compression_constants.h"
 #include "engine/ect_table.h"
 #include "engine/grade_table.h"
+#include "engine/mckee_estimate.h"
 #include "engine/number_text.h"
 #include "engine/stack_count.h"
 
@@ -505,6 +506,84 @@ void WriteMargins(NoteWriter& note, const BoxInput& input, const CalcResult& res
                    " кг; «нет» — марка не подходит ни при каком значении."}));
 }
 
+// ---- 8. Оценка по формуле Мак-Ки -------------------------------------------------------
+
+// A ratio under 1 is marked with the words a grade that does not fit has.
+std::string RatioCell(const McKeeEstimate& estimate) {
+    if (!estimate.ratio) return "—";
+    return estimate.fallsShort ? estimate.ratioText + " — не подходит" : estimate.ratioText;
+}
+
+void WriteMcKeeEstimate(NoteWriter& note, const BoxInput& input, const CalcResult& result,
+                        const BoardThickness& thickness) {
+    note.Add(NoteBlockKind::Heading, "8. Оценка по формуле Мак-Ки (справочно)");
+    note.Add(NoteBlockKind::Line,
+             "Оценка по формуле Мак-Ки не входит в ГОСТ 9142-2014 и не меняет марку, выбранную "
+             "расчетом.");
+    note.Add(NoteBlockKind::Lead,
+             "Сопротивление ящика сжатию (E — сопротивление марки торцевому сжатию, кН/м; t — "
+             "толщина гофрокартона, мм; Z — периметр ящика, мм):");
+    const std::string factor = note.Number(kMcKeeFactor);
+    note.Add(NoteBlockKind::Formula, Join({"BCT = ", factor, " · E · √(t · Z)"}));
+    const std::string t = note.Number(thickness.mm);
+    if (thickness.given) {
+        note.Add(NoteBlockKind::Line, Join({"Толщина гофрокартона t = ", t, " мм — задана."}));
+    } else {
+        note.Add(NoteBlockKind::Line,
+                 Join({"Толщина гофрокартона t = ", t, " мм — по умолчанию для ",
+                       FamilyGenitive(input.boardType), " гофрокартона (профиль ",
+                       input.boardType == BoardType::FiveLayer ? "BC" : "C",
+                       "); измеренная толщина точнее."}));
+    }
+    const double perimeter = InnerPerimeter(input);
+    const std::string z = note.Number(perimeter);
+    note.Add(NoteBlockKind::Formula, Join({"Z = 2 · (L + W) = 2 · (", note.Number(input.length),
+                                           " + ", note.Operand(input.width), ") = ", z, " мм"}));
+    if (!(perimeter > 0)) {
+        note.Add(NoteBlockKind::Line, "Периметр ящика Z не больше нуля: оценка не проводится.");
+        return;
+    }
+    McKeeEstimates estimates;
+    try {
+        estimates = EstimateGrades(input, result, thickness.mm, note.separator());
+    } catch (const CalcError& error) {
+        note.Add(NoteBlockKind::Line, Join({"Оценка невозможна: ", error.message(), "."}));
+        return;
+    }
+    // The working of one grade: the chosen one, else the weakest.
+    const McKeeEstimate* shown = &estimates.front();
+    for (const McKeeEstimate& estimate : estimates) {
+        if (estimate.reported) shown = &estimate;
+    }
+    note.Add(NoteBlockKind::Formula, Join({"BCT (", shown->grade().mark, ") = ", factor, kTimes,
+                                           note.Number(shown->grade().stk), " · √(", t, kTimes, z,
+                                           ") ≈ ", shown->strengthText, " Н"}));
+    if (result.compressionForce > 0) {
+        note.Add(NoteBlockKind::Line,
+                 Join({"Отношение BCT / P — к усилию P = ", result.compressionForceText,
+                       " Н (раздел 3); меньше 1 — марка не подходит."}));
+    } else {
+        note.Add(NoteBlockKind::Line, Join({"Усилие P: ",
+                                            result.compressionForceText == kNotAssessedText
+                                                ? result.compressionForceText
+                                                : result.compressionForceText + " Н",
+                                            " — отношение BCT / P не определяется."}));
+    }
+    note.Add(NoteBlockKind::Caption, Join({"Марки ", FamilyGenitive(input.boardType),
+                                           " гофрокартона (марка, выбранная расчетом, — ►):"}));
+    NoteTable table;
+    table.titles = {"Марка", "Торцевое сжатие\nE, кН/м", "BCT по\nМак-Ки, Н", "BCT / P"};
+    for (const McKeeEstimate& estimate : estimates) {
+        if (estimate.reported) table.chosenRow = static_cast<int>(table.rows.size());
+        table.rows.push_back({Join({estimate.reported ? "► " : "", estimate.grade().mark}),
+                              note.Number(estimate.grade().stk), estimate.strengthText,
+                              RatioCell(estimate)});
+    }
+    note.AddTable(std::move(table));
+    note.Add(NoteBlockKind::Remark,
+             "BCT округлено до целых ньютонов, BCT / P — отброшены знаки после сотых.");
+}
+
 }  // namespace
 
 std::string MassBandText(int massRow, char32_t decimalSeparator) {
@@ -522,7 +601,7 @@ std::string SizeBandCondition(int sizeColumn, char32_t decimalSeparator) {
 
 CalcNote BuildCalcNote(const ReportPageContent& page, const BoxInput& input,
                        const CalcResult& result, const GradeAssessments& grades,
-                       char32_t decimalSeparator) {
+                       char32_t decimalSeparator, const std::optional<BoardThickness>& thickness) {
     NoteWriter note(decimalSeparator);
     note.Add(NoteBlockKind::Title, "Расчетная записка");
     note.Add(NoteBlockKind::Subtitle, "Расчет характеристик гофрокартона по ГОСТ 9142-2014");
@@ -535,6 +614,7 @@ CalcNote BuildCalcNote(const ReportPageContent& page, const BoxInput& input,
     WriteBurstAndTear(note, input, result);
     WriteGradeChoice(note, input, result, grades);
     WriteMargins(note, input, result, grades);
+    if (thickness) WriteMcKeeEstimate(note, input, result, *thickness);
     return note.Take();
 }
 

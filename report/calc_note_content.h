@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/calc_types.h"
 #include "engine/grade_assessment.h"
+#include "engine/mckee_estimate.h"
 #include "report/report_page.h"
 
 namespace tarvex {
@@ -59,10 +61,13 @@ struct CalcNote {
 // (the inputs as typed, the stack count used, the check boxes, the board type
 // and the date line); `input` and `result` are what Calculate read and
 // filled without an error, `grades` what AssessGrades gave for them, and
-// `decimalSeparator` the one the result texts were written with.
+// `decimalSeparator` the one the result texts were written with. With
+// `thickness`, a last section gives every grade's McKee estimate for it, for
+// reference.
 CalcNote BuildCalcNote(const ReportPageContent& page, const BoxInput& input,
                        const CalcResult& result, const GradeAssessments& grades,
-                       char32_t decimalSeparator);
+                       char32_t decimalSeparator,
+                       const std::optional<BoardThickness>& thickness = std::nullopt);
 
 // The band of a burst and tear table row (gross mass, kg) or column (the
 // smallest inner dimension, mm), as the table heads it ("(10; 13,5]") and as

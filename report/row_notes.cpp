@@ -37,9 +37,9 @@ RowNoteWriter::RowNoteWriter(ReportFolder folder, std::string tableName)
 std::string RowNoteWriter::Write(const table::RowOutcome& outcome, const QDateTime& now) {
     const RowPages::Page page = pages_.Take(outcome, now);
     const std::string fileName = page.stem + std::string(kNoteFileSuffix);
-    CalcNote note =
-        BuildCalcNote(page.content, outcome.input, outcome.result,
-                      AssessGrades(outcome.input, outcome.result), outcome.decimalSeparator);
+    CalcNote note = BuildCalcNote(page.content, outcome.input, outcome.result,
+                                  AssessGrades(outcome.input, outcome.result),
+                                  outcome.decimalSeparator, outcome.thickness);
     if (!tableName_.empty()) NameTheBox(note, page.name, tableName_, outcome.rowNumber);
     notes_.WriteIn(*folder_.folder, fileName, folder_.shownPath / platform::PathFromUtf8(fileName),
                    note);

@@ -65,15 +65,20 @@ public:
     void Open(const RowSource& source) override;
     std::optional<char> delimiter() const override { return shape_->delimiter; }
     std::optional<Encoding> encoding() const override { return shape_->encoding; }
-    void Header(const std::vector<std::string>& header, bool margins) override;
+    void Header(const std::vector<std::string>& header, AppendedColumns appended) override;
     void Row(const InputRow& row, const RowOutcome& outcome,
              const RowMarginTexts& margins) override {
         std::array<std::string_view, std::size(kResultTexts) + 1> results;
         for (std::size_t i = 0; i < std::size(kResultTexts); ++i)
             results[i] = outcome.result.*kResultTexts[i];
         results.back() = outcome.error;
-        if (margins_) {
+        const std::array<std::string_view, 2> estimate = {margins.bctMcKee, margins.bctRatio};
+        if (appended_.margins && appended_.mckee) {
+            writer_->Record(row.fields, results, MarginFields(margins), estimate);
+        } else if (appended_.margins) {
             writer_->Record(row.fields, results, MarginFields(margins));
+        } else if (appended_.mckee) {
+            writer_->Record(row.fields, results, estimate);
         } else {
             writer_->Record(row.fields, results);
         }
@@ -93,7 +98,7 @@ private:
     std::ostream& out_;
     std::optional<CsvShape> shape_;
     std::optional<CsvWriter> writer_;
-    bool margins_ = false;
+    AppendedColumns appended_;
 };
 
 }  // namespace tarvex::table

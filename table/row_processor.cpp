@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "table/margin_texts.h"
+#include "table/mckee_columns.h"
 #include "table/text_encoding.h"
 #include "engine/calculate.h"
 #include "engine/grade_assessment.h"
@@ -106,13 +107,17 @@ void ResetResult(CalcResult& result) {
 class RowEvaluator {
 public:
     RowEvaluator(RowSink& sink, const RowSource& source, const std::vector<std::string>& header,
-                 const ColumnMap& columns, char32_t separator, bool margins)
+                 const ColumnMap& columns, const ProcessOptions& options)
         : header_(header),
           columns_(columns),
           source_(source),
-          separator_(separator),
-          margins_(margins),
-          sink_(sink) {}
+          separator_(options.decimalSeparator),
+          margins_(options.margins),
+          mckee_(options.mckee),
+          givenThickness_(options.thickness),
+          sink_(sink) {
+        if (mckee_) thicknessColumn_ = FindThicknessColumn(header);
+    }
 
     void Process(TableRow& row) {
         InputRow& slot = row.source;
@@ -137,17 +142,20 @@ public:
             SetError(outcome, "the row ends inside a quoted field");
         } else {
             EvaluateRow(slot.fields, columns_, separator_, outcome);
+            if (mckee_) ReadRowThickness(slot.fields, thicknessColumn_, givenThickness_, outcome);
             if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
                 outcome.error = EscapeForMessage(outcome.error);
             }
         }
         if (margins_) row.margins = MarginTextsOf(outcome);
+        if (mckee_) FillMcKeeTexts(outcome, row.margins);
         sink_.Row(slot, outcome, row.margins);
     }
 
 private:
     static void SetError(RowOutcome& outcome, std::string message) {
         outcome.inputRead = false;
+        outcome.thickness.reset();
         outcome.input = BoxInput{};
         ResetResult(outcome.result);
         outcome.error = std::move(message);
@@ -158,6 +166,9 @@ private:
     const RowSource& source_;
     char32_t separator_;
     bool margins_;
+    bool mckee_;
+    std::optional<double> givenThickness_;
+    std::optional<std::size_t> thicknessColumn_;
     RowSink& sink_;
 };
 
@@ -231,6 +242,7 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
     outcome.input = BoxInput{};
     ResetResult(outcome.result);
     outcome.error.clear();
+    outcome.thickness.reset();
 
     // The dimension texts go first, in the order the window reads its edits;
     // the other columns are checked after them.
@@ -264,10 +276,9 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
     sink.Open(source);
     CheckDecimalSeparator(options.decimalSeparator, &source, sink);
     const ColumnMap columns = ColumnMap::FromHeader(header);
-    sink.Header(header, options.margins);
+    RowEvaluator evaluator(sink, source, header, columns, options);
+    sink.Header(header, {.margins = options.margins, .mckee = options.mckee});
 
-    RowEvaluator evaluator(sink, source, header, columns, options.decimalSeparator,
-                           options.margins);
     BatchReader reader(source, header.size());
     Batch batch;
     ProcessSummary summary;

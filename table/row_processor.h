@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct ProcessOptions {
     RowObserver onRow;
     // Appends the margin columns (kMarginColumns).
     bool margins = false;
+    // Appends the columns of kMcKeeColumns (table/mckee_columns.h), for the
+    // thickness of the row's thickness column, else `thickness` (mm), else
+    // the board type's default.
+    bool mckee = false;
+    std::optional<double> thickness;
 };
 
 struct ProcessSummary {

@@ -11,6 +11,7 @@
 
 #include "engine/utf8.h"
 #include "table/csv_rows.h"
+#include "table/mckee_columns.h"
 #include "table/output_file.h"
 #include "table/row_processor.h"
 #include "table/table_errors.h"
@@ -50,7 +51,7 @@ public:
     Collector(TableDocument& document, const TableInput& input, const TableProgress& progress)
         : document_(document), input_(input), progress_(progress) {}
 
-    void Header(const std::vector<std::string>& header, bool) override {
+    void Header(const std::vector<std::string>& header, AppendedColumns) override {
         document_.header_ = header;
     }
     void Row(const InputRow& row, const RowOutcome& outcome, const RowMarginTexts&) override {
@@ -78,6 +79,7 @@ TableDocument::TableDocument(TableDocument&& other) noexcept
     : options_(std::move(other.options_)),
       header_(std::move(other.header_)),
       columns_(std::move(other.columns_)),
+      thicknessColumn_(other.thicknessColumn_),
       sheetName_(std::move(other.sheetName_)),
       sourceEncoding_(other.sourceEncoding_),
       rows_(std::move(other.rows_)) {
@@ -88,6 +90,7 @@ TableDocument& TableDocument::operator=(TableDocument&& other) noexcept {
     options_ = std::move(other.options_);
     header_ = std::move(other.header_);
     columns_ = std::move(other.columns_);
+    thicknessColumn_ = other.thicknessColumn_;
     sheetName_ = std::move(other.sheetName_);
     sourceEncoding_ = other.sourceEncoding_;
     rows_ = std::move(other.rows_);
@@ -103,6 +106,7 @@ TableDocument TableDocument::Load(const std::string& path, const TableLoadOption
     TableInput input = TableInput::Open(path, options);
     ProcessOptions processOptions;
     processOptions.decimalSeparator = options.decimalSeparator;
+    processOptions.mckee = options.mckee;
     Collector collector(document, input, progress);
     // A workbook's shared strings and blank rows give no rows to count, yet
     // take a while: its reading asks too.
@@ -119,6 +123,7 @@ TableDocument TableDocument::Load(const std::string& path, const TableLoadOption
         throw TableError(input.Message(error));
     }
     document.columns_ = std::make_unique<ColumnMap>(ColumnMap::FromHeader(document.header_));
+    if (options.mckee) document.thicknessColumn_ = FindThicknessColumn(document.header_);
     if (progress && !progress(input.bytesTotal(), input.bytesTotal())) throw TableCancelled();
     // The sheet's name is known once its reading has begun.
     document.sheetName_ = input.sheetName();
@@ -163,6 +168,7 @@ void TableDocument::Recalculate(Row& row) const {
     outcome.fields = &source.fields;
     outcome.decimalSeparator = options_.decimalSeparator;
     EvaluateRow(source.fields, *columns_, options_.decimalSeparator, outcome);
+    if (options_.mckee) ReadRowThickness(source.fields, thicknessColumn_, std::nullopt, outcome);
     if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
         outcome.error = EscapeForMessage(outcome.error);
     }
@@ -225,10 +231,12 @@ void TableDocument::ReplaceRow(std::size_t at, RowCopy row) {
 }
 
 void TableDocument::Write(RowSink& sink, bool margins) const {
-    sink.Header(header_, margins);
+    const bool mckee = margins && options_.mckee;
+    sink.Header(header_, {.margins = margins, .mckee = mckee});
     RowMarginTexts texts;
     for (const std::unique_ptr<Row>& row : rows_) {
         if (margins) texts = MarginTextsOf(row->outcome);
+        if (mckee) FillMcKeeTexts(row->outcome, texts);
         sink.Row(row->source, row->outcome, texts);
     }
     sink.Finish();

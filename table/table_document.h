@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,8 @@ public:
 
     // Atomically, through platform/atomic_file.h, byte for byte what
     // tarvex-calc writes for the same table (';' delimited; UTF-8 with a byte
-    // order mark, or Windows-1251), with the margin columns when `margins`.
+    // order mark, or Windows-1251), with the margin columns when `margins`
+    // (and the estimate's after them, when the document has it).
     // Throws TableError.
     void SaveCsv(const std::string& path, Encoding encoding, bool margins) const;
     // As `tarvex-calc --output=FILE.xlsx` writes it. Throws TableError.
@@ -102,6 +104,7 @@ private:
     TableLoadOptions options_;
     std::vector<std::string> header_;
     std::unique_ptr<ColumnMap> columns_;
+    std::optional<std::size_t> thicknessColumn_;  // with options_.mckee
     std::string sheetName_;
     Encoding sourceEncoding_ = Encoding::Utf8;
     // Each row in a place of its own, so that its outcome's pointers to the

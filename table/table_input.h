@@ -18,6 +18,7 @@ struct TableLoadOptions {
         U'.';  // for text cells and CSV fields; workbook number cells always read with '.'
     Encoding encoding = Encoding::Auto;  // CSV only
     std::string sheet;                   // workbook only; empty: the first worksheet
+    bool mckee = false;                  // the McKee estimate of every row, as tarvex-calc --mckee
 };
 
 // A table to read: CSV, or a workbook recognised by its content (the zip

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/calc_types.h"
+#include "engine/mckee_estimate.h"
 
 namespace tarvex::table {
 
@@ -42,6 +44,9 @@ struct RowOutcome {
     // The texts the calculation reached; on an error, those filled before it.
     CalcResult result;
     std::string error;  // empty when the row was calculated
+    // The board thickness of the McKee estimate, when it is asked for and the
+    // row was calculated.
+    std::optional<BoardThickness> thickness;
     // The separator the numbers were read and the results written with.
     char32_t decimalSeparator = U'.';
 
@@ -54,6 +59,8 @@ struct RowOutcome {
 // columns and the table window's margin columns come from MarginTextsOf).
 struct RowMarginTexts {
     std::string maxStack, maxMass, burstMargin, tearMargin, edgeCrushMargin;
+    // The McKee estimate's columns, when asked for (FillMcKeeTexts).
+    std::string bctMcKee, bctRatio;
 };
 
 // The margin texts in the order of their columns (kMarginColumns): every
@@ -66,7 +73,7 @@ inline constexpr std::array<std::string RowMarginTexts::*, 5> kMarginTexts = {
 struct TableRow {
     InputRow source;
     RowOutcome outcome;
-    RowMarginTexts margins;  // filled only when the margin columns are asked for
+    RowMarginTexts margins;  // filled only when the margin or estimate columns are asked for
 };
 
 }  // namespace tarvex::table

@@ -17,6 +17,7 @@
 #include "platform/private_folder.h"
 #include "platform/utf8_path.h"
 #include "table/columns.h"
+#include "table/mckee_columns.h"
 #include "table/output_columns.h"
 #include "table/output_file.h"
 #include "table/table_errors.h"
@@ -239,7 +240,7 @@ struct WorkbookRowSink::State {
     lxw_worksheet* sheet = nullptr;
     lxw_format* bold = nullptr;
     lxw_format* errorFill = nullptr;
-    bool margins = false;
+    AppendedColumns appended;
     std::size_t fieldColumns = 0;
     std::vector<bool> numberColumns;  // the known input columns, where a CSV's number may stand
     std::vector<std::size_t> widths;  // in characters, per column
@@ -338,7 +339,7 @@ void WorkbookRowSink::Open(const RowSource& source) {
 // The library prints its numbers with printf: every call that may write
 // runs under the "C" locale's numbers.
 
-void WorkbookRowSink::Header(const std::vector<std::string>& header, bool margins) {
+void WorkbookRowSink::Header(const std::vector<std::string>& header, AppendedColumns appended) {
     const platform::ClassicNumbers classic;
     State& s = *state_;
     if (s.sheetName.empty()) s.sheetName = kDefaultSheetName;
@@ -348,7 +349,7 @@ void WorkbookRowSink::Header(const std::vector<std::string>& header, bool margin
     }
     s.sheet = workbook_add_worksheet(s.workbook, s.sheetName.c_str());
     if (s.sheet == nullptr) s.Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
-    s.margins = margins;
+    s.appended = appended;
     s.fieldColumns = header.size();
     s.numberColumns.assign(header.size(), false);
     const ColumnMap columns = ColumnMap::FromHeader(header);
@@ -360,8 +361,11 @@ void WorkbookRowSink::Header(const std::vector<std::string>& header, bool margin
     lxw_col_t column = 0;
     for (const std::string& name : header) s.Text(column++, name, s.bold);
     for (const char* name : kResultColumns) s.Text(column++, name, s.bold);
-    if (margins) {
+    if (appended.margins) {
         for (const char* name : kMarginColumns) s.Text(column++, name, s.bold);
+    }
+    if (appended.mckee) {
+        for (const char* name : kMcKeeColumns) s.Text(column++, name, s.bold);
     }
     worksheet_freeze_panes(s.sheet, 1, 0);
     s.row = 1;
@@ -400,7 +404,7 @@ void WorkbookRowSink::Row(const InputRow& row, const RowOutcome& outcome,
         }
     }
     s.Text(column++, outcome.error, format);
-    if (s.margins) {
+    if (s.appended.margins) {
         for (std::string RowMarginTexts::*text : kMarginTexts) {
             // The two limits are numbers; the margins are texts ("+9,1 %").
             if (text == &RowMarginTexts::maxStack || text == &RowMarginTexts::maxMass) {
@@ -409,6 +413,10 @@ void WorkbookRowSink::Row(const InputRow& row, const RowOutcome& outcome,
                 s.Text(column++, margins.*text, format);
             }
         }
+    }
+    if (s.appended.mckee) {
+        s.Value(column++, margins.bctMcKee, format);
+        s.Value(column++, margins.bctRatio, format);
     }
     ++s.row;
 }

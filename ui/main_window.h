@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 
 #include <QImage>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include "engine/calc_types.h"
+#include "engine/mckee_estimate.h"
 #include "ui/window_services.h"
 
 class BoardTypeGroup;
@@ -191,6 +193,9 @@ private:
     // texts; on an error shows the texts reached and throws the error on.
     void calculate(tarvex::BoxInput& input, tarvex::CalcResult& result);
     void readDecimalSeparator();
+    // The board thickness of the McKee estimate: the one the user gave in the
+    // margins dialog, else the board type's default.
+    tarvex::BoardThickness mcKeeThickness(tarvex::BoardType boardType) const;
     // Runs a handler, showing any error that escapes it: each action's one
     // error boundary, as no exception may cross Qt's event loop.
     template <typename Handler>
@@ -199,6 +204,7 @@ private:
     WindowServices& services_;
     QImage bannerImage_;
     char32_t decimalSeparator_ = U'.';
+    std::optional<double> givenThickness_;  // mm, once the user has given one
     bool centred_ = false;
 
     QLabel* banner_ = nullptr;

@@ -35,7 +35,8 @@ void MainWindow::saveCalcNote() {
     // report reads them; the clock is read after the dialog has closed.
     const tarvex::CalcNote note =
         tarvex::BuildCalcNote(GatherReportContent(*this, services_.now()), input, result,
-                              tarvex::AssessGrades(input, result), decimalSeparator_);
+                              tarvex::AssessGrades(input, result), decimalSeparator_,
+                              mcKeeThickness(input.boardType));
     tarvex::WriteCalcNote(note, fileName->toStdString());
     if (!services_.openFile(*fileName)) {
         services_.showInformation(

@@ -1,19 +1,23 @@
 #include "ui/margins_dialog.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include <QComboBox>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "engine/number_text.h"
+#include "engine/utf8.h"
 #include "ui/window_services.h"
 
 namespace {
@@ -36,6 +40,8 @@ enum Column : int {
     kVerdictColumn,
     kMaxStackColumn,
     kMaxMassColumn,
+    kStrengthColumn,
+    kRatioColumn,
     kColumnCount
 };
 
@@ -50,7 +56,31 @@ QStringList ColumnTitles() {
             QStringLiteral("Запас"),
             QStringLiteral("Оценка"),
             QStringLiteral("Наибольший\nштабель, шт"),
-            QStringLiteral("Наибольшая масса\nбрутто, кг")};
+            QStringLiteral("Наибольшая масса\nбрутто, кг"),
+            QStringLiteral("BCT по\nМак-Ки, Н"),
+            QStringLiteral("BCT / P")};
+}
+
+// Where there is no figure: no ratio without a positive P, no estimate for a
+// box of no positive perimeter.
+const QString kNoFigure = QStringLiteral("—");
+
+// A ratio under 1 is marked with the words a grade that does not fit has.
+QString RatioCellText(const tarvex::McKeeEstimate& estimate) {
+    if (!estimate.ratio) return kNoFigure;
+    const QString ratio = Text(estimate.ratioText);
+    return estimate.fallsShort ? ratio + QStringLiteral(" — не подходит") : ratio;
+}
+
+// A thickness as the field shows it: at least one decimal, as the profiles
+// are written ("4,0", "4,5").
+QString ThicknessText(double mm, char32_t separator) {
+    std::string text = tarvex::FormatNumber(static_cast<long double>(mm), separator);
+    if (text.find(tarvex::EncodeUtf8(separator)) == std::string::npos &&
+        text.find('E') == std::string::npos) {
+        text += tarvex::EncodeUtf8(separator) + "0";
+    }
+    return Text(text);
 }
 
 // The row of one grade, as the table shows it and the clipboard gets it.
@@ -78,7 +108,9 @@ QStringList RowTexts(const tarvex::GradeAssessment& row, const tarvex::CalcResul
             edgeCrushMargin,
             row.reachesAll ? QStringLiteral("подходит") : QStringLiteral("не подходит"),
             row.maxStackCount ? QString::number(*row.maxStackCount) : none,
-            massText.empty() ? none : Text(massText)};
+            massText.empty() ? none : Text(massText),
+            kNoFigure,  // the estimate's two cells are filled by the thickness
+            kNoFigure};
 }
 
 // The requirements of the calculation, and the mass and count the limits keep.
@@ -165,9 +197,15 @@ QLabel* MakeNote(const tarvex::GradeAssessments& grades, const tarvex::CalcResul
 }  // namespace
 
 MarginsDialog::MarginsDialog(const tarvex::BoxInput& input, const tarvex::CalcResult& result,
-                             const tarvex::GradeAssessments& grades, char32_t decimalSeparator,
+                             const tarvex::GradeAssessments& grades,
+                             tarvex::BoardThickness thickness, char32_t decimalSeparator,
                              WindowServices& services, QWidget* parent)
-    : QDialog(parent), services_(services) {
+    : QDialog(parent),
+      services_(services),
+      input_(input),
+      result_(result),
+      separator_(decimalSeparator),
+      thickness_(thickness) {
     setObjectName(QStringLiteral("MarginsDialog"));
     setWindowTitle(QStringLiteral("Запас прочности по маркам"));
     // A dialog is a window of its own and does not inherit the form's font.
@@ -175,11 +213,76 @@ MarginsDialog::MarginsDialog(const tarvex::BoxInput& input, const tarvex::CalcRe
 
     // Created in this order, which is also the order of the focus chain.
     requirements_ = MakeRequirementsText(input, result, decimalSeparator, this);
+    createThicknessField();
     table_ = MakeGradeTable(grades, result, decimalSeparator, this);
-    FitToContents(table_);
+    showEstimates();
     note_ = MakeNote(grades, result, this);
     createButtons();
     arrange();
+}
+
+void MarginsDialog::createThicknessField() {
+    thicknessCaption_ = new QLabel(QStringLiteral("Толщина гофрокартона, мм:"), this);
+    thicknessCaption_->setObjectName(QStringLiteral("ThicknessCaption"));
+    thicknessEdit_ = new QLineEdit(ThicknessText(thickness_.mm, separator_), this);
+    thicknessEdit_->setObjectName(QStringLiteral("ThicknessEdit"));
+    thicknessCaption_->setBuddy(thicknessEdit_);
+    profileBox_ = new QComboBox(this);
+    profileBox_->setObjectName(QStringLiteral("ProfileBox"));
+    profileBox_->setPlaceholderText(QStringLiteral("Профиль гофра"));
+    for (const tarvex::FluteProfile& profile : tarvex::kFluteProfiles) {
+        profileBox_->addItem(Text(profile.name) + QStringLiteral(" — ") +
+                             ThicknessText(profile.thicknessMm, separator_) +
+                             QStringLiteral(" мм"));
+    }
+    profileBox_->setCurrentIndex(-1);
+    thicknessError_ = new QLabel(this);
+    thicknessError_->setObjectName(QStringLiteral("ThicknessError"));
+    thicknessError_->setStyleSheet(QStringLiteral("color: #a00000;"));
+    thicknessError_->hide();
+    connect(thicknessEdit_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { applyThicknessText(text); });
+    connect(profileBox_, &QComboBox::activated, this, [this](int index) {
+        const QString text = ThicknessText(
+            tarvex::kFluteProfiles[static_cast<std::size_t>(index)].thicknessMm, separator_);
+        thicknessEdit_->setText(text);
+        applyThicknessText(text);
+    });
+}
+
+void MarginsDialog::applyThicknessText(const QString& text) {
+    const std::optional<double> mm = tarvex::ParseThickness(text.toStdString(), separator_);
+    if (!mm) {
+        thicknessError_->setText(
+            QStringLiteral("Толщина гофрокартона должна быть положительным числом, мм."));
+        thicknessError_->show();
+        return;
+    }
+    thicknessError_->hide();
+    thickness_ = {*mm, true};
+    showEstimates();
+}
+
+// The two estimate columns for the thickness in force.
+void MarginsDialog::showEstimates() {
+    try {
+        const tarvex::McKeeEstimates estimates =
+            tarvex::EstimateGrades(input_, result_, thickness_.mm, separator_);
+        for (int r = 0; r < table_->rowCount(); ++r) {
+            const tarvex::McKeeEstimate& estimate = estimates[static_cast<std::size_t>(r)];
+            table_->item(r, kStrengthColumn)->setText(Text(estimate.strengthText));
+            table_->item(r, kRatioColumn)->setText(RatioCellText(estimate));
+        }
+    } catch (const tarvex::CalcError& error) {
+        // A box of no positive perimeter: the standard's columns still stand.
+        for (int r = 0; r < table_->rowCount(); ++r) {
+            table_->item(r, kStrengthColumn)->setText(kNoFigure);
+            table_->item(r, kRatioColumn)->setText(kNoFigure);
+        }
+        thicknessError_->setText(Text(error.message()));
+        thicknessError_->show();
+    }
+    FitToContents(table_);
 }
 
 void MarginsDialog::createButtons() {
@@ -202,6 +305,13 @@ void MarginsDialog::arrange() {
     buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(requirements_);
+    auto* thickness = new QHBoxLayout;
+    thickness->addWidget(thicknessCaption_);
+    thickness->addWidget(thicknessEdit_);
+    thickness->addWidget(profileBox_);
+    thickness->addWidget(thicknessError_);
+    thickness->addStretch();
+    layout->addLayout(thickness);
     layout->addWidget(table_);
     layout->addWidget(note_);
     layout->addLayout(buttons);

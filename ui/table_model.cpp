@@ -18,6 +18,7 @@
 #include "engine/stack_count.h"
 #include "engine/utf8.h"
 #include "table/columns.h"
+#include "table/mckee_columns.h"
 #include "ui/table_edits.h"
 
 using tarvex::table::Column;
@@ -51,6 +52,9 @@ constexpr ColumnTitle kMarginTitles[] = {
     {"Запас по\nпродавливанию", "Запас марки по продавливанию, % от требования"},
     {"Запас по\nразрыву", "Запас марки по разрыву, % от требования"},
     {"Запас по торцевому\nсжатию", "Запас марки по торцевому сжатию, % от требования"},
+    {"BCT по\nМак-Ки, Н",
+     "Сопротивление ящика сжатию в марке строки по формуле Мак-Ки (справочно), Н"},
+    {"BCT / P", "Отношение оценки по формуле Мак-Ки к усилию P; меньше 1 — марка не подходит"},
 };
 static_assert(std::size(kResultTitles) == TableModel::kResultCount);
 static_assert(std::size(kMarginTitles) == TableModel::kMarginCount);
@@ -197,8 +201,9 @@ int TableModel::columnCount(const QModelIndex& parent) const {
 const RowMarginTexts& TableModel::marginTexts(int row) const {
     std::unique_ptr<RowMarginTexts>& texts = margins_[static_cast<std::size_t>(row)];
     if (!texts) {
-        texts = std::make_unique<RowMarginTexts>(
-            tarvex::table::MarginTextsOf(document_->outcome(static_cast<std::size_t>(row))));
+        const RowOutcome& outcome = document_->outcome(static_cast<std::size_t>(row));
+        texts = std::make_unique<RowMarginTexts>(tarvex::table::MarginTextsOf(outcome));
+        tarvex::table::FillMcKeeTexts(outcome, *texts);
     }
     return *texts;
 }
@@ -212,8 +217,12 @@ std::string_view TableModel::cellText(int row, int column) const {
         return outcome.result.*tarvex::kResultTexts[static_cast<std::size_t>(column - inputs)];
     }
     if (column == errorColumn()) return outcome.error;
-    return marginTexts(row).*
-           tarvex::table::kMarginTexts[static_cast<std::size_t>(column - firstMarginColumn())];
+    const RowMarginTexts& margins = marginTexts(row);
+    const auto margin = static_cast<std::size_t>(column - firstMarginColumn());
+    if (margin < tarvex::table::kMarginTexts.size()) {
+        return margins.*tarvex::table::kMarginTexts[margin];
+    }
+    return margin == tarvex::table::kMarginTexts.size() ? margins.bctMcKee : margins.bctRatio;
 }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {

@@ -20,8 +20,9 @@ class QUndoStack;
 // a table of any length costs no widget per cell.
 //
 // Columns: the input columns under the file's own names, the six results and
-// the error, then the five margin columns (the view hides them until they are
-// switched on; they are worked out only for the rows shown). Input cells are
+// the error, then the five margin columns and the McKee estimate's two (the
+// view hides them until they are switched on; they are worked out only for
+// the rows shown). Input cells are
 // editable, and an edit recalculates its row at once.
 //
 // Every edit (a cell, rows added, rows deleted) goes through the model's undo
@@ -32,7 +33,8 @@ class TableModel : public QAbstractTableModel {
 
 public:
     static constexpr int kResultCount = static_cast<int>(tarvex::kResultTexts.size());
-    static constexpr int kMarginCount = static_cast<int>(tarvex::table::kMarginTexts.size());
+    // The margins, then the McKee estimate's strength and ratio.
+    static constexpr int kMarginCount = static_cast<int>(tarvex::table::kMarginTexts.size()) + 2;
 
     explicit TableModel(QObject* parent = nullptr);
     ~TableModel() override;

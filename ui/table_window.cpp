@@ -398,6 +398,7 @@ void TableWindow::open(const QString& path) {
     updateActions();
     tarvex::table::TableLoadOptions options;
     options.decimalSeparator = decimalSeparator_;
+    options.mckee = true;  // shown with the margins, under "Запас прочности"
     loader_->start(path, options);
     QTimer::singleShot(kShowWhileLoadingMs, this, [this] {
         if (isLoading()) show();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -69,8 +70,10 @@ std::vector<std::string> NormalisedLines(const std::string& text) {
     for (std::string line; std::getline(in, line);) {
         std::string normal;
         for (const char c : line) {
-            if (c == ' ' && (normal.empty() || normal.back() == ' ')) continue;
-            normal += c == '\f' ? ' ' : c;
+            // A page's first line begins with a form feed.
+            const char d = c == '\f' ? ' ' : c;
+            if (d == ' ' && (normal.empty() || normal.back() == ' ')) continue;
+            normal += d;
         }
         while (!normal.empty() && normal.back() == ' ') normal.pop_back();
         if (!normal.empty()) lines.push_back(normal);
@@ -83,7 +86,7 @@ struct Noted {
     CalcNote note;
 };
 
-Noted NoteOf(const NoteCase& c) {
+Noted NoteOf(const NoteCase& c, const std::optional<BoardThickness>& thickness = std::nullopt) {
     BoxInput input{.stackCount = c.stack,
                    .boardType = c.board,
                    .hasCutouts = c.cutouts,
@@ -103,26 +106,30 @@ Noted NoteOf(const NoteCase& c) {
     page.humidityChecked = c.humid;
     page.boardTypeText = std::string(BoardTypeName(c.board));
     page.dateTimeText = "31.01.2024 14:23:05";
-    CalcNote note = BuildCalcNote(page, input, result, AssessGrades(input, result), c.separator);
+    CalcNote note =
+        BuildCalcNote(page, input, result, AssessGrades(input, result), c.separator, thickness);
     return {result, std::move(note)};
+}
+
+// The written note's lines, runs of spaces made one.
+std::vector<std::string> WrittenLines(const CalcNote& note, const char* name) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) return {};
+    const std::string pdf = (dir.path() + "/note.pdf").toStdString();
+    WriteCalcNote(note, pdf);
+    if (const char* keep = std::getenv("TARVEX_KEEP_NOTES")) {
+        std::filesystem::copy_file(pdf, std::string(keep) + "/" + name + ".pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    // -raw keeps the order of drawing: a table row comes out as one line.
+    return NormalisedLines(RunCommand("pdftotext -raw -enc UTF-8 '" + pdf + "' -"));
 }
 
 class CalcNoteText : public testing::TestWithParam<NoteCase> {};
 
 TEST_P(CalcNoteText, HoldsTheWayToEachResult) {
     const NoteCase& c = GetParam();
-    const Noted noted = NoteOf(c);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string pdf = (dir.path() + "/note.pdf").toStdString();
-    WriteCalcNote(noted.note, pdf);
-    if (const char* keep = std::getenv("TARVEX_KEEP_NOTES")) {
-        std::filesystem::copy_file(pdf, std::string(keep) + "/" + c.name + ".pdf",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    // -raw keeps the order of drawing: a table row comes out as one line.
-    const std::vector<std::string> lines =
-        NormalisedLines(RunCommand("pdftotext -raw -enc UTF-8 '" + pdf + "' -"));
+    const std::vector<std::string> lines = WrittenLines(NoteOf(c).note, c.name);
     ASSERT_FALSE(lines.empty()) << "pdftotext gave no text";
     for (const std::string& expected : c.lines) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
@@ -257,6 +264,60 @@ INSTANTIATE_TEST_SUITE_P(Boxes, CalcNoteText, testing::Values(
         "Ни одна марка трехслойного гофрокартона не подходит: марка определяется экспериментально.",
         "Т-27 1,7 +13,3 % 11 -8,3 % 7 +218,2 % не подходит нет 13,5"}}
 ), CaseName<NoteCase>);
+// clang-format on
+
+// The last section, given a thickness: the McKee estimate of every grade,
+// worked by hand (BCT = 5,87 · E · √(t · Z)).
+struct McKeeNoteCase {
+    const char* name;
+    NoteCase box;
+    BoardThickness thickness;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const McKeeNoteCase& c, std::ostream* out) { *out << c.name; }
+
+class CalcNoteMcKee : public testing::TestWithParam<McKeeNoteCase> {};
+
+TEST_P(CalcNoteMcKee, EstimatesEveryGrade) {
+    const McKeeNoteCase& c = GetParam();
+    const CalcNote note = NoteOf(c.box, c.thickness).note;
+    ASSERT_EQ(note.blocks.back().kind, NoteBlockKind::Remark);
+    const std::vector<std::string> lines = WrittenLines(note, c.name);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "8. Оценка по формуле Мак-Ки (справочно)"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "BCT = 5,87 · E · √(t · Z)"), lines.end());
+    for (const std::string& expected : c.lines) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
+            << "missing line: " << expected;
+    }
+}
+
+const NoteCase kStartBox{"Start", "300", "200", "100", "3", 8, BoardType::ThreeLayer,
+                         false,   false, false, U',',  {}};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Boxes, CalcNoteMcKee, testing::Values(
+    // Z = 1000 mm; 5,87 · 4,6 · √4000 = 1707,76 Н; P = 617,4 Н.
+    McKeeNoteCase{"StartValuesDefault", kStartBox, {4, false}, {
+        "Z = 2 · (L + W) = 2 · (300 + 200) = 1000 мм",
+        "BCT (Т-24) = 5,87 · 4,6 · √(4 · 1000) ≈ 1708 Н",
+        "Т-21 2,2 817 1,32",
+        "► Т-24 4,6 1708 2,76",
+        "Т-27 7 2599 4,20"}},
+    // 5,87 · 2,2 · √1500 = 500,2 Н < 617,4 Н.
+    McKeeNoteCase{"TypedThinBoardFallsShort", kStartBox, {1.5, true}, {
+        "Толщина гофрокартона t = 1,5 мм — задана.",
+        "Т-21 2,2 500 0,81 — не подходит",
+        "► Т-24 4,6 1046 1,69"}},
+    // P is not assessed: no ratio. Z = 600 mm; 5,87 · 4,6 · √2400 = 1322,8 Н.
+    McKeeNoteCase{"ProductBearsLoad",
+                  NoteCase{"Load", "300", "0", "100", "3", 8, BoardType::ThreeLayer,
+                           false, true, false, U',', {}},
+                  {4, false}, {
+        "Усилие P: не проводится — отношение BCT / P не определяется.",
+        "► Т-24 4,6 1323 —"}}
+), [](const testing::TestParamInfo<McKeeNoteCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
 // A document as the issue of a program: A4 pages numbered "N из M", every

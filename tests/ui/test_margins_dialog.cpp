@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,17 +23,19 @@ namespace {
 
 const QString kTitles = QStringLiteral(
     "Марка\tПродавливание, МПа\tЗапас\tРазрыв, кН/м\tЗапас\tТорцевое сжатие, кН/м\tЗапас\t"
-    "Оценка\tНаибольший штабель, шт\tНаибольшая масса брутто, кг");
+    "Оценка\tНаибольший штабель, шт\tНаибольшая масса брутто, кг\tBCT по Мак-Ки, Н\tBCT / P");
 
-// The window's start values, checked by hand against the tables.
+// The window's start values, checked by hand against the tables. The estimate
+// at the default 4 mm: Z = 2 · (300 + 200) = 1000 mm, BCT = 5,87 · E · √4000,
+// P = 617,4 Н.
 const QStringList kStartRows = {
-    QStringLiteral("Т-21\t0,7\t-36,4 %\t4\t-50 %\t2,2\t0 %\tне подходит\tнет\tнет"),
-    QStringLiteral("Т-22\t0,9\t-18,2 %\t6\t-25 %\t3\t+36,4 %\tне подходит\tнет\tнет"),
-    QStringLiteral("Т-23\t1,1\t0 %\t7\t-12,5 %\t3,8\t+72,7 %\tне подходит\tнет\tнет"),
-    QStringLiteral("► Т-24\t1,2\t+9,1 %\t8\t0 %\t4,6\t+109,1 %\tподходит\t25\t10"),
-    QStringLiteral("Т-25\t1,3\t+18,2 %\t9\t+12,5 %\t5,4\t+145,5 %\tподходит\t30\t10"),
-    QStringLiteral("Т-26\t1,5\t+36,4 %\t10\t+25 %\t6,2\t+181,8 %\tподходит\t33\t13,5"),
-    QStringLiteral("Т-27\t1,7\t+54,5 %\t11\t+37,5 %\t7\t+218,2 %\tподходит\t39\t13,5"),
+    QStringLiteral("Т-21\t0,7\t-36,4 %\t4\t-50 %\t2,2\t0 %\tне подходит\tнет\tнет\t817\t1,32"),
+    QStringLiteral("Т-22\t0,9\t-18,2 %\t6\t-25 %\t3\t+36,4 %\tне подходит\tнет\tнет\t1114\t1,80"),
+    QStringLiteral("Т-23\t1,1\t0 %\t7\t-12,5 %\t3,8\t+72,7 %\tне подходит\tнет\tнет\t1411\t2,28"),
+    QStringLiteral("► Т-24\t1,2\t+9,1 %\t8\t0 %\t4,6\t+109,1 %\tподходит\t25\t10\t1708\t2,76"),
+    QStringLiteral("Т-25\t1,3\t+18,2 %\t9\t+12,5 %\t5,4\t+145,5 %\tподходит\t30\t10\t2005\t3,24"),
+    QStringLiteral("Т-26\t1,5\t+36,4 %\t10\t+25 %\t6,2\t+181,8 %\tподходит\t33\t13,5\t2302\t3,72"),
+    QStringLiteral("Т-27\t1,7\t+54,5 %\t11\t+37,5 %\t7\t+218,2 %\tподходит\t39\t13,5\t2599\t4,20"),
 };
 
 QString RowText(const QTableWidget& table, int row) {
@@ -153,12 +156,83 @@ private slots:
             "Требования расчета: продавливание 1,1 МПа, разрыв 8 кН/м, торцевое сжатие не "
             "требуется.\n")));
         QCOMPARE(rows.size(), 7);
+        // The estimate at the five-layer default 7 mm: √7000 = 83,666; P = 0,
+        // so no ratio.
         QCOMPARE(rows[0], QStringLiteral("П-31\t1,1\t0 %\t7\t-12,5 %\t5\tне требуется\t"
-                                         "не подходит\tнет\tнет"));
+                                         "не подходит\tнет\tнет\t2456\t—"));
         QCOMPARE(rows[1], QStringLiteral("► П-32\t1,4\t+27,3 %\t10\t+25 %\t6\tне требуется\t"
-                                         "подходит\t100\t13,5"));
+                                         "подходит\t100\t13,5\t2947\t—"));
         QCOMPARE(rows[4], QStringLiteral("П-35\t2,3\t+109,1 %\t17\t+112,5 %\t12\tне требуется\t"
-                                         "подходит\t100\tне ограничена"));
+                                         "подходит\t100\tне ограничена\t5893\t—"));
+    }
+
+    // The thickness moves only the two estimate columns; a bad one leaves
+    // them as they were and says why beside the field.
+    void thicknessMovesOnlyTheEstimate_data() {
+        QTest::addColumn<QString>("typed");    // empty: a profile is chosen instead
+        QTest::addColumn<int>("profile");      // its index in the profile list
+        QTest::addColumn<QString>("weakest");  // Т-21's two cells
+        QTest::addColumn<QString>("chosen");   // Т-24's two cells
+        QTest::addColumn<bool>("error");
+        // 5,87 · 2,2 · √3000 = 707,3 Н; / 617,4 = 1,146.
+        QTest::newRow("typed measured value") << "3" << -1 << "707\t1,14"
+                                              << "1479\t2,39" << false;
+        // Profile E, 1,5 mm: 5,87 · 2,2 · √1500 = 500,2 Н < P.
+        QTest::newRow("profile E falls short") << "" << 3 << "500\t0,81 — не подходит"
+                                               << "1046\t1,69" << false;
+        QTest::newRow("zero is refused") << "0" << -1 << "817\t1,32"
+                                         << "1708\t2,76" << true;
+        QTest::newRow("text is refused") << "abc" << -1 << "817\t1,32"
+                                         << "1708\t2,76" << true;
+    }
+
+    void thicknessMovesOnlyTheEstimate() {
+        QFETCH(QString, typed);
+        QFETCH(int, profile);
+        QFETCH(QString, weakest);
+        QFETCH(QString, chosen);
+        QFETCH(bool, error);
+        const auto lastTwo = [](const QString& row) { return row.section(u'\t', -2); };
+        const auto restOf = [](const QString& row) { return row.section(u'\t', 0, -3); };
+        QStringList after;
+        QString thicknessField;
+        bool errorShown = false;
+        QString errorText;
+        chooseMargins([&](MarginsDialog& dialog) {
+            dialog.show();  // for the error label's visibility
+            QCOMPARE(dialog.thicknessEdit()->text(), QStringLiteral("4,0"));
+            if (profile >= 0) {
+                QCOMPARE(dialog.profileBox()->itemText(profile), QStringLiteral("E — 1,5 мм"));
+                dialog.profileBox()->setCurrentIndex(profile);
+                emit dialog.profileBox()->activated(profile);
+            } else {
+                dialog.thicknessEdit()->selectAll();
+                QTest::keyClicks(dialog.thicknessEdit(), typed);
+            }
+            for (int r = 0; r < dialog.table()->rowCount(); ++r) {
+                after << RowText(*dialog.table(), r);
+            }
+            thicknessField = dialog.thicknessEdit()->text();
+            errorShown = dialog.thicknessError()->isVisible();
+            errorText = dialog.thicknessError()->text();
+            QCOMPARE(dialog.thickness().given, !error);
+            dialog.close();
+        });
+        QCOMPARE(after.size(), kStartRows.size());
+        QCOMPARE(lastTwo(after[0]), weakest);
+        QCOMPARE(lastTwo(after[3]), chosen);
+        for (int r = 0; r < after.size(); ++r) QCOMPARE(restOf(after[r]), restOf(kStartRows[r]));
+        QCOMPARE(errorShown, error);
+        if (error) {
+            QCOMPARE(errorText,
+                     QStringLiteral("Толщина гофрокартона должна быть положительным числом, мм."));
+            QCOMPARE(thicknessField, typed);
+        }
+        // A good thickness stays for the next time; a bad one is forgotten.
+        QString reopened;
+        chooseMargins([&](MarginsDialog& dialog) { reopened = dialog.thicknessEdit()->text(); });
+        QCOMPARE(reopened,
+                 error ? QStringLiteral("4,0") : (typed.isEmpty() ? "1,5" : typed + ",0"));
     }
 
     void errors_data() {

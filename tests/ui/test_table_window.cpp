@@ -182,7 +182,9 @@ private slots:
                                       "Наибольшая масса\nбрутто, кг",
                                       "Запас по\nпродавливанию",
                                       "Запас по\nразрыву",
-                                      "Запас по торцевому\nсжатию"}));
+                                      "Запас по торцевому\nсжатию",
+                                      "BCT по\nМак-Ки, Н",
+                                      "BCT / P"}));
         // The margins wait until they are switched on.
         QVERIFY(table_->view()->isColumnHidden(kError + 1));
         QVERIFY(!table_->view()->isColumnHidden(kError));
@@ -204,8 +206,9 @@ private slots:
         QVERIFY(!table_->view()->isColumnHidden(kError + 1));
         QStringList margins;
         for (int c = kError + 1; c < shown()->columnCount(); ++c) margins << cell(0, c);
-        // As "Запас прочности по маркам…" shows the start values' grade Т-24.
-        QCOMPARE(margins, QStringList({"25", "10", "+9,1 %", "0 %", "+109,1 %"}));
+        // As "Запас прочности по маркам…" shows the start values' grade Т-24,
+        // with its McKee estimate at the three-layer default of 4 mm.
+        QCOMPARE(margins, QStringList({"25", "10", "+9,1 %", "0 %", "+109,1 %", "1708", "2,76"}));
         QCOMPARE(cell(8, kError + 1), QString());
     }
 
@@ -718,7 +721,7 @@ private slots:
         WriteAll(reference, (windows1251 ? QByteArray() : QByteArray("\xEF\xBB\xBF")) +
                                 QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size())));
         QStringList arguments{reference};
-        if (margins) arguments.prepend(QStringLiteral("--margins"));
+        if (margins) arguments = QStringList{"--margins", "--mckee"} + arguments;
         const QByteArray expected = RunCalc(arguments);
         QVERIFY(expected.size() > 1000);
 
@@ -803,7 +806,7 @@ private slots:
                                  .arg(QDir::toNativeSeparators(folder))});
 
         const QString cliFolder = scratch(QStringLiteral("cli"));
-        RunCalc({QStringLiteral("--note-dir=") + cliFolder, kExample});
+        RunCalc({QStringLiteral("--note-dir=") + cliFolder, QStringLiteral("--mckee"), kExample});
         const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
         QCOMPARE(names.size(), 8);
         QCOMPARE(names, QDir(cliFolder).entryList(QDir::Files, QDir::Name));
@@ -815,8 +818,9 @@ private slots:
         const QString name = QStringLiteral("Стартовые_значения_окна.note.pdf");
         const QString text = UndatedText(QDir(folder).filePath(name));
         QVERIFY(text.contains(QStringLiteral("P = 9,8 · 3 · 1 · 3 · (8 − 1) = 617,4 Н")));
+        QVERIFY(text.contains(QStringLiteral("BCT (Т-24) = 5,87 · 4,6 · √(4 · 1000) ≈ 1708 Н")));
         // The window's note says which box of which table it is; the rest is
-        // what --note-dir writes.
+        // what --note-dir --mckee writes.
         const QString which = QStringLiteral(
             "Ящик: Стартовые значения окна\nИсточник: таблица boxes.csv, строка 1\n");
         QVERIFY2(text.contains(which), qPrintable(text.left(400)));

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/table_row.h"
+
+namespace tarvex::table {
+
+// The McKee estimate of a row's grade (tarvex-calc --mckee and the table
+// window): its strength in whole newtons and its ratio to P.
+inline constexpr const char* kMcKeeColumns[] = {"bct_mckee", "bct_ratio"};
+
+// The board thickness column, under any of its names (spaces around and
+// ASCII case aside).
+inline constexpr std::string_view kThicknessColumnNames[] = {"thickness", "Толщина, мм",
+                                                             "Толщина гофрокартона"};
+
+// Where the thickness column stands; nothing when the header has none.
+// Throws HeaderError when two fields name it.
+std::optional<std::size_t> FindThicknessColumn(const std::vector<std::string>& header);
+
+// For a row calculated without error: sets `outcome.thickness` from the
+// row's thickness field, else `given` (--thickness), else the board type's
+// default; a field that is not a positive number becomes the row's error.
+void ReadRowThickness(const std::vector<std::string>& fields,
+                      std::optional<std::size_t> thicknessColumn, std::optional<double> given,
+                      RowOutcome& outcome);
+
+// The estimate's two texts for the row's grade; both stay empty for a row
+// with an error, one that names no grade, or one without a thickness, and
+// the ratio stays empty where P is not positive.
+void FillMcKeeTexts(const RowOutcome& outcome, RowMarginTexts& texts);
+
+}  // namespace tarvex::table
