@@ -1,6 +1,5 @@
 #include "cli/run_cli.h"
 
-#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -10,13 +9,13 @@
 #include <vector>
 
 #include "app_info.h"
-#include "table/columns.h"
-#include "table/csv_reader.h"
+#include "engine/stack_count.h"
 #include "table/csv_rows.h"
 #include "table/output_file.h"
 #include "table/row_processor.h"
-#include "table/table_document.h"
+#include "table/table_errors.h"
 #include "table/table_input.h"
+#include "table/workbook_name.h"
 #include "table/text_encoding.h"
 #include "table/workbook_writer.h"
 
@@ -27,6 +26,7 @@ using table::DecodeSingleCharacter;
 using table::Encoding;
 using table::EscapeForMessage;
 using table::IsUsableDecimalSeparator;
+using table::IsWorkbookName;
 using table::LocaleSeparator;
 using table::OutputError;
 using table::OutputFile;
@@ -203,8 +203,13 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
     return result;
 }
 
-std::string_view UsageText() {
-    return "Usage: tarvex-calc [OPTION]... [FILE]\n"
+namespace {
+
+std::string MakeUsageText() {
+    const std::string program(kProgramName);
+    const std::string stackRange = StackRangeText();
+    return "Usage: " + program +
+           " [OPTION]... [FILE]\n"
            "\n"
            "Calculates the board requirements of GOST 9142-2014 for every box of a CSV\n"
            "table or an .xlsx workbook, as the window's \"Расчет\" button does, and writes\n"
@@ -215,7 +220,9 @@ std::string_view UsageText() {
            "first row of the sheet) names the columns, in any order and any letter case:\n"
            "  length, width, height   inner size of the box, mm (required)\n"
            "  mass                    gross mass of one packed box, kg (required)\n"
-           "  stack                   boxes in the stack, 0 to 100 (default 8)\n"
+           "  stack                   boxes in the stack, " +
+           stackRange + " (default " + std::to_string(kDefaultStackCount) +
+           ")\n"
            "  board                   0 or Трехслойный, 1 or Пятислойный (default 0)\n"
            "  cutouts                 1: cut-out elements along the height (default 0)\n"
            "  product_load            1: the product bears the stack load (default 0)\n"
@@ -249,7 +256,9 @@ std::string_view UsageText() {
            "                         as DIR/NAME.note.pdf (NAME as for --report-dir); DIR\n"
            "                         is created when missing and may be the report folder\n"
            "  --margins              append max_stack and max_mass: the largest stack\n"
-           "                         count (0 to 100) and gross mass (to 0.01 kg) at which\n"
+           "                         count (" +
+           stackRange +
+           ") and gross mass (to 0.01 kg) at which\n"
            "                         the named grade still meets every requirement, and\n"
            "                         burst_margin, tear_margin, edge_crush_margin: its\n"
            "                         margins in percent, as the margins dialog shows them;\n"
@@ -266,6 +275,13 @@ std::string_view UsageText() {
            "header without a required column or with more than 4096 columns, a decimal\n"
            "separator that is the delimiter, or output that cannot be written; 3 with\n"
            "--strict when some row has an error.\n";
+}
+
+}  // namespace
+
+std::string_view UsageText() {
+    static const std::string text = MakeUsageText();
+    return text;
 }
 
 namespace {
@@ -303,22 +319,12 @@ std::string RowErrorSummary(const ProcessSummary& summary, bool workbook) {
            where;
 }
 
-// Whether --output names a workbook: a name ending in .xlsx, in any case.
-bool IsWorkbookName(std::string_view name) {
-    constexpr std::string_view kExtension = ".xlsx";
-    if (name.size() < kExtension.size()) return false;
-    const std::string_view end = name.substr(name.size() - kExtension.size());
-    for (std::size_t i = 0; i < end.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(end[i])) != kExtension[i]) return false;
-    }
-    return true;
-}
-
 Arguments ParseOrFail(std::span<const std::string_view> args) {
     try {
         return ParseArguments(args);
     } catch (const UsageError& error) {
-        throw RunFailure(std::string(error.what()) + " (see tarvex-calc --help)");
+        throw RunFailure(std::string(error.what()) + " (see " + std::string(kProgramName) +
+                         " --help)");
     }
 }
 
@@ -334,10 +340,8 @@ int ShowHelpOrVersion(const Arguments& arguments, std::ostream& standardOutput) 
 }
 
 ProcessOptions OptionsFor(const Arguments& arguments, const LocaleSeparator& locale,
-                          std::ostream& standardError, const Teller& tell) {
+                          const Teller& tell) {
     ProcessOptions options;
-    options.encoding = arguments.encoding;
-    options.notices = &standardError;
     options.margins = arguments.margins;
     if (arguments.decimalSeparator) {
         options.decimalSeparator = *arguments.decimalSeparator;
@@ -440,7 +444,7 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
         if (arguments.help || arguments.version) {
             return ShowHelpOrVersion(arguments, standardOutput);
         }
-        ProcessOptions options = OptionsFor(arguments, locale, standardError, tell);
+        ProcessOptions options = OptionsFor(arguments, locale, tell);
         TableInput input = OpenInput(arguments, options, standardInput, standardError);
         RowWriters writers;
         writers.report =

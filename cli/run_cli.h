@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "table/decimal_separator.h"
+#include "table/program_name.h"
 #include "table/row_reporter.h"
 #include "table/text_encoding.h"
 

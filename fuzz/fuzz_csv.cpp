@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "table/row_processor.h"
+#include "table/output_columns.h"
 #include "table/row_reporter.h"
 #include "cli/run_cli.h"
 #include "table/text_encoding.h"

@@ -7,9 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "table/csv_rows.h"
 #include "table/margin_texts.h"
-#include "table/decimal_separator.h"
+#include "table/text_encoding.h"
 #include "engine/calculate.h"
 #include "engine/grade_assessment.h"
 #include "engine/stack_count.h"
@@ -30,8 +29,10 @@ std::string InvalidValueMessage(std::string_view text, Column column, std::strin
     return message;
 }
 
-// Reads the non-dimension fields once into `input`; returns the message of the first that is not
-// acceptable, in the order of the columns, or nothing.
+std::string CharacterText(char32_t c) { return EscapeForMessage(EncodeUtf8(c)); }
+
+}  // namespace
+
 std::string ReadOptionFields(const std::vector<std::string>& fields, const ColumnMap& columns,
                              BoxInput& input) {
     std::string error;
@@ -40,9 +41,8 @@ std::string ReadOptionFields(const std::vector<std::string>& fields, const Colum
     if (const std::optional<std::int32_t> value = ParseStackCount(stack, kDefaultStackCount)) {
         input.stackCount = *value;
     } else {
-        error = InvalidValueMessage(stack, Column::Stack,
-                                    "a whole number from " + std::to_string(kMinStackCount) +
-                                        " to " + std::to_string(kMaxStackCount));
+        error =
+            InvalidValueMessage(stack, Column::Stack, "a whole number from " + StackRangeText());
     }
     const std::string_view board = columns.Text(fields, Column::Board);
     if (const std::optional<BoardType> value = ParseBoard(board)) {
@@ -62,10 +62,6 @@ std::string ReadOptionFields(const std::vector<std::string>& fields, const Colum
     }
     return error;
 }
-
-std::string CharacterText(char32_t c) { return EscapeForMessage(EncodeUtf8(c)); }
-
-}  // namespace
 
 void CheckDecimalSeparator(char32_t separator, const RowSource* source, const RowSink& sink) {
     const std::optional<char> input = source ? source->delimiter() : std::nullopt;
@@ -107,9 +103,9 @@ void ResetResult(CalcResult& result) {
 }
 
 // Calculates rows and hands each one to the sink.
-class RowFormatter {
+class RowEvaluator {
 public:
-    RowFormatter(RowSink& sink, const RowSource& source, const std::vector<std::string>& header,
+    RowEvaluator(RowSink& sink, const RowSource& source, const std::vector<std::string>& header,
                  const ColumnMap& columns, char32_t separator, bool margins)
         : header_(header),
           columns_(columns),
@@ -119,7 +115,7 @@ public:
           sink_(sink) {}
 
     void Process(TableRow& row) {
-        SourceRow& slot = row.source;
+        InputRow& slot = row.source;
         RowOutcome& outcome = row.outcome;
         outcome.header = &header_;
         outcome.fields = &slot.fields;
@@ -270,7 +266,7 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
     const ColumnMap columns = ColumnMap::FromHeader(header);
     sink.Header(header, options.margins);
 
-    RowFormatter formatter(sink, source, header, columns, options.decimalSeparator,
+    RowEvaluator evaluator(sink, source, header, columns, options.decimalSeparator,
                            options.margins);
     BatchReader reader(source, header.size());
     Batch batch;
@@ -280,7 +276,7 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
         // pipe sees each result as soon as its row has arrived.
         if (source.inputDrained() && !sink.Flush()) throw OutputError("cannot write the output");
         reader.Fill(batch);
-        for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i]);
+        for (std::size_t i = 0; i < batch.count; ++i) evaluator.Process(batch.rows[i]);
         Tally(batch, options, summary);
         if (sink.failed()) throw OutputError("cannot write the output");
     }
@@ -292,12 +288,6 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
     }
     sink.Finish();
     return summary;
-}
-
-ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOptions& options) {
-    CsvRowSource source(in, options.encoding, options.notices);
-    CsvRowSink sink(out);
-    return ProcessTable(source, sink, options);
 }
 
 }  // namespace tarvex::table

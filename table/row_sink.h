@@ -31,7 +31,7 @@ public:
     virtual void Header(const std::vector<std::string>& header, bool margins) = 0;
     // One row: its fields as read, its outcome, and its margin texts when the
     // header was written with them.
-    virtual void Row(const SourceRow& row, const RowOutcome& outcome,
+    virtual void Row(const InputRow& row, const RowOutcome& outcome,
                      const RowMarginTexts& margins) = 0;
     // Hands on what is written so far (a pipe sees it now); false when the
     // output has failed.

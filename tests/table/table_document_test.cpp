@@ -9,6 +9,7 @@
 
 #include "platform/utf8_path.h"
 #include "table/row_processor.h"
+#include "tests/table/process_csv.h"
 #include "table/table_document.h"
 #include "tests/file_helpers.h"
 
@@ -34,12 +35,12 @@ const std::string kTricky =
 
 class TableDocumentTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = testing_support::NewScratchFolder("tarvex_table_document");
-    }
+    void SetUp() override { folder_ = testing_support::NewScratchFolder("tarvex_table_document"); }
     void TearDown() override { fs::remove_all(folder_); }
 
-    std::string Path(const std::string& name) const { return platform::Utf8FromPath(folder_ / name); }
+    std::string Path(const std::string& name) const {
+        return platform::Utf8FromPath(folder_ / name);
+    }
     std::string Written(const std::string& name, const std::string& bytes) const {
         WriteFile(folder_ / name, bytes);
         return Path(name);
@@ -69,7 +70,7 @@ std::string ProcessedCsv(const std::string& csv, char32_t separator, bool margin
     ProcessOptions options;
     options.decimalSeparator = separator;
     options.margins = margins;
-    ProcessCsv(in, out, options);
+    ProcessCsvStream(in, out, options);
     return out.str();
 }
 
@@ -170,9 +171,8 @@ TEST_F(TableDocumentTest, SavesWhatTarvexCalcWritesForTheSameTable) {
             std::ostringstream expected;
             ProcessOptions options;
             options.decimalSeparator = U',';
-            options.encoding = encoding;
             options.margins = margins;
-            ProcessCsv(in, expected, options);
+            ProcessCsvStream(in, expected, options, encoding);
 
             TableLoadOptions load = WithSeparator(U',');
             load.encoding = encoding;
