@@ -313,7 +313,7 @@ struct WorkbookRowSink::State {
             Text(column, text, format);
             return;
         }
-        Note(column, text);
+        RecordWidth(column, text);
         Check(worksheet_write_number(sheet, row, column, *value, format), column);
         if (std::optional<std::string> exact = TextBeyondSixteenDigits(*value)) {
             exactNumbers.push_back(
