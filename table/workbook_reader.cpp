@@ -623,10 +623,20 @@ std::string ColumnLetters(std::uint32_t column) {
 bool LooksLikeWorkbook(std::string_view start) { return start.starts_with("PK\x03\x04"); }
 
 std::string NumberCellText(std::string_view stored, char32_t decimalSeparator) {
-    if (std::optional<std::string> whole = WholeNumberText(stored)) return *std::move(whole);
-    // Most texts have at most 15 digits and are taken as they stand.
+    // Most texts have at most 15 digits and are taken as they stand. Such a
+    // text without an exponent and with a fraction that is not all zeros is
+    // no whole number (each names a double of its own), so it needs no
+    // parsing; the rest may be one.
     const std::optional<std::size_t> significant = SignificantDigits(stored);
-    if (significant && *significant <= kTypedDigits) {
+    const bool typed = significant && *significant <= kTypedDigits;
+    const std::size_t point = stored.find('.');
+    const bool fraction = point != std::string_view::npos &&
+                          stored.find_first_of("eE") == std::string_view::npos &&
+                          stored.find_first_not_of('0', point + 1) != std::string_view::npos;
+    if (!(typed && fraction)) {
+        if (std::optional<std::string> whole = WholeNumberText(stored)) return *std::move(whole);
+    }
+    if (typed) {
         return WithSeparator(std::string(stored), decimalSeparator);
     }
     const std::optional<NumberParts> parts = SplitNumber(stored);

@@ -148,14 +148,21 @@ struct CellText17 {
 };
 
 // Puts the texts of `numbers` (in the order written) in place of those the
-// library printed, in the sheet of the finished workbook at `path`.
-void PutExactNumbers(const std::string& path, const std::vector<CellText17>& numbers) {
+// library printed, in the sheet of the finished workbook at `path`; the sheet
+// is taken into memory for it, which only such numbers cost. `target` names
+// the file in messages.
+void PutExactNumbers(const std::string& path, const std::vector<CellText17>& numbers,
+                     const std::string& target) {
+    const auto failure = [&](const std::string& why) {
+        return OutputError("cannot write '" + target + "': its sheet cannot be rewritten (" + why +
+                           ")");
+    };
     int code = 0;
     zip_t* archive = zip_open(path.c_str(), 0, &code);
-    if (archive == nullptr) throw OutputError("cannot rewrite the workbook's sheet");
+    if (archive == nullptr) throw failure("the library's workbook does not open");
     const auto fail = [&](const std::string& why) {
         zip_discard(archive);
-        throw OutputError("cannot rewrite the workbook's sheet: " + why);
+        throw failure(why);
     };
     const zip_int64_t index = zip_name_locate(archive, kSheetPart, 0);
     zip_stat_t stat;
@@ -437,7 +444,7 @@ void WorkbookRowSink::Finish() {
     lxw_workbook* workbook = s.workbook;
     s.workbook = nullptr;
     if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) s.Fail(error);
-    if (!s.exactNumbers.empty()) PutExactNumbers(s.workbookPath, s.exactNumbers);
+    if (!s.exactNumbers.empty()) PutExactNumbers(s.workbookPath, s.exactNumbers, s.path);
 
     std::ifstream in(platform::PathFromUtf8(s.workbookPath), std::ios::binary);
     if (!in) s.Fail(LXW_ERROR_CREATING_XLSX_FILE);

@@ -15,16 +15,18 @@ namespace tarvex::table {
 // OutputFile): nothing is written unless the whole workbook is.
 //
 // - The input's fields come first, as they came in: a workbook's number cell
-//   as a number, anything else as a text. From a CSV, the nine known columns
-//   (length ... humid: sizes, mass, stack, board and flags given as 0 or 1)
-//   are numbers where their text reads as one.
+//   as a number holding the same double, whatever text the file stored it
+//   with (a text once its field no longer reads as a number), anything else
+//   as a text. From a CSV, the nine known columns (length ... humid: sizes,
+//   mass, stack, board and flags given as 0 or 1) are numbers where their
+//   text reads back the same (below).
 // - Then the results: the five numeric ones, max_stack and max_mass as
 //   numbers where the text is a number; the status words, the grade, the
 //   error and the margins in percent as texts.
-// - A number is written only where it reads back to exactly its text (a
-//   plain decimal of at most 15 significant digits, without leading or
-//   trailing zeros: "312,5" but not "312,50" or "1E-3"); any other text stays
-//   a text, so no field changes on the way.
+// - From a CSV and for the results, a number is written only where it reads
+//   back to exactly its text (a plain decimal of at most 15 significant
+//   digits, without leading or trailing zeros: "312,5" but not "312,50" or
+//   "1E-3"); any other text stays a text, so no field changes on the way.
 // - The header row is bold and frozen, with an autofilter; the columns are as
 //   wide as their longest text (up to a limit); a row with an error has a
 //   light red fill.
