@@ -45,7 +45,7 @@ struct Arguments {
 // follows '=' or comes as the next argument. Throws UsageError.
 Arguments ParseArguments(std::span<const std::string_view> args);
 
-std::string_view UsageText();
+std::string UsageText();
 
 // The whole program after the locale has been read: parses the arguments,
 // opens the input, processes it and reports failures as one line on

@@ -44,14 +44,10 @@ void CsvRowSink::Open(const RowSource& source) {
     writer_.emplace(out_, shape_->delimiter, shape_->encoding);
 }
 
-void CsvRowSink::Header(const std::vector<std::string>& header, bool margins) {
-    margins_ = margins;
+void CsvRowSink::Header(const std::vector<std::string>& header, const OutputColumns& outputs) {
+    outputs_ = outputs;
     if (shape_->byteOrderMark) writer_->ByteOrderMark();
-    if (margins) {
-        writer_->Record(header, kResultColumns, kMarginColumns);
-    } else {
-        writer_->Record(header, kResultColumns);
-    }
+    writer_->Record(header, outputs.AppendedNames());
 }
 
 bool CsvRowSink::Flush() { return writer_->Flush(); }

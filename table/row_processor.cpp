@@ -1,5 +1,6 @@
 #include "table/row_processor.h"
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -8,10 +9,13 @@
 #include <utility>
 
 #include "table/csv_rows.h"
-#include "table/margin_texts.h"
 #include "table/decimal_separator.h"
+#include "table/margin_texts.h"
+#include "table/output_columns.h"
+#include "table/table_messages.h"
 #include "engine/calculate.h"
 #include "engine/grade_assessment.h"
+#include "engine/number_text.h"
 #include "engine/stack_count.h"
 #include "engine/utf8.h"
 
@@ -19,45 +23,52 @@ namespace tarvex::table {
 
 namespace {
 
-std::string InvalidValueMessage(std::string_view text, Column column, std::string_view accepted) {
-    std::string message = "'";
-    message += text;
-    message += "' is not a valid ";
-    message += ColumnName(column);
-    message += " value (";
-    message += accepted;
-    message += ")";
-    return message;
+// A workbook's number cell holding a whole number ("8.0", "8E0") as the
+// whole number a stack, board or flag column wants; any other text as it is.
+std::string_view WholeNumberText(std::string_view text, CellKind kind, char32_t separator,
+                                 std::string& scratch) {
+    if (kind != CellKind::Number || text.empty()) return text;
+    std::string error;
+    const std::optional<double> value = TryParseNumber(text, separator, error);
+    if (!value || *value != std::trunc(*value) || std::fabs(*value) > 1e9) return text;
+    scratch = std::to_string(static_cast<std::int64_t>(*value));
+    return scratch;
 }
 
 // Reads the non-dimension fields once into `input`; returns the message of the first that is not
 // acceptable, in the order of the columns, or nothing.
-std::string ReadOptionFields(const std::vector<std::string>& fields, const ColumnMap& columns,
-                             BoxInput& input) {
+std::string ReadOptionFields(const std::vector<std::string>& fields,
+                             const std::vector<CellKind>& kinds, const ColumnMap& columns,
+                             char32_t separator, Language language, BoxInput& input) {
     std::string error;
-    const std::string_view stack = columns.Text(fields, Column::Stack);
+    std::string scratch;
+    const auto text = [&](Column column) {
+        const std::string_view field = columns.Text(fields, column);
+        if (kinds.empty()) return field;
+        const std::size_t index = *columns.Index(column);  // a field exists, so does the column
+        return field.empty() ? field : WholeNumberText(field, kinds[index], separator, scratch);
+    };
+    const std::string_view stack = text(Column::Stack);
     // A blank field, or no stack column, gives the default.
     if (const std::optional<std::int32_t> value = ParseStackCount(stack, kDefaultStackCount)) {
         input.stackCount = *value;
     } else {
-        error = InvalidValueMessage(stack, Column::Stack,
-                                    "a whole number from " + std::to_string(kMinStackCount) +
-                                        " to " + std::to_string(kMaxStackCount));
+        error = InvalidValueMessage(stack, static_cast<int>(Column::Stack), language);
     }
-    const std::string_view board = columns.Text(fields, Column::Board);
+    const std::string_view board = text(Column::Board);
     if (const std::optional<BoardType> value = ParseBoard(board)) {
         input.boardType = *value;
     } else if (error.empty()) {
-        error = InvalidValueMessage(board, Column::Board, BoardValuesText());
+        error = InvalidValueMessage(board, static_cast<int>(Column::Board), language);
     }
     for (const auto& [flag, value] : {std::pair{Column::Cutouts, &input.hasCutouts},
                                       std::pair{Column::ProductLoad, &input.productBearsLoad},
                                       std::pair{Column::Humid, &input.humidStorage}}) {
-        const std::string_view text = columns.Text(fields, flag);
-        if (const std::optional<bool> parsed = ParseFlag(text)) {
+        const std::string_view field = text(flag);
+        if (const std::optional<bool> parsed = ParseFlag(field)) {
             *value = *parsed;
         } else if (error.empty()) {
-            error = InvalidValueMessage(text, flag, "0 or 1");
+            error = InvalidValueMessage(field, static_cast<int>(flag), language);
         }
     }
     return error;
@@ -110,12 +121,14 @@ void ResetResult(CalcResult& result) {
 class RowFormatter {
 public:
     RowFormatter(RowSink& sink, const RowSource& source, const std::vector<std::string>& header,
-                 const ColumnMap& columns, char32_t separator, bool margins)
+                 const ColumnMap& columns, const OutputColumns& outputs, char32_t separator,
+                 Language language)
         : header_(header),
           columns_(columns),
+          outputs_(outputs),
           source_(source),
           separator_(separator),
-          margins_(margins),
+          language_(language),
           sink_(sink) {}
 
     void Process(TableRow& row) {
@@ -129,23 +142,25 @@ public:
             for (std::string& field : slot.fields) {
                 if (!IsValidUtf8(field)) field = EscapeInvalidBytes(field);
             }
-            SetError(outcome, source_.UndecodableMessage());
+            SetError(outcome, language_ == Language::English || !source_.encoding()
+                                  ? source_.UndecodableMessage()
+                                  : UndecodableMessage(*source_.encoding(), language_));
         } else if (slot.extraText) {
             // Extra fields that are all empty or blank are the trailing
             // delimiters some programs write; anything else in them would
             // shift the result columns.
-            SetError(outcome, "the row has " + std::to_string(slot.fieldCount) + " " +
-                                  std::string(source_.FieldNoun()) + " but the header has " +
-                                  std::to_string(header_.size()));
+            SetError(outcome, ExtraFieldsMessage(slot.fieldCount, source_.FieldNoun() == "cells",
+                                                 header_.size(), language_));
         } else if (slot.unterminated) {
-            SetError(outcome, "the row ends inside a quoted field");
+            SetError(outcome, UnterminatedMessage(language_));
         } else {
-            EvaluateRow(slot.fields, columns_, separator_, outcome);
+            EvaluateRow(slot.fields, slot.kinds, columns_, separator_, language_, outcome);
             if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
                 outcome.error = EscapeForMessage(outcome.error);
             }
         }
-        if (margins_) row.margins = MarginTextsOf(outcome);
+        if (outputs_.margins()) row.margins = MarginTextsOf(outcome);
+        if (!outputs_.plain()) outputs_.FillInPlace(slot, outcome, row.margins);
         sink_.Row(slot, outcome, row.margins);
     }
 
@@ -159,9 +174,10 @@ private:
 
     const std::vector<std::string>& header_;
     const ColumnMap& columns_;
+    const OutputColumns& outputs_;
     const RowSource& source_;
     char32_t separator_;
-    bool margins_;
+    Language language_;
     RowSink& sink_;
 };
 
@@ -229,8 +245,9 @@ void Tally(const Batch& batch, const ProcessOptions& options, ProcessSummary& su
 
 }  // namespace
 
-void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
-                 char32_t decimalSeparator, RowOutcome& outcome) {
+void EvaluateRow(const std::vector<std::string>& fields, const std::vector<CellKind>& kinds,
+                 const ColumnMap& columns, char32_t decimalSeparator, Language language,
+                 RowOutcome& outcome) {
     outcome.inputRead = false;
     outcome.input = BoxInput{};
     ResetResult(outcome.result);
@@ -239,14 +256,25 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
     // The dimension texts go first, in the order the window reads its edits;
     // the other columns are checked after them.
     BoxInput input;
-    const std::string optionError = ReadOptionFields(fields, columns, input);
+    const std::string optionError =
+        ReadOptionFields(fields, kinds, columns, decimalSeparator, language, input);
     // A bad number text is common in a table: it is reported without an
     // exception, its message written whole (a NUL in the quoted text stays).
-    if (!ReadBoxNumbers({.length = columns.Text(fields, Column::Length),
+    const BoxTexts texts{.length = columns.Text(fields, Column::Length),
                          .width = columns.Text(fields, Column::Width),
                          .height = columns.Text(fields, Column::Height),
-                         .grossMass = columns.Text(fields, Column::Mass)},
-                        decimalSeparator, input, outcome.error)) {
+                         .grossMass = columns.Text(fields, Column::Mass)};
+    if (!ReadBoxNumbers(texts, decimalSeparator, input, outcome.error)) {
+        if (language != Language::English) {
+            // The first text that does not read is the one the message is about.
+            std::string engineMessage;
+            for (const std::string_view text :
+                 {texts.length, texts.width, texts.height, texts.grossMass}) {
+                if (TryParseNumber(text, decimalSeparator, engineMessage)) continue;
+                outcome.error = NumberMessage(text, engineMessage, decimalSeparator, language);
+                break;
+            }
+        }
         return;
     }
     if (!optionError.empty()) {
@@ -258,7 +286,8 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
     try {
         Calculate(outcome.input, decimalSeparator, outcome.result);
     } catch (const CalcError& error) {
-        outcome.error = error.message();  // whole: a NUL in the quoted text stays
+        // whole: a NUL in the quoted text stays
+        outcome.error = CalcErrorMessage(error, language);
     }
 }
 
@@ -267,11 +296,12 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
     if (!source.ReadHeader(header)) throw HeaderError(source.EmptyMessage());
     sink.Open(source);
     CheckDecimalSeparator(options.decimalSeparator, &source, sink);
-    const ColumnMap columns = ColumnMap::FromHeader(header);
-    sink.Header(header, options.margins);
+    const ColumnMap columns = ColumnMap::FromHeader(header, options.russianMessages);
+    const OutputColumns outputs(columns, options.margins);
+    sink.Header(header, outputs);
 
-    RowFormatter formatter(sink, source, header, columns, options.decimalSeparator,
-                           options.margins);
+    RowFormatter formatter(sink, source, header, columns, outputs, options.decimalSeparator,
+                           MessageLanguage(columns, options.russianMessages));
     BatchReader reader(source, header.size());
     Batch batch;
     ProcessSummary summary;

@@ -28,18 +28,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The result columns appended to every row, in the order of the window's
-// result labels, then the error message.
-inline constexpr const char* kResultColumns[] = {
-    "force", "stack_mass", "edge_crush", "burst", "tear", "grade", "error",
-};
-
-// With --margins, after those: the largest stack count and gross mass at
-// which the reported grade still reaches every requirement, and its margins
-// over the three requirements (see MarginTextsOf).
-inline constexpr const char* kMarginColumns[] = {
-    "max_stack", "max_mass", "burst_margin", "tear_margin", "edge_crush_margin",
-};
+// The columns appended to every row (OutputColumn): force, stack_mass,
+// edge_crush, burst, tear, grade and error, in the order of the window's
+// result labels; with --margins, after those, max_stack, max_mass,
+// burst_margin, tear_margin and edge_crush_margin (see MarginTextsOf). In a
+// Russian table they take the table window's titles; a header that already
+// holds some has them written again in place (see OutputColumns).
 
 // The decimal separator cannot serve for this input: it is the header's
 // delimiter, or the input's encoding cannot write it.
@@ -57,8 +51,11 @@ struct ProcessOptions {
     std::ostream* notices = nullptr;
     // Called for every row after its output line has been made.
     RowObserver onRow;
-    // Appends the columns of kMarginColumns.
+    // Appends the margin columns.
     bool margins = false;
+    // Row and header messages in Russian whatever the header's language (the
+    // table window asks for this); otherwise they follow the header.
+    bool russianMessages = false;
 };
 
 struct ProcessSummary {
@@ -86,8 +83,21 @@ void CheckDecimalSeparator(char32_t separator, const RowSource* source, const Ro
 // encoding, with its delimiter and byte order mark.
 ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOptions& options);
 
-// Calculates one row: `fields` has the header's width. Exposed for tests.
-void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
-                 char32_t decimalSeparator, RowOutcome& outcome);
+// Calculates one row: `fields` has the header's width; `kinds` is empty or
+// as wide (a workbook's number cell holding a whole number, "8.0", reads as
+// that number where a whole number is wanted). Its messages are in `language`.
+void EvaluateRow(const std::vector<std::string>& fields, const std::vector<CellKind>& kinds,
+                 const ColumnMap& columns, char32_t decimalSeparator, Language language,
+                 RowOutcome& outcome);
+// The same for a row of texts, with messages in the header's language.
+inline void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
+                        char32_t decimalSeparator, RowOutcome& outcome) {
+    EvaluateRow(fields, {}, columns, decimalSeparator, columns.language(), outcome);
+}
+
+// The language of a table's messages.
+inline Language MessageLanguage(const ColumnMap& columns, bool russianMessages) {
+    return russianMessages ? Language::Russian : columns.language();
+}
 
 }  // namespace tarvex::table

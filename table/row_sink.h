@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "table/output_columns.h"
 #include "table/table_row.h"
 #include "table/text_encoding.h"
 
@@ -26,11 +27,11 @@ public:
     // The encoding of the output, when it is text (after Open).
     virtual std::optional<Encoding> encoding() const { return std::nullopt; }
 
-    // The input's header; the sink appends the result columns, and the
-    // margin columns with `margins`.
-    virtual void Header(const std::vector<std::string>& header, bool margins) = 0;
-    // One row: its fields as read, its outcome, and its margin texts when the
-    // header was written with them.
+    // The input's header; the sink appends the names of `outputs.appended()`.
+    virtual void Header(const std::vector<std::string>& header, const OutputColumns& outputs) = 0;
+    // One row: its fields as read (with the output columns the header holds
+    // filled in), its outcome, and its margin texts when `outputs.margins()`;
+    // the sink appends the texts of the appended output columns.
     virtual void Row(const SourceRow& row, const RowOutcome& outcome,
                      const RowMarginTexts& margins) = 0;
     // Hands on what is written so far (a pipe sees it now); false when the

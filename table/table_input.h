@@ -17,6 +17,8 @@ struct TableLoadOptions {
         U'.';  // for text cells and CSV fields; workbook number cells always read with '.'
     Encoding encoding = Encoding::Auto;  // CSV only
     std::string sheet;                   // workbook only; empty: the first worksheet
+    // Row and header messages in Russian whatever the header's language.
+    bool russianMessages = false;
 };
 
 // A table to read: CSV, or a workbook recognised by its content (the zip

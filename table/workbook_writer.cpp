@@ -157,7 +157,7 @@ struct WorkbookRowSink::State {
     lxw_worksheet* sheet = nullptr;
     lxw_format* bold = nullptr;
     lxw_format* errorFill = nullptr;
-    bool margins = false;
+    std::optional<OutputColumns> outputs;
     std::size_t fieldColumns = 0;
     std::vector<bool> numberColumns;  // the known input columns, where a CSV's number may stand
     std::vector<std::size_t> widths;  // in characters, per column
@@ -239,7 +239,7 @@ void WorkbookRowSink::Open(const RowSource& source) {
 // The library prints its numbers with printf: every call that may write
 // runs under the "C" locale's numbers.
 
-void WorkbookRowSink::Header(const std::vector<std::string>& header, bool margins) {
+void WorkbookRowSink::Header(const std::vector<std::string>& header, const OutputColumns& outputs) {
     const platform::ClassicNumbers classic;
     State& s = *state_;
     if (s.sheetName.empty()) s.sheetName = kDefaultSheetName;
@@ -249,7 +249,7 @@ void WorkbookRowSink::Header(const std::vector<std::string>& header, bool margin
     }
     s.sheet = workbook_add_worksheet(s.workbook, s.sheetName.c_str());
     if (s.sheet == nullptr) s.Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
-    s.margins = margins;
+    s.outputs = outputs;
     s.fieldColumns = header.size();
     s.numberColumns.assign(header.size(), false);
     const ColumnMap columns = ColumnMap::FromHeader(header);
@@ -258,12 +258,12 @@ void WorkbookRowSink::Header(const std::vector<std::string>& header, bool margin
             s.numberColumns[*index] = true;
         }
     }
+    for (const auto& [index, column] : outputs.inPlace()) {
+        s.numberColumns[index] = IsNumberColumn(column);
+    }
     lxw_col_t column = 0;
     for (const std::string& name : header) s.Text(column++, name, s.bold);
-    for (const char* name : kResultColumns) s.Text(column++, name, s.bold);
-    if (margins) {
-        for (const char* name : kMarginColumns) s.Text(column++, name, s.bold);
-    }
+    for (const std::string& name : outputs.AppendedNames()) s.Text(column++, name, s.bold);
     worksheet_freeze_panes(s.sheet, 1, 0);
     s.row = 1;
 }
@@ -287,19 +287,13 @@ void WorkbookRowSink::Row(const SourceRow& row, const RowOutcome& outcome,
             s.Text(column, row.fields[i], format);
         }
     }
-    const CalcResult& r = outcome.result;
-    for (const std::string* text :
-         {&r.compressionForceText, &r.stackMassText, &r.edgeCrushText, &r.burstText, &r.tearText}) {
-        s.Value(column++, *text, format);
-    }
-    s.Text(column++, r.gradeText, format);
-    s.Text(column++, outcome.error, format);
-    if (s.margins) {
-        s.Value(column++, margins.maxStack, format);
-        s.Value(column++, margins.maxMass, format);
-        s.Text(column++, margins.burstMargin, format);
-        s.Text(column++, margins.tearMargin, format);
-        s.Text(column++, margins.edgeCrushMargin, format);
+    for (const OutputColumn output : s.outputs->appended()) {
+        const std::string& text = OutputText(output, outcome, margins);
+        if (IsNumberColumn(output)) {
+            s.Value(column++, text, format);
+        } else {
+            s.Text(column++, text, format);
+        }
     }
     ++s.row;
 }

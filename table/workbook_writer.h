@@ -36,7 +36,7 @@ public:
     ~WorkbookRowSink() override;
 
     void Open(const RowSource& source) override;
-    void Header(const std::vector<std::string>& header, bool margins) override;
+    void Header(const std::vector<std::string>& header, const OutputColumns& outputs) override;
     void Row(const SourceRow& row, const RowOutcome& outcome,
              const RowMarginTexts& margins) override;
     void Finish() override;
