@@ -250,7 +250,7 @@ std::string UsageText() {
            "                         Windows-1251 (with a notice). The output is written\n"
            "                         in the input's encoding, with its byte order mark\n"
            "  --sheet=NAME           the worksheet of a workbook to read (default: the\n"
-           "                         first)\n"
+           "                         first visible one)\n"
            "  --output=FILE          write the table to FILE, replaced only when complete:\n"
            "                         a workbook when FILE ends in .xlsx, else CSV\n"
            "  --report-dir=DIR       also write the window's one-page PDF report for every\n"

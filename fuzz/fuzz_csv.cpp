@@ -147,20 +147,21 @@ std::size_t AppendedCount(const std::vector<std::string>& header) {
 }
 
 // The output in UTF-8: it is written in the input's encoding, with the byte
-// order mark of UTF-16.
+// order mark of UTF-16. Input guessed to be Windows-1251 is written so too,
+// even where its first bytes happen to read as a UTF-16 mark ("яю" begins
+// the header after a blank line).
 std::string DecodeOutput(const Run& run, bool windows1251) {
     using tarvex::table::Encoding;
     const std::string_view raw = run.output;
+    const bool guessed1251 =
+        run.errors.find("tarvex-calc: reading the input as Windows-1251\n") != std::string::npos;
     Encoding encoding = Encoding::Utf8;
-    if (windows1251) {
-        encoding = Encoding::Windows1251;  // as asked, whatever the first bytes look like
+    if (windows1251 || guessed1251) {
+        encoding = Encoding::Windows1251;  // whatever the first bytes look like
     } else if (raw.starts_with("\xFF\xFE")) {
         encoding = Encoding::Utf16Le;
     } else if (raw.starts_with("\xFE\xFF")) {
         encoding = Encoding::Utf16Be;
-    } else if (run.errors.find("tarvex-calc: reading the input as Windows-1251\n") !=
-               std::string::npos) {
-        encoding = Encoding::Windows1251;
     }
     std::stringbuf source(run.output, std::ios::in);
     tarvex::table::InputDecoder decoder(&source, encoding);

@@ -5,13 +5,23 @@
 // WorkbookError of one line naming what is wrong, or gives a header and rows
 // each exactly the header's width, in increasing sheet rows within the
 // sheet's limits, a number cell's text a decimal number with the separator in
-// force. With an odd byte the rest is split at 0x1F into cell texts, which
-// fill a table of four columns under the required header: written as a
-// workbook by the writer, it reads back to exactly the same texts, a text a
-// text and a number written as a number.
+// force (a whole number as plain digits); its number cells, written back by
+// the writer, read back as number cells of the same doubles. With an odd byte
+// the rest is split at 0x1F into cell texts, which fill a table of four
+// columns under the required header: written as a workbook by the writer, it
+// reads back to exactly the same texts, a text a text, and a number a number
+// where the text is one as the README words it.
+//
+// The oracles parse numbers with the standard library's from_chars and
+// to_chars, not with the reader's or the writer's own code.
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <optional>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,6 +34,7 @@
 #include "platform/utf8_path.h"
 #include "table/decimal_separator.h"
 #include "table/row_processor.h"
+#include "table/table_rules.h"
 #include "table/text_encoding.h"
 #include "table/workbook_reader.h"
 #include "table/workbook_writer.h"
@@ -35,32 +46,105 @@ using tarvex::table::SourceRow;
 using tarvex::table::WorkbookError;
 using tarvex::table::WorkbookRowSource;
 
-// Whether `text` is a decimal number with `separator` as its point.
-bool IsNumberText(std::string_view text, char32_t separator) {
+// The double `text` names, `separator` as its point, read by the standard
+// library; nothing when it is not a number's text (from_chars takes no '+'
+// sign, a workbook's stored text may have one).
+std::optional<double> ValueOf(std::string_view text, char32_t separator) {
+    std::string plain(text.starts_with('+') ? text.substr(1) : text);
     const std::string point = tarvex::EncodeUtf8(separator);
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-    if (text.substr(i, point.size()) == point) {
-        i += point.size();
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    if (const std::size_t at = plain.find(point); at != std::string::npos) {
+        plain.replace(at, point.size(), ".");
     }
-    if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-        ++i;
-        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-        if (i == start) return false;
+    if (plain.empty() || plain.find_first_of("0123456789") == std::string::npos) {
+        return std::nullopt;
     }
-    return i == text.size();
+    double value = 0;
+    const char* end = plain.data() + plain.size();
+    const auto [stop, error] = std::from_chars(plain.data(), end, value);
+    if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
+        return std::nullopt;
+    }
+    if (plain.find_first_not_of("+-0123456789.eE") != std::string::npos) return std::nullopt;
+    // Past the doubles either way: a decimal number still, but no double.
+    if (error == std::errc::result_out_of_range) return std::numeric_limits<double>::infinity();
+    return value;
 }
+
+// Whether a whole number below 2^53 is written as plain digits.
+bool WholeAsDigits(std::string_view text, double value) {
+    if (!(std::fabs(value) < 9007199254740992.0) || value != std::trunc(value)) return true;
+    return text.find_first_not_of("-0123456789") == std::string_view::npos;
+}
+
+// A table of texts and kinds, as a source of rows under the required header.
+class FuzzedRows final : public tarvex::table::RowSource {
+public:
+    explicit FuzzedRows(std::vector<SourceRow> rows) : rows_(std::move(rows)) {}
+    bool ReadHeader(std::vector<std::string>& header) override {
+        header = {"length", "width", "height", "mass"};
+        return true;
+    }
+    bool ReadRow(SourceRow& row, std::size_t) override {
+        if (next_ == rows_.size()) return false;
+        row = rows_[next_++];
+        row.line = next_ + 1;
+        return true;
+    }
+    std::string EmptyMessage() const override { return {}; }
+
+private:
+    std::vector<SourceRow> rows_;
+    std::size_t next_ = 0;
+};
+
+// `rows` written as a workbook by the writer and read back; nothing when the
+// writer refused them for a text too long for a cell.
+std::optional<std::vector<SourceRow>> WriteAndRead(std::vector<SourceRow> rows,
+                                                   char32_t separator) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("fuzz_xlsx_" + std::to_string(::getpid()) + ".xlsx");
+    const std::string name = tarvex::platform::Utf8FromPath(path);
+    const std::size_t count = rows.size();
+    {
+        FuzzedRows source(std::move(rows));
+        tarvex::table::WorkbookRowSink sink(name, "", separator);
+        tarvex::table::ProcessOptions options;
+        options.decimalSeparator = separator;
+        try {
+            tarvex::table::ProcessTable(source, sink, options);
+        } catch (const tarvex::table::OutputError& error) {
+            // Only a text too long for a cell may stop the writer.
+            FUZZ_CHECK(std::string_view(error.what()).find("32767") != std::string_view::npos,
+                       "the writer fails only on an overlong text");
+            return std::nullopt;
+        }
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    in.close();
+    std::filesystem::remove(path);
+
+    WorkbookRowSource reader(bytes.str(), "", separator);
+    std::vector<std::string> header;
+    FUZZ_CHECK(reader.ReadHeader(header), "the written workbook has a header");
+    FUZZ_CHECK(header.size() == 4 + 7, "the header and the result columns");
+    std::vector<SourceRow> read(count);
+    for (SourceRow& row : read) {
+        FUZZ_CHECK(reader.ReadRow(row, header.size()), "every row reads back");
+    }
+    SourceRow more;
+    FUZZ_CHECK(!reader.ReadRow(more, header.size()), "no row more than written");
+    return read;
+}
+
+void CheckNumbersWrittenBack(std::vector<SourceRow> rows, char32_t separator);
 
 void ReadWorkbook(std::string bytes, char32_t separator) {
     tarvex::table::WorkbookLimits limits;
     limits.unpackedBytes = 64 << 20;  // within the fuzzer's memory
     WorkbookRowSource source(std::move(bytes), "", separator, limits);
+    std::vector<SourceRow> numbers;
     try {
         std::vector<std::string> header;
         if (!source.ReadHeader(header)) return;
@@ -74,10 +158,19 @@ void ReadWorkbook(std::string bytes, char32_t separator) {
             last = row.line;
             for (std::size_t i = 0; i < row.fields.size(); ++i) {
                 if (row.kinds[i] != CellKind::Number) continue;
-                if (!IsNumberText(row.fields[i], separator)) {
+                const std::optional<double> value = ValueOf(row.fields[i], separator);
+                if (!value || !WholeAsDigits(row.fields[i], *value)) {
                     tarvex::fuzz::PrintEscaped("number cell", row.fields[i]);
-                    FUZZ_CHECK(false, "a number cell reads as a decimal number");
+                    FUZZ_CHECK(value, "a number cell reads as a decimal number");
+                    FUZZ_CHECK(false, "a whole number cell reads as its digits");
                 }
+            }
+            // The first four cells, written back: the same doubles in number cells.
+            if (numbers.size() < 64 && header.size() >= 4) {
+                SourceRow kept;
+                kept.fields.assign(row.fields.begin(), row.fields.begin() + 4);
+                kept.kinds.assign(row.kinds.begin(), row.kinds.begin() + 4);
+                numbers.push_back(std::move(kept));
             }
         }
     } catch (const WorkbookError& error) {
@@ -85,34 +178,59 @@ void ReadWorkbook(std::string bytes, char32_t separator) {
         FUZZ_CHECK(!message.empty() && message.find('\n') == std::string_view::npos,
                    "a refusal is one line");
     }
+    CheckNumbersWrittenBack(std::move(numbers), separator);
 }
 
-// A table of fuzzed texts, as a source of rows.
-class FuzzedRows final : public tarvex::table::RowSource {
-public:
-    explicit FuzzedRows(std::vector<std::vector<std::string>> rows) : rows_(std::move(rows)) {}
-    bool ReadHeader(std::vector<std::string>& header) override {
-        header = {"length", "width", "height", "mass"};
-        return true;
+// A text the README promises to write as a number: a plain decimal of at
+// most 15 significant digits, without leading or trailing zeros, in the
+// range a cell prints without an exponent; checked through the standard
+// library's own shortest text of its value.
+bool PromisedNumber(std::string_view text, char32_t separator) {
+    const std::optional<double> value = ValueOf(text, separator);
+    if (!value || text.starts_with('+')) return false;
+    const double size = std::fabs(*value);
+    if (size != 0 && (size < 1e-4 || size >= 1e15)) return false;
+    char buffer[64];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, *value, std::chars_format::fixed);
+    std::string shortest(buffer, end.ptr);
+    if (const std::size_t at = shortest.find('.'); at != std::string::npos) {
+        shortest.replace(at, 1, tarvex::EncodeUtf8(separator));
     }
-    bool ReadRow(SourceRow& row, std::size_t) override {
-        if (next_ == rows_.size()) return false;
-        row.fields = rows_[next_++];
-        row.kinds.clear();
-        row.line = next_ + 1;
-        return true;
+    if (shortest != text) return false;
+    const std::size_t first = shortest.find_first_of("123456789");
+    std::size_t significant = 0;
+    for (std::size_t i = first; i < shortest.size() && first != std::string::npos; ++i) {
+        significant += shortest[i] >= '0' && shortest[i] <= '9';
     }
-    std::string EmptyMessage() const override { return {}; }
+    return significant <= tarvex::table::kTypedDigits;
+}
 
-private:
-    std::vector<std::vector<std::string>> rows_;
-    std::size_t next_ = 0;
-};
+void CheckNumbersWrittenBack(std::vector<SourceRow> rows, char32_t separator) {
+    if (rows.empty()) return;
+    const std::vector<SourceRow> written = rows;
+    const std::optional<std::vector<SourceRow>> read = WriteAndRead(std::move(rows), separator);
+    if (!read) return;
+    for (std::size_t r = 0; r < written.size(); ++r) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (written[r].kinds[i] != CellKind::Number) continue;
+            const std::optional<double> before = ValueOf(written[r].fields[i], separator);
+            if (!before || !std::isfinite(*before)) continue;  // not a double: written as a text
+            const std::optional<double> after = ValueOf((*read)[r].fields[i], separator);
+            if ((*read)[r].kinds[i] != CellKind::Number || !after ||
+                std::memcmp(&*before, &*after, sizeof(double)) != 0) {
+                tarvex::fuzz::PrintEscaped("number cell", written[r].fields[i]);
+                tarvex::fuzz::PrintEscaped("read back", (*read)[r].fields[i]);
+                FUZZ_CHECK(false, "a number cell is written back as the same double");
+            }
+        }
+    }
+}
 
 void WriteAndReadBack(std::string_view data, char32_t separator) {
     // Texts as a CSV reader hands them on: valid UTF-8, the bytes of any
     // other shown escaped; rows that are all blank are not written.
-    std::vector<std::vector<std::string>> rows;
+    std::vector<SourceRow> rows;
     std::vector<std::string> row;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= data.size(); ++i) {
@@ -124,54 +242,33 @@ void WriteAndReadBack(std::string_view data, char32_t separator) {
         if (row.size() == 4 || i == data.size()) {
             row.resize(4);
             bool blank = true;
-            for (const std::string& field : row)
-                blank = blank && field.find_first_not_of(" \t") == std::string::npos;
-            if (!blank) rows.push_back(row);
+            for (const std::string& field : row) blank = blank && tarvex::table::IsBlankText(field);
+            if (!blank) {
+                SourceRow source;
+                source.fields = row;
+                rows.push_back(std::move(source));
+            }
             row.clear();
         }
     }
-
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("fuzz_xlsx_" + std::to_string(::getpid()) + ".xlsx");
-    const std::string name = tarvex::platform::Utf8FromPath(path);
-    {
-        FuzzedRows source(rows);
-        tarvex::table::WorkbookRowSink sink(name, "", separator);
-        tarvex::table::ProcessOptions options;
-        options.decimalSeparator = separator;
-        try {
-            tarvex::table::ProcessTable(source, sink, options);
-        } catch (const tarvex::table::OutputError& error) {
-            // Only a text too long for a cell may stop the writer.
-            FUZZ_CHECK(std::string_view(error.what()).find("32767") != std::string_view::npos,
-                       "the writer fails only on an overlong text");
-            return;
-        }
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::filesystem::remove(path);
-
-    WorkbookRowSource reader(bytes.str(), "", separator);
-    std::vector<std::string> header;
-    FUZZ_CHECK(reader.ReadHeader(header), "the written workbook has a header");
-    FUZZ_CHECK(header.size() == 4 + 7, "the header and the result columns");
-    SourceRow read;
-    for (const std::vector<std::string>& written : rows) {
-        FUZZ_CHECK(reader.ReadRow(read, header.size()), "every row reads back");
-        for (std::size_t i = 0; i < written.size(); ++i) {
-            if (read.fields[i] != written[i]) {
-                tarvex::fuzz::PrintEscaped("written", written[i]);
-                tarvex::fuzz::PrintEscaped("read", read.fields[i]);
+    const std::vector<SourceRow> written = rows;
+    const std::optional<std::vector<SourceRow>> read = WriteAndRead(std::move(rows), separator);
+    if (!read) return;
+    for (std::size_t r = 0; r < written.size(); ++r) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::string& text = written[r].fields[i];
+            if ((*read)[r].fields[i] != text) {
+                tarvex::fuzz::PrintEscaped("written", text);
+                tarvex::fuzz::PrintEscaped("read", (*read)[r].fields[i]);
                 FUZZ_CHECK(false, "a cell reads back as written");
             }
-            const bool number = tarvex::table::ExactNumberCell(written[i], separator).has_value();
-            FUZZ_CHECK((read.kinds[i] == CellKind::Number) == number,
-                       "a number stays a number, a text a text");
+            const bool number = (*read)[r].kinds[i] == CellKind::Number;
+            if (number != PromisedNumber(text, separator)) {
+                tarvex::fuzz::PrintEscaped("written", text);
+                FUZZ_CHECK(false, "a number stays a number, a text a text");
+            }
         }
     }
-    FUZZ_CHECK(!reader.ReadRow(read, header.size()), "no row more than written");
 }
 
 }  // namespace

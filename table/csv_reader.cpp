@@ -19,13 +19,6 @@ std::string ReadFailureReason(const std::ios_base::failure& failure) {
     return failure.what();
 }
 
-bool IsBlank(std::string_view text) {
-    for (const char c : text) {
-        if (c != ' ' && c != '\t') return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 CsvReader::CsvReader(std::istream& in, Encoding encoding)
@@ -100,7 +93,7 @@ void CsvReader::Put(std::string* field, const char* data, std::size_t size) {
     if (bytes_ > kMaxRecordBytes) FailTooLong();
     if (field != nullptr) {
         field->append(data, size);
-    } else if (!extraText_ && !IsBlank(std::string_view(data, size))) {
+    } else if (!extraText_ && !IsBlankText(std::string_view(data, size))) {
         extraText_ = true;
     }
 }
@@ -248,7 +241,7 @@ void CsvReader::SkipPendingLineFeed() {
 bool CsvReader::Blank(const std::vector<std::string>& fields) const {
     if (unterminated_ || extraText_) return false;
     for (const std::string& field : fields) {
-        if (!IsBlank(field)) return false;
+        if (!IsBlankText(field)) return false;
     }
     return true;
 }
@@ -266,8 +259,7 @@ bool CsvReader::ReadHeader(std::vector<std::string>& fields) {
             }
             if (!ReadOne(fields, kMaxColumns, /*pad=*/false)) return false;
             if (count_ > kMaxColumns) {
-                throw CsvError("the header has " + std::to_string(count_) + " columns; at most " +
-                               std::to_string(kMaxColumns) + " are allowed");
+                throw CsvError(TooManyColumnsMessage(count_));
             }
             if (!Blank(fields)) break;
             // An empty line before the header decides nothing.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/table_rules.h"
 #include "table/text_encoding.h"
 
 namespace tarvex::table {
@@ -43,12 +44,9 @@ public:
 //   dropped before the line is split, and remembered.
 class CsvReader {
 public:
-    // A record longer than this is refused: it almost always means a quote that
-    // was never closed, which would otherwise swallow the rest of the input.
-    static constexpr std::size_t kMaxRecordBytes = 1 << 20;
-    // A header with more columns is refused, so that a line of delimiters
-    // cannot blow the output up.
-    static constexpr std::size_t kMaxColumns = 4096;
+    // See table_rules.h.
+    static constexpr std::size_t kMaxRecordBytes = table::kMaxRecordBytes;
+    static constexpr std::size_t kMaxColumns = table::kMaxColumns;
 
     explicit CsvReader(std::istream& in, Encoding encoding = Encoding::Auto);
 

@@ -1,6 +1,5 @@
 #include "table/row_processor.h"
 
-#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -23,31 +22,12 @@ namespace tarvex::table {
 
 namespace {
 
-// A workbook's number cell holding a whole number ("8.0", "8E0") as the
-// whole number a stack, board or flag column wants; any other text as it is.
-std::string_view WholeNumberText(std::string_view text, CellKind kind, char32_t separator,
-                                 std::string& scratch) {
-    if (kind != CellKind::Number || text.empty()) return text;
-    std::string error;
-    const std::optional<double> value = TryParseNumber(text, separator, error);
-    if (!value || *value != std::trunc(*value) || std::fabs(*value) > 1e9) return text;
-    scratch = std::to_string(static_cast<std::int64_t>(*value));
-    return scratch;
-}
-
 // Reads the non-dimension fields once into `input`; returns the message of the first that is not
 // acceptable, in the order of the columns, or nothing.
-std::string ReadOptionFields(const std::vector<std::string>& fields,
-                             const std::vector<CellKind>& kinds, const ColumnMap& columns,
-                             char32_t separator, Language language, BoxInput& input) {
+std::string ReadOptionFields(const std::vector<std::string>& fields, const ColumnMap& columns,
+                             Language language, BoxInput& input) {
     std::string error;
-    std::string scratch;
-    const auto text = [&](Column column) {
-        const std::string_view field = columns.Text(fields, column);
-        if (kinds.empty()) return field;
-        const std::size_t index = *columns.Index(column);  // a field exists, so does the column
-        return field.empty() ? field : WholeNumberText(field, kinds[index], separator, scratch);
-    };
+    const auto text = [&](Column column) { return columns.Text(fields, column); };
     const std::string_view stack = text(Column::Stack);
     // A blank field, or no stack column, gives the default.
     if (const std::optional<std::int32_t> value = ParseStackCount(stack, kDefaultStackCount)) {
@@ -154,7 +134,7 @@ public:
         } else if (slot.unterminated) {
             SetError(outcome, UnterminatedMessage(language_));
         } else {
-            EvaluateRow(slot.fields, slot.kinds, columns_, separator_, language_, outcome);
+            EvaluateRow(slot.fields, columns_, separator_, language_, outcome);
             if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
                 outcome.error = EscapeForMessage(outcome.error);
             }
@@ -245,9 +225,8 @@ void Tally(const Batch& batch, const ProcessOptions& options, ProcessSummary& su
 
 }  // namespace
 
-void EvaluateRow(const std::vector<std::string>& fields, const std::vector<CellKind>& kinds,
-                 const ColumnMap& columns, char32_t decimalSeparator, Language language,
-                 RowOutcome& outcome) {
+void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
+                 char32_t decimalSeparator, Language language, RowOutcome& outcome) {
     outcome.inputRead = false;
     outcome.input = BoxInput{};
     ResetResult(outcome.result);
@@ -256,8 +235,7 @@ void EvaluateRow(const std::vector<std::string>& fields, const std::vector<CellK
     // The dimension texts go first, in the order the window reads its edits;
     // the other columns are checked after them.
     BoxInput input;
-    const std::string optionError =
-        ReadOptionFields(fields, kinds, columns, decimalSeparator, language, input);
+    const std::string optionError = ReadOptionFields(fields, columns, language, input);
     // A bad number text is common in a table: it is reported without an
     // exception, its message written whole (a NUL in the quoted text stays).
     const BoxTexts texts{.length = columns.Text(fields, Column::Length),

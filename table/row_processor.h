@@ -83,16 +83,14 @@ void CheckDecimalSeparator(char32_t separator, const RowSource* source, const Ro
 // encoding, with its delimiter and byte order mark.
 ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOptions& options);
 
-// Calculates one row: `fields` has the header's width; `kinds` is empty or
-// as wide (a workbook's number cell holding a whole number, "8.0", reads as
-// that number where a whole number is wanted). Its messages are in `language`.
-void EvaluateRow(const std::vector<std::string>& fields, const std::vector<CellKind>& kinds,
-                 const ColumnMap& columns, char32_t decimalSeparator, Language language,
-                 RowOutcome& outcome);
-// The same for a row of texts, with messages in the header's language.
+// Calculates one row: `fields` has the header's width. Its messages are in
+// `language`. Exposed for tests.
+void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
+                 char32_t decimalSeparator, Language language, RowOutcome& outcome);
+// The same with messages in the header's language.
 inline void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
                         char32_t decimalSeparator, RowOutcome& outcome) {
-    EvaluateRow(fields, {}, columns, decimalSeparator, columns.language(), outcome);
+    EvaluateRow(fields, columns, decimalSeparator, columns.language(), outcome);
 }
 
 // The language of a table's messages.

@@ -171,7 +171,7 @@ void TableDocument::Recalculate(Row& row) const {
     outcome.header = &header_;
     outcome.fields = &source.fields;
     outcome.decimalSeparator = options_.decimalSeparator;
-    EvaluateRow(source.fields, source.kinds, *columns_, options_.decimalSeparator,
+    EvaluateRow(source.fields, *columns_, options_.decimalSeparator,
                 MessageLanguage(*columns_, options_.russianMessages), outcome);
     if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
         outcome.error = EscapeForMessage(outcome.error);

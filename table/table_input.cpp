@@ -6,6 +6,8 @@
 #include <fstream>
 #include <optional>
 #include <streambuf>
+#include <string_view>
+#include <vector>
 #include <system_error>
 #include <utility>
 
@@ -20,7 +22,15 @@ namespace tarvex::table {
 
 namespace {
 
+// What begins a workbook (a zip archive) and an OLE compound file (a workbook
+// of Excel 97–2003, or any workbook saved with a password).
 constexpr std::size_t kSignatureBytes = 4;
+constexpr std::string_view kCompoundFileSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+// How many bytes of byte order marks and blank lines are looked past for a
+// workbook that some tool has put them in front of.
+constexpr std::size_t kMaxPrefixBytes = 64;
+// How much of a workbook is read at a time.
+constexpr std::size_t kArchiveChunkBytes = 64 * 1024;
 
 // A stream whose first bytes were read to tell a workbook from a CSV, handed
 // on with those bytes in front. Takes what the stream has at hand, as the CSV
@@ -55,15 +65,53 @@ private:
     std::vector<char> buffer_;
 };
 
-// Up to `count` bytes from the start of `in`, as they come.
-std::string ReadStart(std::streambuf* in, std::size_t count) {
-    std::string start;
-    while (start.size() < count) {
+// Up to `count` more bytes from `in` onto `start`, as they come.
+void ReadMore(std::streambuf* in, std::size_t count, std::string& start) {
+    for (; count > 0; --count) {
         const auto c = in->sbumpc();
         if (std::char_traits<char>::eq_int_type(c, std::char_traits<char>::eof())) break;
         start += std::char_traits<char>::to_char_type(c);
     }
-    return start;
+}
+
+bool IsPrefixByte(int c) {
+    switch (c) {
+        case 0xEF:
+        case 0xBB:
+        case 0xBF:  // a UTF-8 byte order mark
+        case 0xFE:
+        case 0xFF:  // a UTF-16 one
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n': return true;
+        default: return false;
+    }
+}
+
+enum class Signature { None, Workbook, CompoundFile, PrefixedWorkbook };
+
+// Reads as few bytes as tell what `in` holds: only an input that begins with
+// the first byte of a signature, or with byte order marks and blank lines, is
+// read further, so a pipe's rows still come through as they arrive. The bytes
+// read are left in `start`.
+Signature ReadSignature(std::streambuf* in, std::string& start) {
+    using Traits = std::char_traits<char>;
+    auto next = in->sgetc();
+    if (Traits::eq_int_type(next, Traits::to_int_type(kCompoundFileSignature[0]))) {
+        ReadMore(in, kCompoundFileSignature.size(), start);
+        return start == kCompoundFileSignature ? Signature::CompoundFile : Signature::None;
+    }
+    while (start.size() < kMaxPrefixBytes && !Traits::eq_int_type(next, Traits::eof()) &&
+           IsPrefixByte(static_cast<unsigned char>(Traits::to_char_type(next)))) {
+        start += Traits::to_char_type(in->sbumpc());
+        next = in->sgetc();
+    }
+    if (!Traits::eq_int_type(next, 'P')) return Signature::None;
+    const std::size_t prefix = start.size();
+    ReadMore(in, kSignatureBytes, start);
+    if (!LooksLikeWorkbook(std::string_view(start).substr(prefix))) return Signature::None;
+    return prefix == 0 ? Signature::Workbook : Signature::PrefixedWorkbook;
 }
 
 }  // namespace
@@ -76,6 +124,7 @@ struct TableInput::State {
     std::unique_ptr<CsvRowSource> csv;
     std::unique_ptr<WorkbookRowSource> workbook;
     std::size_t fileBytes = 0;
+    bool sheetNamed = false;  // --sheet chose the workbook's sheet
 };
 
 TableInput::TableInput(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -121,29 +170,41 @@ void TableInput::Start(std::istream& in, std::string name, const TableLoadOption
     state.name = std::move(name);
     std::streambuf* buffer = in.rdbuf();
     std::string start;
+    std::string archive;
+    const WorkbookLimits limits;
     try {
-        // Only an input that begins with the signature's first byte is looked
-        // at further; every other one goes to the CSV reader untouched.
-        const auto first = buffer->sgetc();
-        if (std::char_traits<char>::eq_int_type(first, 'P')) {
-            start = ReadStart(buffer, kSignatureBytes);
+        switch (ReadSignature(buffer, start)) {
+            case Signature::None: break;
+            case Signature::CompoundFile:
+                throw TableError(state.name +
+                                 ": the file is an Excel 97–2003 workbook (.xls) or a "
+                                 "password-protected workbook, which is not read; save it as "
+                                 "an .xlsx workbook without a password");
+            case Signature::PrefixedWorkbook:
+                throw TableError(state.name + ": the file is a workbook with " +
+                                 std::to_string(start.size() - kSignatureBytes) +
+                                 " bytes before its start (a byte order mark or blank lines), "
+                                 "which is not read; remove them, or save the workbook again");
+            case Signature::Workbook: {
+                archive = std::move(start);
+                std::vector<char> chunk(kArchiveChunkBytes);
+                for (;;) {
+                    const std::streamsize n = buffer->sgetn(chunk.data(), kArchiveChunkBytes);
+                    if (n <= 0) break;
+                    archive.append(chunk.data(), static_cast<std::size_t>(n));
+                    if (archive.size() > limits.archiveBytes) {
+                        throw TableError(state.name + ": the workbook is larger than " +
+                                         std::to_string(limits.archiveBytes >> 20) + " MiB");
+                    }
+                }
+                break;
+            }
         }
     } catch (const std::ios_base::failure& failure) {
         throw TableError("cannot read " + state.name + ": " + failure.code().message());
     }
-    if (!start.empty() && LooksLikeWorkbook(start)) {
-        std::string archive = std::move(start);
-        const WorkbookLimits limits;
-        char chunk[64 * 1024];
-        for (;;) {
-            const std::streamsize n = buffer->sgetn(chunk, sizeof chunk);
-            if (n <= 0) break;
-            archive.append(chunk, static_cast<std::size_t>(n));
-            if (archive.size() > limits.archiveBytes) {
-                throw TableError(state.name + ": the workbook is larger than " +
-                                 std::to_string(limits.archiveBytes >> 20) + " MiB");
-            }
-        }
+    if (!archive.empty()) {
+        state.sheetNamed = !options.sheet.empty();
         state.workbook = std::make_unique<WorkbookRowSource>(std::move(archive), options.sheet,
                                                              options.decimalSeparator, limits);
         return;
@@ -183,6 +244,15 @@ std::size_t TableInput::bytesTotal() const {
 std::string TableInput::Message(const std::exception& error) const {
     if (dynamic_cast<const CsvReadError*>(&error) != nullptr) {
         return "cannot read " + state_->name + ": " + error.what();
+    }
+    // The sheet read without being named may not be the one the user thinks
+    // of: a message about its header names it.
+    if (state_->workbook && !state_->sheetNamed &&
+        dynamic_cast<const HeaderError*>(&error) != nullptr) {
+        const std::string sheet = "sheet '" + state_->workbook->sheetName() + "'";
+        if (std::string_view(error.what()).find(sheet) == std::string_view::npos) {
+            return state_->name + ": " + sheet + ": " + error.what();
+        }
     }
     if (dynamic_cast<const CsvError*>(&error) != nullptr ||
         dynamic_cast<const HeaderError*>(&error) != nullptr ||

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "table/ascii_text.h"
+#include "table/table_rules.h"
 #include "engine/utf8.h"
 
 namespace tarvex::table {
@@ -14,7 +15,7 @@ namespace {
 constexpr std::size_t kChunkBytes = 64 * 1024;
 // How far `Auto` reads on for the end of the header line beyond the sniffed
 // bytes: as far as a record may reach.
-constexpr std::size_t kMaxSniffBytes = (1 << 20) + InputDecoder::kSniffBytes;
+constexpr std::size_t kMaxSniffBytes = kMaxRecordBytes + InputDecoder::kSniffBytes;
 
 // Windows-1251 from 0x80 on. 0x98 is the one byte without a character (0 here).
 // clang-format off

@@ -4,12 +4,17 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
 #include "engine/number_text.h"
-#include "table/csv_reader.h"
+#include "engine/utf8.h"
+#include "table/table_rules.h"
 
 namespace tarvex::table {
 
@@ -38,35 +43,21 @@ const char* Attribute(const char** attributes, std::string_view local) {
     return nullptr;
 }
 
-bool IsBlankText(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
-}
+// How much of a part is unpacked and parsed at a time.
+constexpr std::size_t kXmlChunkBytes = 64 * 1024;
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+// The unsigned decimal number `text` is, when it is one of at most
+// `maxDigits` digits and nothing else.
+std::optional<std::uint64_t> DecimalNumber(std::string_view text, std::size_t maxDigits) {
+    if (text.empty() || text.size() > maxDigits || text[0] < '0' || text[0] > '9') {
+        return std::nullopt;
     }
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 // Office's escape of characters XML cannot hold: _xHHHH_ stands for the
@@ -77,16 +68,12 @@ void DecodeOfficeEscapes(std::string& text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         if (i + 7 <= text.size() && text.compare(i, 2, "_x") == 0 && text[i + 6] == '_') {
-            char32_t c = 0;
-            bool hex = true;
-            for (std::size_t k = i + 2; k < i + 6; ++k) {
-                const int digit = HexValue(text[k]);
-                if (digit < 0) hex = false;
-                c = c * 16 + static_cast<char32_t>(digit < 0 ? 0 : digit);
-            }
+            const char* digits = text.data() + i + 2;
+            std::uint32_t c = 0;
+            const auto [end, error] = std::from_chars(digits, digits + 4, c, 16);
             // A surrogate alone is no character: the text stays as it is.
-            if (hex && (c < 0xD800 || c > 0xDFFF)) {
-                AppendUtf8(out, c);
+            if (error == std::errc() && end == digits + 4 && (c < 0xD800 || c > 0xDFFF)) {
+                out += EncodeUtf8(c);
                 i += 7;
                 continue;
             }
@@ -172,7 +159,6 @@ std::optional<NumberParts> SplitNumber(std::string_view text) {
 // Rounded back to 15 digits, such a text gives the number as typed; that text
 // is taken when it stands for the same double, so the value is unchanged.
 std::string TypedNumberText(std::string_view stored, const NumberParts& parts) {
-    constexpr std::size_t kTypedDigits = 15;
     const std::size_t first = parts.digits.find_first_not_of('0');
     if (first == std::string::npos) return std::string(stored);
     const std::size_t last = parts.digits.find_last_not_of('0');
@@ -211,14 +197,107 @@ std::string TypedNumberText(std::string_view stored, const NumberParts& parts) {
     return typed;
 }
 
+// Some writers store a whole number with a fraction or an exponent ("8.0",
+// "300.0", "8E0"). A cell holding a whole number is given as its digits, as
+// it was typed, so that a stack count or a flag reads as one. Only numbers
+// below 2^53 count: every whole number there is a double of its own, so the
+// digits stand for exactly the stored value. Nothing for a text that already
+// is plain digits, or is no whole number.
+std::optional<std::string> WholeNumberText(std::string_view stored) {
+    const std::size_t sign = stored.starts_with('-') || stored.starts_with('+') ? 1 : 0;
+    const std::string_view digits = stored.substr(sign);
+    const bool plain =
+        !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (plain && (digits.size() == 1 || digits[0] != '0') && !stored.starts_with('+')) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    constexpr double kExactWholeLimit = 9007199254740992.0;  // 2^53
+    if (!(std::fabs(value) < kExactWholeLimit) || value != std::trunc(value)) return std::nullopt;
+    const auto whole = static_cast<std::int64_t>(value);
+    return (sign == 1 && stored[0] == '-' && whole != 0 ? "-" : "") + std::to_string(whole);
+}
+
 std::string WithSeparator(std::string text, char32_t decimalSeparator) {
     if (decimalSeparator == U'.') return text;
     const std::size_t point = text.find('.');
     if (point == std::string::npos) return text;
-    std::string separator;
-    AppendUtf8(separator, decimalSeparator);
-    text.replace(point, 1, separator);
+    text.replace(point, 1, EncodeUtf8(decimalSeparator));
     return text;
+}
+
+// ---- Dates -----------------------------------------------------------------
+
+// `count` decimal digits at `at`, and nothing else there.
+std::optional<unsigned> FixedDigits(std::string_view text, std::size_t at, std::size_t count) {
+    if (at + count > text.size()) return std::nullopt;
+    unsigned value = 0;
+    const char* first = text.data() + at;
+    const auto [end, error] = std::from_chars(first, first + count, value);
+    if (error != std::errc() || end != first + count) return std::nullopt;
+    return value;
+}
+
+// "hh:mm", "hh:mm:ss" or "hh:mm:ss.fff" as a fraction of a day.
+std::optional<double> TimeOfDay(std::string_view text) {
+    const std::optional<unsigned> hours = FixedDigits(text, 0, 2);
+    const std::optional<unsigned> minutes = FixedDigits(text, 3, 2);
+    if (!hours || !minutes || text[2] != ':' || *hours > 23 || *minutes > 59) return std::nullopt;
+    double seconds = 0;
+    if (text.size() > 5) {
+        if (text[5] != ':' || !FixedDigits(text, 6, 2)) return std::nullopt;
+        const char* first = text.data() + 6;
+        const char* last = text.data() + text.size();
+        const auto [end, error] = std::from_chars(first, last, seconds, std::chars_format::fixed);
+        if (error != std::errc() || end != last || !(seconds < 60)) return std::nullopt;
+    }
+    return (*hours * 3600.0 + *minutes * 60.0 + seconds) / 86400.0;
+}
+
+struct DayNumber {
+    bool valid = false;           // an ISO 8601 date, date and time, or time
+    std::optional<double> value;  // none before 1900-01-01, where day numbers end
+};
+
+// The day number a spreadsheet gives an ISO 8601 date, date and time, or time
+// ("2024-01-15", "2024-01-15T10:30:00", "10:30:00"; a final 'Z' allowed): the
+// days of the 1900 date system, the time of day as their fraction. That
+// system counts 1900-01-01 as day 1 and takes 1900 for a leap year, so from
+// 1900-03-01 on it counts one day more than the calendar does.
+DayNumber ReadDayNumber(std::string_view text) {
+    using namespace std::chrono;
+    if (text.ends_with('Z')) text.remove_suffix(1);
+    if (text.size() >= 3 && text[2] == ':') {
+        const std::optional<double> time = TimeOfDay(text);
+        return time ? DayNumber{true, *time} : DayNumber{};
+    }
+    const std::optional<unsigned> y = FixedDigits(text, 0, 4);
+    const std::optional<unsigned> m = FixedDigits(text, 5, 2);
+    const std::optional<unsigned> d = FixedDigits(text, 8, 2);
+    if (!y || !m || !d || text[4] != '-' || text[7] != '-') return {};
+    const year_month_day date{year(static_cast<int>(*y)), month(*m), day(*d)};
+    if (!date.ok()) return {};
+    double fraction = 0;
+    if (text.size() > 10) {
+        const std::optional<double> time =
+            text[10] == 'T' ? TimeOfDay(text.substr(11)) : std::nullopt;
+        if (!time) return {};
+        fraction = *time;
+    }
+    if (date < 1900y / January / 1) return {true, std::nullopt};
+    auto days = (sys_days(date) - sys_days(1899y / December / 30)).count();
+    if (date < 1900y / March / 1) --days;
+    return {true, static_cast<double>(days) + fraction};
+}
+
+// The day number's decimal text, with '.': as short as names the double.
+std::string DayNumberText(double value) {
+    char buffer[64];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return error == std::errc() ? std::string(buffer, end) : std::to_string(value);
 }
 
 // ---- Archive -------------------------------------------------------------
@@ -229,27 +308,17 @@ std::string FolderOf(std::string_view part) {
     return slash == std::string_view::npos ? std::string() : std::string(part.substr(0, slash + 1));
 }
 
-// A relationship's target resolved against the folder of its source part.
+// A relationship's target resolved against the folder of its source part;
+// ".." above the package's root stays at the root, as a leading '/' does.
 std::string ResolveTarget(std::string_view folder, std::string_view target) {
     std::string joined =
         target.starts_with("/") ? std::string(target.substr(1)) : std::string(folder) += target;
-    std::vector<std::string> kept;
-    std::size_t start = 0;
-    while (start <= joined.size()) {
-        const std::size_t slash = std::min(joined.find('/', start), joined.size());
-        const std::string piece = joined.substr(start, slash - start);
-        if (piece == "..") {
-            if (!kept.empty()) kept.pop_back();
-        } else if (!piece.empty() && piece != ".") {
-            kept.push_back(piece);
-        }
-        start = slash + 1;
-    }
-    std::string resolved;
-    for (const std::string& piece : kept) {
-        if (!resolved.empty()) resolved += '/';
-        resolved += piece;
-    }
+    const std::u8string normal = std::filesystem::path(std::u8string(joined.begin(), joined.end()))
+                                     .lexically_normal()
+                                     .generic_u8string();
+    std::string resolved(normal.begin(), normal.end());
+    while (resolved.starts_with("../")) resolved.erase(0, 3);
+    if (resolved == ".." || resolved == ".") resolved.clear();
     return resolved;
 }
 
@@ -369,14 +438,7 @@ public:
     XmlPart(const XmlPart&) = delete;
     XmlPart& operator=(const XmlPart&) = delete;
 
-    // Parses the next piece; `last` with the final one.
-    void Feed(const char* data, std::size_t size, bool last) {
-        if (XML_Parse(parser_, data, static_cast<int>(size), last ? XML_TRUE : XML_FALSE) ==
-            XML_STATUS_ERROR) {
-            Fail();
-        }
-    }
-    // The same through expat's own buffer, saving a copy.
+    // Parses the next piece of `part`, read into expat's own buffer.
     void FeedFrom(Archive::Part& part, std::size_t chunk) {
         void* buffer = XML_GetBuffer(parser_, static_cast<int>(chunk));
         if (buffer == nullptr) throw std::bad_alloc();
@@ -451,7 +513,7 @@ private:
 // Parses a whole small part.
 void ParseWhole(Archive& archive, XmlPart& parser, const std::string& name) {
     Archive::Part part(archive, name);
-    while (!parser.ended()) parser.FeedFrom(part, 64 * 1024);
+    while (!parser.ended()) parser.FeedFrom(part, kXmlChunkBytes);
 }
 
 struct Relationship {
@@ -485,6 +547,7 @@ bool TypeIs(const std::string& type, std::string_view kind) {
 
 struct SheetEntry {
     std::string name, relationship;
+    bool hidden = false;  // "hidden" or "veryHidden": no tab shows it
 };
 
 class WorkbookPart final : public XmlPart {
@@ -498,7 +561,9 @@ private:
         const char* sheetName = Attribute(attributes, "name");
         const char* id = Attribute(attributes, "id");
         if (sheetName == nullptr || id == nullptr) return;
-        sheets.push_back({sheetName, id});
+        const char* state = Attribute(attributes, "state");
+        const bool hidden = state != nullptr && std::string_view(state) != "visible";
+        sheets.push_back({sheetName, id, hidden});
     }
     void End(std::string_view) override {}
 };
@@ -553,9 +618,10 @@ std::string ColumnLetters(std::uint32_t column) {
 bool LooksLikeWorkbook(std::string_view start) { return start.starts_with("PK\x03\x04"); }
 
 std::string NumberCellText(std::string_view stored, char32_t decimalSeparator) {
+    if (std::optional<std::string> whole = WholeNumberText(stored)) return *std::move(whole);
     // Most texts have at most 15 digits and are taken as they stand.
     const std::optional<std::size_t> significant = SignificantDigits(stored);
-    if (significant && *significant <= 15) {
+    if (significant && *significant <= kTypedDigits) {
         return WithSeparator(std::string(stored), decimalSeparator);
     }
     const std::optional<NumberParts> parts = SplitNumber(stored);
@@ -649,13 +715,9 @@ private:
         std::uint64_t number = row_ + 1;
         if (reference != nullptr) {
             const std::string_view text(reference);
-            number = 0;
-            bool valid = !text.empty() && text.size() <= 9;
-            for (const char c : text) {
-                if (c < '0' || c > '9') valid = false;
-                number = number * 10 + static_cast<std::uint64_t>(c - '0');
-            }
-            if (!valid || number == 0) {
+            const std::optional<std::uint64_t> read = DecimalNumber(text, 9);
+            number = read.value_or(0);
+            if (number == 0) {
                 Stop("sheet " + Quoted(sheet_) + " has a row numbered " + Quoted(text) +
                      ", which is not a row number");
                 return;
@@ -690,13 +752,9 @@ private:
                 letters = letters * 26 + static_cast<std::uint64_t>(text[i] - 'A' + 1);
                 ++i;
             }
-            std::uint64_t number = 0;
-            const std::size_t digits = i;
-            while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digits < 8) {
-                number = number * 10 + static_cast<std::uint64_t>(text[i] - '0');
-                ++i;
-            }
-            if (letters == 0 || i == digits || i != text.size()) {
+            const std::optional<std::uint64_t> read = DecimalNumber(text.substr(i), 8);
+            const std::uint64_t number = read.value_or(0);
+            if (letters == 0 || !read) {
                 Stop("sheet " + Quoted(sheet_) + " has a cell reference " + Quoted(text) +
                      " that is not one, or lies past the sheet's limits (" +
                      ColumnLetters(limits_.columns) + std::to_string(limits_.rows) + ")");
@@ -714,6 +772,16 @@ private:
                 return;
             }
             column = static_cast<std::uint32_t>(letters);
+            // A cell given twice, or behind one already read, would overwrite
+            // or reorder the row as the file never showed it.
+            if (column <= column_) {
+                const std::string earlier = ColumnLetters(column_) + std::to_string(row_);
+                Stop("cell " + std::string(text) + " of sheet " + Quoted(sheet_) +
+                     (column == column_
+                          ? " is given twice"
+                          : " comes after cell " + earlier + "; cells must be in order"));
+                return;
+            }
         } else if (column > limits_.columns) {
             Stop("row " + std::to_string(row_) + " of sheet " + Quoted(sheet_) +
                  " has cells past the sheet's last column, " + ColumnLetters(limits_.columns));
@@ -744,13 +812,9 @@ private:
             }
         } else if (type_ == "s") {
             const std::string_view stored = TrimXmlSpace(value_);
-            std::uint64_t index = 0;
-            bool valid = !stored.empty() && stored.size() <= 10;
-            for (const char c : stored) {
-                if (c < '0' || c > '9') valid = false;
-                index = index * 10 + static_cast<std::uint64_t>(c - '0');
-            }
-            if (!valid) {
+            const std::optional<std::uint64_t> read = DecimalNumber(stored, 10);
+            const std::uint64_t index = read.value_or(0);
+            if (!read) {
                 Stop(Where() + " holds " + Quoted(stored) +
                      " where the number of a shared string belongs");
                 return;
@@ -777,9 +841,24 @@ private:
                 Stop(Where() + " holds " + Quoted(stored) + " where a boolean (0 or 1) belongs");
                 return;
             }
-        } else if (type_ == "str" || type_ == "e" || type_ == "d") {
-            // A formula's text result, an error value such as #DIV/0!, a date
-            // written as text: each as it stands.
+        } else if (type_ == "d") {
+            const std::string_view stored = TrimXmlSpace(value_);
+            if (!stored.empty()) {
+                const DayNumber date = ReadDayNumber(stored);
+                if (!date.valid) {
+                    Stop(Where() + " holds " + Quoted(stored) + " where a date belongs");
+                    return;
+                }
+                if (date.value) {
+                    text = NumberCellText(DayNumberText(*date.value), separator_);
+                    kind = CellKind::Number;
+                } else {
+                    text = stored;  // before day 1: a spreadsheet shows it as text too
+                }
+            }
+        } else if (type_ == "str" || type_ == "e") {
+            // A formula's text result, an error value such as #DIV/0!: each
+            // as it stands.
             text = std::move(value_);
             DecodeOfficeEscapes(text);
         } else {
@@ -868,7 +947,10 @@ void WorkbookRowSource::State::Open() {
         return nullptr;
     };
 
+    // Without a name, the first worksheet the user sees as a tab; the first
+    // hidden one only where none is shown.
     const SheetEntry* chosen = nullptr;
+    const SheetEntry* firstHidden = nullptr;
     std::string names;
     for (const SheetEntry& entry : workbook.sheets) {
         if (!names.empty()) names += ", ";
@@ -876,7 +958,12 @@ void WorkbookRowSource::State::Open() {
         const Relationship* r = find(entry.relationship);
         const bool worksheet = r != nullptr && TypeIs(r->type, "worksheet");
         if (sheetRequested.empty()) {
-            if (worksheet && chosen == nullptr) chosen = &entry;
+            if (!worksheet) continue;
+            if (entry.hidden) {
+                if (firstHidden == nullptr) firstHidden = &entry;
+            } else if (chosen == nullptr) {
+                chosen = &entry;
+            }
         } else if (entry.name == sheetRequested) {
             if (!worksheet) {
                 throw WorkbookError("the sheet " + Quoted(entry.name) +
@@ -885,6 +972,7 @@ void WorkbookRowSource::State::Open() {
             chosen = &entry;
         }
     }
+    if (chosen == nullptr) chosen = firstHidden;
     if (chosen == nullptr) {
         if (sheetRequested.empty()) throw WorkbookError("the workbook has no worksheet");
         throw WorkbookError("the workbook has no sheet named " + Quoted(sheetRequested) +
@@ -918,7 +1006,7 @@ PendingRow* WorkbookRowSource::State::NextRow() {
             sheet->rowCount = 0;
             next = 0;
         }
-        sheet->FeedFrom(*sheetPart, 64 * 1024);
+        sheet->FeedFrom(*sheetPart, kXmlChunkBytes);
     }
     return &sheet->rows[next++];
 }
@@ -956,10 +1044,7 @@ bool WorkbookRowSource::ReadHeader(std::vector<std::string>& header) {
         for (std::size_t i = 0; i < row->count; ++i) {
             if (!IsBlankText(row->cells[i].text)) width = std::max(width, row->cells[i].column);
         }
-        if (width > CsvReader::kMaxColumns) {
-            throw WorkbookError("the header has " + std::to_string(width) + " columns; at most " +
-                                std::to_string(CsvReader::kMaxColumns) + " are allowed");
-        }
+        if (width > kMaxColumns) throw WorkbookError(TooManyColumnsMessage(width));
         header.assign(width, std::string());
         for (std::size_t i = 0; i < row->count; ++i) {
             const Cell& cell = row->cells[i];

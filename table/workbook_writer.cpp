@@ -1,9 +1,11 @@
 #include "table/workbook_writer.h"
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "table/columns.h"
 #include "table/output_file.h"
 #include "table/row_processor.h"
+#include "table/table_rules.h"
 #include "table/workbook_reader.h"
 
 namespace tarvex::table {
@@ -25,8 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a sheet holds at most, as the file format has it.
-constexpr lxw_row_t kSheetRows = 1048576;
+static_assert(LXW_ROW_MAX == kSheetRows, "the library's sheet is the format's");
+// The one sheet the library writes.
+constexpr const char* kSheetPart = "xl/worksheets/sheet1.xml";
+// How much of the finished file is copied to the target at a time.
+constexpr std::size_t kCopyChunkBytes = 64 * 1024;
 // Column widths in characters: a little room beside the longest text, and a
 // bound, so that one long note does not make a column wider than the screen.
 constexpr double kWidthPadding = 2;
@@ -109,6 +115,88 @@ private:
     fs::path path_;
 };
 
+// The double a workbook's number cell stands for: the reader's text (see
+// NumberCellText) with '.' for the separator; nothing once it reads as none
+// (edited in the table window, say).
+std::optional<double> NumberCellValue(std::string_view text, char32_t decimalSeparator) {
+    std::string plain(text.starts_with('+') ? text.substr(1) : text);
+    const std::string separator = EncodeUtf8(decimalSeparator);
+    if (const std::size_t point = plain.find(separator); point != std::string::npos) {
+        plain.replace(point, separator.size(), ".");
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
+    return value;
+}
+
+// The library prints a number with 16 significant digits ("%.16G"), which
+// names most doubles but not all: 308.00000000000006 would come back as
+// another. The shortest text that names such a double, with '.'; nothing
+// where the library's own names it.
+std::optional<std::string> TextBeyondSixteenDigits(double value) {
+    char buffer[64];
+    const auto printed =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 16);
+    double back = 0;
+    std::from_chars(buffer, printed.ptr, back);
+    if (back == value) return std::nullopt;
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, shortest.ptr);
+}
+
+// A number cell whose text the library cannot print, and the text it takes.
+struct CellText17 {
+    std::string cell;  // "F12"
+    std::string text;
+};
+
+// Puts the texts of `numbers` (in the order written) in place of those the
+// library printed, in the sheet of the finished workbook at `path`.
+void PutExactNumbers(const std::string& path, const std::vector<CellText17>& numbers) {
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), 0, &code);
+    if (archive == nullptr) throw OutputError("cannot rewrite the workbook's sheet");
+    const auto fail = [&](const std::string& why) {
+        zip_discard(archive);
+        throw OutputError("cannot rewrite the workbook's sheet: " + why);
+    };
+    const zip_int64_t index = zip_name_locate(archive, kSheetPart, 0);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
+        fail(zip_strerror(archive));
+    }
+    std::string xml(static_cast<std::size_t>(stat.size), '\0');
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    const zip_int64_t read = file != nullptr ? zip_fread(file, xml.data(), xml.size()) : -1;
+    if (file != nullptr) zip_fclose(file);
+    if (read != static_cast<zip_int64_t>(xml.size())) fail(zip_strerror(archive));
+
+    std::string sheet;
+    sheet.reserve(xml.size() + numbers.size() * 2);
+    std::size_t pos = 0;
+    for (const CellText17& number : numbers) {
+        const std::size_t cell = xml.find("<c r=\"" + number.cell + "\"", pos);
+        const std::size_t value = xml.find("<v>", cell);
+        const std::size_t end = xml.find("</v>", value);
+        if (cell == std::string::npos || value == std::string::npos || end == std::string::npos) {
+            fail("no cell " + number.cell);
+        }
+        sheet.append(xml, pos, value + 3 - pos);
+        sheet += number.text;
+        pos = end;
+    }
+    sheet.append(xml, pos);
+    zip_source_t* source = zip_source_buffer(archive, sheet.data(), sheet.size(), 0);
+    if (source == nullptr ||
+        zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) != 0) {
+        zip_source_free(source);
+        fail(zip_strerror(archive));
+    }
+    if (zip_close(archive) != 0) fail(zip_strerror(archive));
+}
+
 }  // namespace
 
 std::optional<double> ExactNumberCell(std::string_view text, char32_t decimalSeparator) {
@@ -116,7 +204,6 @@ std::optional<double> ExactNumberCell(std::string_view text, char32_t decimalSep
     // takes that text back to 15 digits where it stands for the same double
     // (see NumberCellText): a plain decimal of at most 15 significant digits,
     // in the range "%G" writes without an exponent, comes back as it went.
-    constexpr std::size_t kDigits = 15;
     constexpr std::size_t kMaxLeadingFractionZeros = 3;  // 0.0001 still has no exponent
     std::size_t i = 0;
     if (i < text.size() && text[i] == '-') ++i;
@@ -140,7 +227,7 @@ std::optional<double> ExactNumberCell(std::string_view text, char32_t decimalSep
         }
         significant += i - fractionStart - leadingZeros;
     }
-    if (significant > kDigits) return std::nullopt;
+    if (significant > kTypedDigits) return std::nullopt;
     std::string error;
     return TryParseNumber(text, decimalSeparator, error);
 }
@@ -163,6 +250,7 @@ struct WorkbookRowSink::State {
     std::vector<std::size_t> widths;  // in characters, per column
     lxw_row_t row = 0;                // the next row to write
     std::string scratchText;
+    std::vector<CellText17> exactNumbers;
 
     State(const std::string& target, std::string name, char32_t decimalSeparator)
         : path(target), sheetName(std::move(name)), separator(decimalSeparator), file(target) {
@@ -213,6 +301,22 @@ struct WorkbookRowSink::State {
         }
         Check(worksheet_write_string(sheet, row, column, CellText(text, scratchText), format),
               column);
+    }
+
+    // A workbook's number cell as a number holding the same double, whatever
+    // its text; a text where that no longer reads as a number.
+    void Number(lxw_col_t column, const std::string& text, lxw_format* format) {
+        const std::optional<double> value = NumberCellValue(text, separator);
+        if (!value) {
+            Text(column, text, format);
+            return;
+        }
+        Note(column, text);
+        Check(worksheet_write_number(sheet, row, column, *value, format), column);
+        if (std::optional<std::string> exact = TextBeyondSixteenDigits(*value)) {
+            exactNumbers.push_back(
+                {ColumnLetters(column + 1) + std::to_string(row + 1), *std::move(exact)});
+        }
     }
 
     // A number where the text is one that reads back the same, else a text.
@@ -272,17 +376,22 @@ void WorkbookRowSink::Row(const SourceRow& row, const RowOutcome& outcome,
                           const RowMarginTexts& margins) {
     const platform::ClassicNumbers classic;
     State& s = *state_;
-    if (s.row >= kSheetRows) {
+    if (s.row >= LXW_ROW_MAX) {
         throw OutputError("cannot write '" + s.path + "': the table has more rows than a sheet " +
-                          "holds (" + std::to_string(kSheetRows - 1) + " besides the header)");
+                          "holds (" + std::to_string(LXW_ROW_MAX - 1) + " besides the header)");
     }
     lxw_format* const format = outcome.error.empty() ? nullptr : s.errorFill;
     lxw_col_t column = 0;
     for (std::size_t i = 0; i < row.fields.size(); ++i, ++column) {
-        const bool number =
-            row.kinds.empty() ? s.numberColumns[i] : row.kinds[i] == CellKind::Number;
-        if (number) {
-            s.Value(column, row.fields[i], format);
+        if (row.kinds.empty()) {
+            // A CSV's text: a number in the known columns where it reads back the same.
+            if (s.numberColumns[i]) {
+                s.Value(column, row.fields[i], format);
+            } else {
+                s.Text(column, row.fields[i], format);
+            }
+        } else if (row.kinds[i] == CellKind::Number) {
+            s.Number(column, row.fields[i], format);
         } else {
             s.Text(column, row.fields[i], format);
         }
@@ -314,10 +423,11 @@ void WorkbookRowSink::Finish() {
     lxw_workbook* workbook = s.workbook;
     s.workbook = nullptr;
     if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) s.Fail(error);
+    if (!s.exactNumbers.empty()) PutExactNumbers(s.workbookPath, s.exactNumbers);
 
     std::ifstream in(platform::PathFromUtf8(s.workbookPath), std::ios::binary);
     if (!in) s.Fail(LXW_ERROR_CREATING_XLSX_FILE);
-    std::array<char, 64 * 1024> chunk{};
+    std::array<char, kCopyChunkBytes> chunk{};
     while (in) {
         in.read(chunk.data(), chunk.size());
         const auto n = static_cast<std::size_t>(in.gcount());

@@ -212,6 +212,41 @@ std::string Corrupted() {
 
 const std::string kPart = "the workbook's part 'xl/worksheets/sheet1.xml'";
 
+// A workbook as Java's POI and the ERP exports built on it write one: every
+// number with a fraction ("300.0"), the flags and the stack too.
+TEST_F(WorkbookCli, WholeNumbersStoredWithAFractionReadAsTyped) {
+    const std::string strings =
+        "<si><t>name</t></si><si><t>length</t></si><si><t>width</t></si><si><t>height</t></si>"
+        "<si><t>mass</t></si><si><t>stack</t></si><si><t>board</t></si><si><t>cutouts</t></si>"
+        "<si><t>humid</t></si><si><t>Коробка</t></si>";
+    std::string header = "<row r=\"1\">";
+    for (int i = 0; i < 9; ++i) header += "<c t=\"s\"><v>" + std::to_string(i) + "</v></c>";
+    header += "</row>";
+    const std::string row =
+        "<row r=\"2\"><c t=\"s\"><v>9</v></c><c><v>300.0</v></c><c><v>200.0</v></c>"
+        "<c><v>100.0</v></c><c><v>3.5</v></c><c><v>8.0</v></c><c><v>1.0</v></c><c><v>1E0</v></c>"
+        "<c><v>0.0</v></c></row>";
+    const std::string book = PackWorkbook(WorkbookParts(SheetXml(header + row), strings));
+    const CliRun fromWorkbook = RunCalc({"--decimal-separator=,"}, book);
+    const CliRun fromCsv =
+        RunCalc({"--decimal-separator=,"},
+                "\xEF\xBB\xBFname;length;width;height;mass;stack;board;cutouts;humid\n"
+                "Коробка;300;200;100;3,5;8;1;1;0\n");
+    EXPECT_EQ(fromWorkbook.status, 0);
+    EXPECT_EQ(fromWorkbook.err, "");
+    EXPECT_EQ(fromWorkbook.out, fromCsv.out);
+    // Written back as a workbook: numbers, not the texts "300.0" or "8,0".
+    ASSERT_EQ(RunCalc({"--decimal-separator=,", "--output=" + Path("out.xlsx")}, book).status, 0);
+    table::WorkbookRowSource written(ReadFile(Path("out.xlsx")), "", U',');
+    std::vector<std::string> names;
+    ASSERT_TRUE(written.ReadHeader(names));
+    table::SourceRow read;
+    ASSERT_TRUE(written.ReadRow(read, names.size()));
+    EXPECT_EQ(read.fields[1], "300");
+    EXPECT_EQ(read.fields[5], "8");
+    for (std::size_t i = 1; i < 9; ++i) EXPECT_EQ(read.kinds[i], table::CellKind::Number) << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileWorkbook,
     testing::Values(
@@ -223,11 +258,33 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"CorruptedPart", Corrupted(), {}, kPart + " cannot be unpacked (CRC error)"},
         HostileCase{"ZipBomb",
                     RequiredColumnsWorkbook(Row2("<c r=\"A2\" t=\"inlineStr\"><is><t>" +
-                                                 std::string(8 << 20, ' ') + "</t></is></c>")),
+                                                 std::string(16 << 20, ' ') + "</t></is></c>")),
                     {},
                     kPart +
-                        " unpacks to more than 200 times its packed size, as a zip bomb does; it "
+                        " unpacks to more than 1000 times its packed size, as a zip bomb does; it "
                         "is not read"},
+        HostileCase{"CompoundFile",
+                    std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + std::string(504, '\0'),
+                    {},
+                    "the file is an Excel 97–2003 workbook (.xls) or a password-protected "
+                    "workbook, which is not read; save it as an .xlsx workbook without a password"},
+        HostileCase{"ByteOrderMarkBeforeTheWorkbook",
+                    "\xEF\xBB\xBF" + RequiredColumnsWorkbook(""),
+                    {},
+                    "the file is a workbook with 3 bytes before its start (a byte order mark or "
+                    "blank lines), which is not read; remove them, or save the workbook again"},
+        HostileCase{"BlankLinesBeforeTheWorkbook",
+                    "\r\n\r\n" + RequiredColumnsWorkbook(""),
+                    {},
+                    "the file is a workbook with 4 bytes before its start (a byte order mark or "
+                    "blank lines), which is not read; remove them, or save the workbook again"},
+        HostileCase{"HeaderOfTheFirstVisibleSheet",
+                    PackWorkbook(testing_support::HiddenFirstSheetParts(
+                        SheetXml(testing_support::kRequiredHeaderRow),
+                        SheetXml("<row r=\"1\"><c t=\"s\"><v>0</v></c></row>"),
+                        testing_support::kRequiredHeaderStrings)),
+                    {},
+                    "sheet 'Видимый': the header lacks the required columns width, height, mass"},
         HostileCase{"DeepXml",
                     RequiredColumnsWorkbook(Row2("<c r=\"A2\">" + Nested(70) + "</c>")),
                     {},

@@ -52,6 +52,29 @@ inline std::map<std::string, std::string> WorkbookParts(const std::string& sheet
     };
 }
 
+// The parts of a workbook of two sheets, "Скрытый" (hidden) and "Видимый",
+// holding `hiddenSheet` and `visibleSheet`.
+inline std::map<std::string, std::string> HiddenFirstSheetParts(
+    const std::string& hiddenSheet, const std::string& visibleSheet,
+    const std::string& sharedStrings = "") {
+    auto parts = WorkbookParts(hiddenSheet, sharedStrings);
+    parts["xl/workbook.xml"] =
+        kXmlHead + "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" +
+        kRelationshipTypes.substr(0, kRelationshipTypes.size() - 1) +
+        "\"><sheets><sheet name=\"Скрытый\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/>"
+        "<sheet name=\"Видимый\" sheetId=\"2\" r:id=\"rId3\"/></sheets></workbook>";
+    parts["xl/_rels/workbook.xml.rels"] =
+        kXmlHead +
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" +
+        kRelationshipTypes + "worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
+        "<Relationship Id=\"rId2\" Type=\"" + kRelationshipTypes +
+        "sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" Type=\"" +
+        kRelationshipTypes + "worksheet\" Target=\"worksheets/sheet2.xml\"/></Relationships>";
+    parts["xl/worksheets/sheet2.xml"] = visibleSheet;
+    return parts;
+}
+
 // The parts packed as a zip archive; those named in `stored` without
 // compression.
 inline std::string PackWorkbook(const std::map<std::string, std::string>& parts,

@@ -136,8 +136,111 @@ INSTANTIATE_TEST_SUITE_P(
                     // Another double than any 15-digit text: the stored text stays.
                     NumberTextCase{"ComputedSum", "0.30000000000000004", "0,30000000000000004"},
                     NumberTextCase{"LongWhole", "123456789012345678", "123456789012345678"},
-                    NumberTextCase{"SmallExponent", "1E-05", "1E-05"}),
+                    NumberTextCase{"SmallExponent", "1E-05", "1E-05"},
+                    // A whole number stored with a fraction or an exponent: its digits.
+                    NumberTextCase{"WholeWithPointZero", "8.0", "8"},
+                    NumberTextCase{"WholeWithZeros", "300.00", "300"},
+                    NumberTextCase{"WholeInExponentForm", "8E0", "8"},
+                    NumberTextCase{"WholeNegative", "-2.0", "-2"},
+                    NumberTextCase{"NegativeZero", "-0.0", "0"},
+                    NumberTextCase{"WholeAfterRounding", "299.99999999999999", "300"},
+                    NumberTextCase{"WholeBeyondExactDoubles", "1e+20", "1e+20"},
+                    NumberTextCase{"ExponentFraction", "1E-3", "1E-3"}),
     CaseName<NumberTextCase>);
+
+struct DateCase {
+    const char* name;
+    std::string stored;
+    std::string text;  // empty: refused
+    CellKind kind = CellKind::Number;
+};
+
+class DateCellTest : public testing::TestWithParam<DateCase> {};
+
+// ISO 8601 dates (t="d") read as the day numbers of the 1900 date system,
+// which counts 1900-01-01 as day 1 and has a 29 February 1900.
+TEST_P(DateCellTest, ReadsAsTheDayNumber) {
+    const DateCase& c = GetParam();
+    const std::string bytes = RequiredColumnsWorkbook("<row r=\"2\"><c r=\"A2\" t=\"d\"><v>" +
+                                                      c.stored + "</v></c></row>");
+    if (c.text.empty()) {
+        try {
+            ReadAll(bytes);
+            FAIL() << "no WorkbookError";
+        } catch (const WorkbookError& error) {
+            EXPECT_EQ(error.what(),
+                      "cell A2 of sheet 'Лист1' holds '" + c.stored + "' where a date belongs");
+        }
+        return;
+    }
+    const ReadRows read = ReadAll(bytes);
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows[0].fields[0], c.text);
+    EXPECT_EQ(read.rows[0].kinds[0], c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DateCellTest,
+    testing::Values(DateCase{"Midnight", "2024-01-15T00:00:00", "45306"},
+                    DateCase{"DateOnly", "2023-12-31", "45291"},
+                    DateCase{"Noon", "2024-01-15T12:00:00Z", "45306,5"},
+                    // The shortest text naming the double, as a spreadsheet stores it.
+                    DateCase{"TenOClock", "2024-01-15T10:00:00", "45306,416666666664"},
+                    DateCase{"HalfASecond", "2024-01-15T00:00:00.5", "45306,000005787035"},
+                    DateCase{"TimeOnly", "10:30", "0,4375"}, DateCase{"DayOne", "1900-01-01", "1"},
+                    DateCase{"LastDayBeforeTheFalseLeapDay", "1900-02-28", "59"},
+                    DateCase{"FirstDayAfterIt", "1900-03-01", "61"},
+                    DateCase{"BeforeDayOneStaysText", "1899-12-31", "1899-12-31", CellKind::Text},
+                    DateCase{"NoSuchDay", "2023-02-29", ""},
+                    DateCase{"NoSuchHour", "2024-01-15T24:00:00", ""},
+                    DateCase{"NotADate", "15.01.2024", ""}),
+    CaseName<DateCase>);
+
+TEST(WorkbookReader, RefusesCellsRepeatedOrOutOfOrder) {
+    for (const auto& [cells, message] : std::vector<std::pair<std::string, std::string>>{
+             {"<c r=\"B2\"><v>1</v></c><c r=\"B2\"><v>2</v></c>",
+              "cell B2 of sheet 'Лист1' is given twice"},
+             {"<c r=\"C2\"><v>1</v></c><c r=\"A2\"><v>2</v></c>",
+              "cell A2 of sheet 'Лист1' comes after cell C2; cells must be in order"},
+             {"<c><v>1</v></c><c><v>2</v></c><c r=\"B2\"><v>2</v></c>",
+              "cell B2 of sheet 'Лист1' is given twice"}}) {
+        try {
+            ReadAll(RequiredColumnsWorkbook("<row r=\"2\">" + cells + "</row>"));
+            ADD_FAILURE() << "no WorkbookError for " << cells;
+        } catch (const WorkbookError& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
+}
+
+// Sheets of repeated rows pack some 250 times; a zip bomb's run of one byte
+// about 1000 times.
+TEST(WorkbookReader, ASheetOfRepeatedRowsIsNoZipBomb) {
+    std::string rows;
+    for (int i = 0; i < 10000; ++i) {
+        rows +=
+            "<row s=\"1\" customFormat=\"1\"><c s=\"1\"/><c s=\"1\"/><c s=\"1\"/>"
+            "<c s=\"1\"/><c s=\"1\"/><c s=\"1\"/><c s=\"1\"/><c s=\"1\"/></row>";
+    }
+    rows += "<row><c><v>300</v></c></row>";
+    const ReadRows read = ReadAll(RequiredColumnsWorkbook(rows));
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows[0].line, 10002u);
+}
+
+TEST(WorkbookReader, ReadsTheFirstVisibleSheet) {
+    const auto sheet = [](const std::string& text) {
+        return SheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>");
+    };
+    const std::string bytes =
+        PackWorkbook(testing_support::HiddenFirstSheetParts(sheet("hidden"), sheet("visible")));
+    WorkbookRowSource source(bytes, "", U',');
+    std::vector<std::string> header;
+    ASSERT_TRUE(source.ReadHeader(header));
+    EXPECT_EQ(header, std::vector<std::string>{"visible"});
+    EXPECT_EQ(source.sheetName(), "Видимый");
+    EXPECT_EQ(ReadAll(bytes, U',', "Скрытый").header, std::vector<std::string>{"hidden"});
+}
 
 struct ExactCase {
     const char* name;
@@ -212,6 +315,42 @@ TEST(WorkbookWriter, WritesWhatTheReaderReadsBack) {
     EXPECT_EQ(read.rows[1].fields[2], "1E3");
     EXPECT_EQ(read.rows[1].fields[12],
               "'x' is not a valid stack value (a whole number from 0 to 100)");
+}
+
+// A workbook's number cells go back as number cells holding the same double,
+// whatever text the file stored them with; the library's own "%.16G" names
+// only the first two rows' doubles.
+TEST(WorkbookWriter, WritesAWorkbooksNumbersAsTheSameDoubles) {
+    const std::vector<std::vector<std::string>> stored = {
+        {"1E-3", "5.0000000000000001E-3", "1e+20", "300.0"},
+        {"308.00000000000006", "0.30000000000000004", "-1.0000000000000002", "2.5"},
+        {"9.9999999999999995E-8", "1", "2", "3"}};
+    std::string rows;
+    for (std::size_t r = 0; r < stored.size(); ++r) {
+        rows += "<row>";
+        for (const std::string& text : stored[r]) rows += "<c><v>" + text + "</v></c>";
+        rows += "</row>";
+    }
+    const std::filesystem::path folder = testing_support::NewScratchFolder("tarvex_same_double");
+    const std::filesystem::path path = folder / "table.xlsx";
+    {
+        WorkbookRowSource source(RequiredColumnsWorkbook(rows), "", U',');
+        WorkbookRowSink sink(platform::Utf8FromPath(path), "", U',');
+        ProcessOptions options;
+        options.decimalSeparator = U',';
+        ProcessTable(source, sink, options);
+    }
+    const ReadRows read = ReadAll(testing_support::ReadFile(path), U'.');
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(read.rows.size(), stored.size());
+    for (std::size_t r = 0; r < stored.size(); ++r) {
+        for (std::size_t i = 0; i < stored[r].size(); ++i) {
+            SCOPED_TRACE(stored[r][i]);
+            EXPECT_EQ(read.rows[r].kinds[i], CellKind::Number);
+            EXPECT_EQ(std::strtod(read.rows[r].fields[i].c_str(), nullptr),
+                      std::strtod(stored[r][i].c_str(), nullptr));
+        }
+    }
 }
 
 // The window runs in the user's locale (Qt sets it on Unix), and a Russian
