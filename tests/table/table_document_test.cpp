@@ -34,12 +34,12 @@ const std::string kTricky =
 
 class TableDocumentTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = testing_support::NewScratchFolder("tarvex_table_document");
-    }
+    void SetUp() override { folder_ = testing_support::NewScratchFolder("tarvex_table_document"); }
     void TearDown() override { fs::remove_all(folder_); }
 
-    std::string Path(const std::string& name) const { return platform::Utf8FromPath(folder_ / name); }
+    std::string Path(const std::string& name) const {
+        return platform::Utf8FromPath(folder_ / name);
+    }
     std::string Written(const std::string& name, const std::string& bytes) const {
         WriteFile(folder_ / name, bytes);
         return Path(name);
