@@ -23,6 +23,7 @@
 #include "table/csv_reader.h"
 #include "table/csv_writer.h"
 #include "table/row_processor.h"
+#include "tests/table/process_csv.h"
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
@@ -98,7 +99,7 @@ void ProcessTable(const std::string& table) {
     tarvex::table::ProcessOptions options;
     options.decimalSeparator = U',';
     std::istringstream in(table);
-    const tarvex::table::ProcessSummary summary = tarvex::table::ProcessCsv(in, out, options);
+    const tarvex::table::ProcessSummary summary = tarvex::table::ProcessCsvStream(in, out, options);
     benchmark::DoNotOptimize(summary.rows);
 }
 

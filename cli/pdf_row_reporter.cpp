@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <QByteArray>
@@ -34,8 +35,8 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 std::unique_ptr<QGuiApplication> StartOffscreenQt() {
     if (QCoreApplication::instance() != nullptr) return nullptr;
     static int argc = 1;
-    static char name[] = "tarvex-calc";
-    static char* argv[] = {name, nullptr};
+    static std::string name(kProgramName);
+    static char* argv[] = {name.data(), nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietQtMessages);
     auto app = std::make_unique<QGuiApplication>(argc, argv);
@@ -55,8 +56,7 @@ public:
         : err_(standardError), app_(StartOffscreenQt()), writer_(std::move(folder)) {}
 
     void Report(const table::RowOutcome& outcome) override {
-        if (!outcome.error.empty() || !outcome.inputRead || outcome.fields == nullptr ||
-            outcome.header == nullptr) {
+        if (!outcome.calculated() || outcome.fields == nullptr || outcome.header == nullptr) {
             return;
         }
         try {

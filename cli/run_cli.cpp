@@ -1,6 +1,5 @@
 #include "cli/run_cli.h"
 
-#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -10,14 +9,14 @@
 #include <vector>
 
 #include "app_info.h"
+#include "engine/stack_count.h"
 #include "table/column_names.h"
-#include "table/columns.h"
-#include "table/csv_reader.h"
 #include "table/csv_rows.h"
 #include "table/output_file.h"
 #include "table/row_processor.h"
-#include "table/table_document.h"
+#include "table/table_errors.h"
 #include "table/table_input.h"
+#include "table/workbook_name.h"
 #include "table/text_encoding.h"
 #include "table/workbook_writer.h"
 
@@ -28,6 +27,7 @@ using table::DecodeSingleCharacter;
 using table::Encoding;
 using table::EscapeForMessage;
 using table::IsUsableDecimalSeparator;
+using table::IsWorkbookName;
 using table::LocaleSeparator;
 using table::OutputError;
 using table::OutputFile;
@@ -204,40 +204,46 @@ Arguments ParseArguments(std::span<const std::string_view> args) {
     return result;
 }
 
-std::string UsageText() {
-    return std::string(
-               "Usage: tarvex-calc [OPTION]... [FILE]\n"
-               "\n"
-               "Calculates the board requirements of GOST 9142-2014 for every box of a CSV\n"
-               "table or an .xlsx workbook, as the window's \"Расчет\" button does, and writes\n"
-               "the table with the results appended to standard output as CSV.\n"
-               "\n"
-               "FILE is read as a workbook when it is one (a zip archive), else as CSV;\n"
-               "without FILE, or when FILE is -, standard input is read. The first line (the\n"
-               "first row of the sheet) names the columns, in any order and any letter case:\n"
-               "  length, width, height   inner size of the box, mm (required)\n"
-               "  mass                    gross mass of one packed box, kg (required)\n"
-               "  stack                   boxes in the stack, 0 to 100 (default 8)\n"
-               "  board                   0 or Трехслойный, 1 or Пятислойный (default 0)\n"
-               "  cutouts                 1: cut-out elements along the height (default 0)\n"
-               "  product_load            1: the product bears the stack load (default 0)\n"
-               "  humid                   1: storage at 75-80% humidity (default 0)\n"
-               "Other columns are carried through; at most 4096 columns are read. The\n"
-               "delimiter is the first ';', tab or ',' of the header. Records end with LF,\n"
-               "CRLF or a lone CR; rows of empty fields are skipped. Appended columns: force,\n"
-               "stack_mass, edge_crush, burst, tear, grade, error. Output lines end with LF.\n"
-               "A workbook's number cells are read as typed with '.', booleans as 1 and 0,\n"
-               "formulas by their last value; its table goes out ';' delimited in UTF-8.\n"
-               "\n"
-               "Column names: each column has Russian names beside its key. A name matches\n"
-               "without regard to case, with 'ё' as 'е', any run of spaces (non-breaking\n"
-               "ones too) as one space and spaces around ignored; a unit after a comma or\n"
-               "in brackets is dropped (\"Длина, мм\", \"Масса (кг)\"), and a size must be in\n"
-               "mm, a mass in kg, a stack in pcs. The flags also take да and нет. When the\n"
-               "length column is named in Russian, the appended columns take the table\n"
-               "window's titles and row errors are in Russian. Result and margin columns\n"
-               "already in the header (a table written before) are written again in their\n"
-               "places, not appended. The accepted names:\n") +
+namespace {
+
+std::string MakeUsageText() {
+    const std::string program(kProgramName);
+    const std::string stackRange = StackRangeText();
+    return "Usage: " + program +
+           " [OPTION]... [FILE]\n"
+           "\n"
+           "Calculates the board requirements of GOST 9142-2014 for every box of a CSV\n"
+           "table or an .xlsx workbook, as the window's \"Расчет\" button does, and writes\n"
+           "the table with the results appended to standard output as CSV.\n"
+           "\n"
+           "FILE is read as a workbook when it is one (a zip archive), else as CSV;\n"
+           "without FILE, or when FILE is -, standard input is read. The first line (the\n"
+           "first row of the sheet) names the columns, in any order and any letter case:\n"
+           "  length, width, height   inner size of the box, mm (required)\n"
+           "  mass                    gross mass of one packed box, kg (required)\n"
+           "  stack                   boxes in the stack, " +
+           stackRange + " (default " + std::to_string(kDefaultStackCount) +
+           ")\n"
+           "  board                   0 or Трехслойный, 1 or Пятислойный (default 0)\n"
+           "  cutouts                 1: cut-out elements along the height (default 0)\n"
+           "  product_load            1: the product bears the stack load (default 0)\n"
+           "  humid                   1: storage at 75-80% humidity (default 0)\n"
+           "Other columns are carried through; at most 4096 columns are read. The\n"
+           "delimiter is the first ';', tab or ',' of the header. Records end with LF,\n"
+           "CRLF or a lone CR; rows of empty fields are skipped. Appended columns: force,\n"
+           "stack_mass, edge_crush, burst, tear, grade, error. Output lines end with LF.\n"
+           "A workbook's number cells are read as typed with '.', booleans as 1 and 0,\n"
+           "formulas by their last value; its table goes out ';' delimited in UTF-8.\n"
+           "\n"
+           "Column names: each column has Russian names beside its key. A name matches\n"
+           "without regard to case, with 'ё' as 'е', any run of spaces (non-breaking\n"
+           "ones too) as one space and spaces around ignored; a unit after a comma or\n"
+           "in brackets is dropped (\"Длина, мм\", \"Масса (кг)\"), and a size must be in\n"
+           "mm, a mass in kg, a stack in pcs. The flags also take да and нет. When the\n"
+           "length column is named in Russian, the appended columns take the table\n"
+           "window's titles and row errors are in Russian. Result and margin columns\n"
+           "already in the header (a table written before) are written again in their\n"
+           "places, not appended. The accepted names:\n" +
            tarvex::table::AcceptedColumnNamesText() +
            "\n"
            "Options (a value follows '=' or comes as the next argument):\n"
@@ -262,7 +268,9 @@ std::string UsageText() {
            "                         as DIR/NAME.note.pdf (NAME as for --report-dir); DIR\n"
            "                         is created when missing and may be the report folder\n"
            "  --margins              append max_stack and max_mass: the largest stack\n"
-           "                         count (0 to 100) and gross mass (to 0.01 kg) at which\n"
+           "                         count (" +
+           stackRange +
+           ") and gross mass (to 0.01 kg) at which\n"
            "                         the named grade still meets every requirement, and\n"
            "                         burst_margin, tear_margin, edge_crush_margin: its\n"
            "                         margins in percent, as the margins dialog shows them;\n"
@@ -279,6 +287,13 @@ std::string UsageText() {
            "header without a required column or with more than 4096 columns, a decimal\n"
            "separator that is the delimiter, or output that cannot be written; 3 with\n"
            "--strict when some row has an error.\n";
+}
+
+}  // namespace
+
+std::string_view UsageText() {
+    static const std::string text = MakeUsageText();
+    return text;
 }
 
 namespace {
@@ -316,22 +331,12 @@ std::string RowErrorSummary(const ProcessSummary& summary, bool workbook) {
            where;
 }
 
-// Whether --output names a workbook: a name ending in .xlsx, in any case.
-bool IsWorkbookName(std::string_view name) {
-    constexpr std::string_view kExtension = ".xlsx";
-    if (name.size() < kExtension.size()) return false;
-    const std::string_view end = name.substr(name.size() - kExtension.size());
-    for (std::size_t i = 0; i < end.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(end[i])) != kExtension[i]) return false;
-    }
-    return true;
-}
-
 Arguments ParseOrFail(std::span<const std::string_view> args) {
     try {
         return ParseArguments(args);
     } catch (const UsageError& error) {
-        throw RunFailure(std::string(error.what()) + " (see tarvex-calc --help)");
+        throw RunFailure(std::string(error.what()) + " (see " + std::string(kProgramName) +
+                         " --help)");
     }
 }
 
@@ -347,10 +352,8 @@ int ShowHelpOrVersion(const Arguments& arguments, std::ostream& standardOutput) 
 }
 
 ProcessOptions OptionsFor(const Arguments& arguments, const LocaleSeparator& locale,
-                          std::ostream& standardError, const Teller& tell) {
+                          const Teller& tell) {
     ProcessOptions options;
-    options.encoding = arguments.encoding;
-    options.notices = &standardError;
     options.margins = arguments.margins;
     if (arguments.decimalSeparator) {
         options.decimalSeparator = *arguments.decimalSeparator;
@@ -453,7 +456,7 @@ int RunCli(std::span<const std::string_view> args, const LocaleSeparator& locale
         if (arguments.help || arguments.version) {
             return ShowHelpOrVersion(arguments, standardOutput);
         }
-        ProcessOptions options = OptionsFor(arguments, locale, standardError, tell);
+        ProcessOptions options = OptionsFor(arguments, locale, tell);
         TableInput input = OpenInput(arguments, options, standardInput, standardError);
         RowWriters writers;
         writers.report =

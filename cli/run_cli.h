@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "table/decimal_separator.h"
+#include "table/program_name.h"
 #include "table/row_reporter.h"
 #include "table/text_encoding.h"
 
@@ -45,7 +46,7 @@ struct Arguments {
 // follows '=' or comes as the next argument. Throws UsageError.
 Arguments ParseArguments(std::span<const std::string_view> args);
 
-std::string UsageText();
+std::string_view UsageText();
 
 // The whole program after the locale has been read: parses the arguments,
 // opens the input, processes it and reports failures as one line on

@@ -12,6 +12,10 @@
 
 namespace tarvex {
 
+// The step, in kg, in which the largest gross mass is sought: a limit is a
+// whole number of them (MassLimit::hundredths).
+inline constexpr double kMassLimitStepKg = 0.01;
+
 // The largest gross mass at which a grade still reaches every requirement.
 struct MassLimit {
     enum class Kind {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tarvex {
@@ -18,5 +19,10 @@ inline constexpr std::int32_t kDefaultStackCount = 8;
 // means. Any other text gives nothing.
 std::optional<std::int32_t> ParseStackCount(std::string_view text,
                                             std::optional<std::int32_t> whenBlank);
+
+// The range in words, for the texts that state it: "0 to 100" in the
+// command line's English, "от 0 до 100" in the note's Russian.
+std::string StackRangeText();
+std::string StackRangeTextRussian();
 
 }  // namespace tarvex

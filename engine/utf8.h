@@ -34,6 +34,13 @@ inline std::size_t EncodeUtf8(char32_t c, char* out) {
     return 4;
 }
 
+// The length of the UTF-8 sequence that the byte `lead` begins, as its high
+// bits give it (1 to kMaxUtf8Bytes); whether the sequence is valid is for the
+// caller to check.
+constexpr std::size_t Utf8SequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
 inline std::string EncodeUtf8(char32_t c) {
     char bytes[kMaxUtf8Bytes];
     return std::string(bytes, EncodeUtf8(c, bytes));

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "table/output_columns.h"
-#include "table/row_processor.h"
+#include "table/columns.h"
 #include "table/row_reporter.h"
 #include "cli/run_cli.h"
 #include "table/text_encoding.h"

@@ -42,7 +42,7 @@
 namespace {
 
 using tarvex::table::CellKind;
-using tarvex::table::SourceRow;
+using tarvex::table::InputRow;
 using tarvex::table::WorkbookError;
 using tarvex::table::WorkbookRowSource;
 
@@ -79,12 +79,12 @@ bool WholeAsDigits(std::string_view text, double value) {
 // A table of texts and kinds, as a source of rows under the required header.
 class FuzzedRows final : public tarvex::table::RowSource {
 public:
-    explicit FuzzedRows(std::vector<SourceRow> rows) : rows_(std::move(rows)) {}
+    explicit FuzzedRows(std::vector<InputRow> rows) : rows_(std::move(rows)) {}
     bool ReadHeader(std::vector<std::string>& header) override {
         header = {"length", "width", "height", "mass"};
         return true;
     }
-    bool ReadRow(SourceRow& row, std::size_t) override {
+    bool ReadRow(InputRow& row, std::size_t) override {
         if (next_ == rows_.size()) return false;
         row = rows_[next_++];
         row.line = next_ + 1;
@@ -93,13 +93,13 @@ public:
     std::string EmptyMessage() const override { return {}; }
 
 private:
-    std::vector<SourceRow> rows_;
+    std::vector<InputRow> rows_;
     std::size_t next_ = 0;
 };
 
 // `rows` written as a workbook by the writer and read back; nothing when the
 // writer refused them for a text too long for a cell.
-std::optional<std::vector<SourceRow>> WriteAndRead(std::vector<SourceRow> rows,
+std::optional<std::vector<InputRow>> WriteAndRead(std::vector<InputRow> rows,
                                                    char32_t separator) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("fuzz_xlsx_" + std::to_string(::getpid()) + ".xlsx");
@@ -129,27 +129,27 @@ std::optional<std::vector<SourceRow>> WriteAndRead(std::vector<SourceRow> rows,
     std::vector<std::string> header;
     FUZZ_CHECK(reader.ReadHeader(header), "the written workbook has a header");
     FUZZ_CHECK(header.size() == 4 + 7, "the header and the result columns");
-    std::vector<SourceRow> read(count);
-    for (SourceRow& row : read) {
+    std::vector<InputRow> read(count);
+    for (InputRow& row : read) {
         FUZZ_CHECK(reader.ReadRow(row, header.size()), "every row reads back");
     }
-    SourceRow more;
+    InputRow more;
     FUZZ_CHECK(!reader.ReadRow(more, header.size()), "no row more than written");
     return read;
 }
 
-void CheckNumbersWrittenBack(std::vector<SourceRow> rows, char32_t separator);
+void CheckNumbersWrittenBack(std::vector<InputRow> rows, char32_t separator);
 
 void ReadWorkbook(std::string bytes, char32_t separator) {
     tarvex::table::WorkbookLimits limits;
     limits.unpackedBytes = 64 << 20;  // within the fuzzer's memory
     WorkbookRowSource source(std::move(bytes), "", separator, limits);
-    std::vector<SourceRow> numbers;
+    std::vector<InputRow> numbers;
     try {
         std::vector<std::string> header;
         if (!source.ReadHeader(header)) return;
         FUZZ_CHECK(header.size() <= 4096, "the header is within 4096 columns");
-        SourceRow row;
+        InputRow row;
         std::size_t last = 0;
         while (source.ReadRow(row, header.size())) {
             FUZZ_CHECK(row.fields.size() == header.size(), "a row has the header's width");
@@ -167,7 +167,7 @@ void ReadWorkbook(std::string bytes, char32_t separator) {
             }
             // The first four cells, written back: the same doubles in number cells.
             if (numbers.size() < 64 && header.size() >= 4) {
-                SourceRow kept;
+                InputRow kept;
                 kept.fields.assign(row.fields.begin(), row.fields.begin() + 4);
                 kept.kinds.assign(row.kinds.begin(), row.kinds.begin() + 4);
                 numbers.push_back(std::move(kept));
@@ -206,10 +206,10 @@ bool PromisedNumber(std::string_view text, char32_t separator) {
     return significant <= tarvex::table::kTypedDigits;
 }
 
-void CheckNumbersWrittenBack(std::vector<SourceRow> rows, char32_t separator) {
+void CheckNumbersWrittenBack(std::vector<InputRow> rows, char32_t separator) {
     if (rows.empty()) return;
-    const std::vector<SourceRow> written = rows;
-    const std::optional<std::vector<SourceRow>> read = WriteAndRead(std::move(rows), separator);
+    const std::vector<InputRow> written = rows;
+    const std::optional<std::vector<InputRow>> read = WriteAndRead(std::move(rows), separator);
     if (!read) return;
     for (std::size_t r = 0; r < written.size(); ++r) {
         for (std::size_t i = 0; i < 4; ++i) {
@@ -230,7 +230,7 @@ void CheckNumbersWrittenBack(std::vector<SourceRow> rows, char32_t separator) {
 void WriteAndReadBack(std::string_view data, char32_t separator) {
     // Texts as a CSV reader hands them on: valid UTF-8, the bytes of any
     // other shown escaped; rows that are all blank are not written.
-    std::vector<SourceRow> rows;
+    std::vector<InputRow> rows;
     std::vector<std::string> row;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= data.size(); ++i) {
@@ -244,15 +244,15 @@ void WriteAndReadBack(std::string_view data, char32_t separator) {
             bool blank = true;
             for (const std::string& field : row) blank = blank && tarvex::table::IsBlankText(field);
             if (!blank) {
-                SourceRow source;
+                InputRow source;
                 source.fields = row;
                 rows.push_back(std::move(source));
             }
             row.clear();
         }
     }
-    const std::vector<SourceRow> written = rows;
-    const std::optional<std::vector<SourceRow>> read = WriteAndRead(std::move(rows), separator);
+    const std::vector<InputRow> written = rows;
+    const std::optional<std::vector<InputRow>> read = WriteAndRead(std::move(rows), separator);
     if (!read) return;
     for (std::size_t r = 0; r < written.size(); ++r) {
         for (std::size_t i = 0; i < 4; ++i) {

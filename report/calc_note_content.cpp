@@ -8,11 +8,13 @@
 #include <utility>
 
 #include "app_info.h"
+#include "engine/result_captions.h"
 #include "engine/burst_tear_tables.h"
 #include "engine/compression_constants.h"
 #include "engine/ect_table.h"
 #include "engine/grade_table.h"
 #include "engine/number_text.h"
+#include "engine/stack_count.h"
 
 namespace tarvex {
 
@@ -162,18 +164,18 @@ void WriteCoefficients(NoteWriter& note, const ReportPageContent& page, const Ca
     note.Add(NoteBlockKind::Heading, "2. Расчетные коэффициенты");
     note.Add(NoteBlockKind::Line, LabelValue("Сценарий нагрузки", ScenarioWords(result.scenario)));
     const bool productBearsLoad = result.scenario == LoadScenario::ProductBearsLoad;
-    std::string_view kReason = "продукция воспринимает нагрузку штабеля";
+    std::string_view reason = "продукция воспринимает нагрузку штабеля";
     if (result.scenario == LoadScenario::Cutouts) {
-        kReason = "ящик с высеченными элементами по высоте";
+        reason = "ящик с высеченными элементами по высоте";
     } else if (result.scenario == LoadScenario::Normal) {
-        kReason = "продукция не воспринимает нагрузку штабеля, высеченных элементов по высоте нет";
+        reason = "продукция не воспринимает нагрузку штабеля, высеченных элементов по высоте нет";
     }
     std::string_view k0Reason = "хранение при влажности 75-80% не отмечено";
     if (page.humidityChecked) {
         k0Reason = productBearsLoad ? "влажность хранения не учитывается: сжатие не рассчитывается"
                                     : "хранение при влажности 75-80%";
     }
-    note.Add(NoteBlockKind::Formula, Join({"K = ", note.Number(result.k), " — ", kReason}));
+    note.Add(NoteBlockKind::Formula, Join({"K = ", note.Number(result.k), " — ", reason}));
     note.Add(NoteBlockKind::Formula, Join({"K0 = ", note.Number(result.k0), " — ", k0Reason}));
     if (productBearsLoad && page.cutoutsChecked) {
         note.Add(NoteBlockKind::Remark,
@@ -200,9 +202,10 @@ void WriteCompression(NoteWriter& note, const BoxInput& input, const CalcResult&
         note.Add(NoteBlockKind::Line,
                  "Сжатие и штабелирование: не проводятся, продукция воспринимает нагрузку");
         note.Add(NoteBlockKind::Conclusion,
-                 LabelValue("Усилие сопротивления сжатию ящика", result.compressionForceText));
+                 LabelValue(CaptionOf(&ResultTexts::compressionForceText).label,
+                            result.compressionForceText));
         note.Add(NoteBlockKind::Conclusion,
-                 LabelValue("Масса груза при штабелировании", result.stackMassText));
+                 LabelValue(CaptionOf(&ResultTexts::stackMassText).label, result.stackMassText));
         return;
     }
     bool rounded = false;
@@ -219,7 +222,8 @@ void WriteCompression(NoteWriter& note, const BoxInput& input, const CalcResult&
                    ResultPart(note, result.compressionForce, result.compressionForceText, rounded),
                    " Н"}));
     note.Add(NoteBlockKind::Conclusion,
-             LabelValue("Усилие сопротивления сжатию ящика", result.compressionForceText + " Н"));
+             LabelValue(CaptionOf(&ResultTexts::compressionForceText).label,
+                        result.compressionForceText + " Н"));
     note.Add(NoteBlockKind::Formula, Join({"M = ", massFactor, " · P"}));
     note.Add(NoteBlockKind::Formula,
              Join({"M = ", massFactor, kTimes, note.Operand(result.compressionForce),
@@ -269,7 +273,7 @@ void WriteEdgeCrush(NoteWriter& note, const BoxInput& input, const CalcResult& r
                  "Продукция воспринимает нагрузку штабеля: показатель пропорций и таблица "
                  "не применяются.");
         note.Add(NoteBlockKind::Conclusion,
-                 LabelValue("Сопротивление торцевому сжатию", result.edgeCrushText));
+                 LabelValue(CaptionOf(&ResultTexts::edgeCrushText).label, result.edgeCrushText));
         return;
     }
     const bool beyond = result.edgeCrushText == kExperimentalText;
@@ -312,14 +316,15 @@ void WriteEdgeCrush(NoteWriter& note, const BoxInput& input, const CalcResult& r
     note.AddTable(EctExcerpt(note, result, !beyond));
     if (beyond) {
         note.Add(NoteBlockKind::Conclusion,
-                 LabelValue("Сопротивление торцевому сжатию", result.edgeCrushText));
+                 LabelValue(CaptionOf(&ResultTexts::edgeCrushText).label, result.edgeCrushText));
         note.Add(NoteBlockKind::Line, Join({"P = ", force, " Н больше ", note.Number(EctForceLimit),
                                             " Н: требование определяется экспериментально."}));
     } else {
-        note.Add(NoteBlockKind::Conclusion,
-                 Join({LabelValue("Сопротивление торцевому сжатию", result.edgeCrushText),
-                       " кН/м (строка ", std::to_string(result.forceRow), ", столбец ",
-                       std::to_string(result.proportionColumn), ")"}));
+        note.Add(
+            NoteBlockKind::Conclusion,
+            Join({LabelValue(CaptionOf(&ResultTexts::edgeCrushText).label, result.edgeCrushText),
+                  " кН/м (строка ", std::to_string(result.forceRow), ", столбец ",
+                  std::to_string(result.proportionColumn), ")"}));
     }
 }
 
@@ -379,13 +384,14 @@ void WriteBurstAndTear(NoteWriter& note, const BoxInput& input, const CalcResult
              "ячейка выделена):");
     note.AddTable(BurstTearExcerpt(BurstTable, result, separator));
     note.Add(NoteBlockKind::Conclusion,
-             Join({LabelValue("Сопротивление продавливанию", result.burstText), " МПа", cell}));
+             Join({LabelValue(CaptionOf(&ResultTexts::burstText).label, result.burstText), " МПа",
+                   cell}));
     note.Add(NoteBlockKind::Caption,
              "Требуемое сопротивление разрыву по линии рилевки, кН/м (фрагмент таблицы; "
              "использованная ячейка выделена):");
     note.AddTable(BurstTearExcerpt(TearTable, result, separator));
     note.Add(NoteBlockKind::Conclusion,
-             Join({LabelValue("Сопротивление разрыву по линии рилевки", result.tearText), " кН/м",
+             Join({LabelValue(CaptionOf(&ResultTexts::tearText).label, result.tearText), " кН/м",
                    cell}));
 }
 
@@ -430,7 +436,8 @@ void WriteGradeChoice(NoteWriter& note, const BoxInput& input, const CalcResult&
                               std::move(edgeCrush), grade.reachesAll ? "подходит" : "не подходит"});
     }
     note.AddTable(std::move(table));
-    note.Add(NoteBlockKind::Conclusion, LabelValue("Марка гофрокартона", result.gradeText));
+    note.Add(NoteBlockKind::Conclusion,
+             LabelValue(CaptionOf(&ResultTexts::gradeText).label, result.gradeText));
     if (result.gradeIndex != 0) {
         note.Add(NoteBlockKind::Line,
                  Join({result.gradeText, " — самая слабая марка ", FamilyGenitive(input.boardType),
@@ -492,9 +499,10 @@ void WriteMargins(NoteWriter& note, const BoxInput& input, const CalcResult& res
                          : Join({"Расчет не назвал марку: ", result.gradeText,
                                  ". Запас — превышение требования в процентах."}));
     note.Add(NoteBlockKind::Remark,
-             Join({"Наибольший штабель — наибольшее число ящиков (от 0 до 100), при котором "
-                   "марка еще подходит; наибольшая масса брутто — с точностью до ",
-                   note.Number(0.01), " кг; «нет» — марка не подходит ни при каком значении."}));
+             Join({"Наибольший штабель — наибольшее число ящиков (", StackRangeTextRussian(),
+                   "), при котором марка еще подходит; наибольшая масса брутто — с точностью до ",
+                   note.Number(kMassLimitStepKg),
+                   " кг; «нет» — марка не подходит ни при каком значении."}));
 }
 
 }  // namespace

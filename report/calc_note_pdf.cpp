@@ -13,7 +13,6 @@
 
 #include <QBuffer>
 #include <QColor>
-#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHashFunctions>
@@ -50,6 +49,10 @@ namespace tarvex {
 
 namespace {
 
+// A page the PDF writer would not start, told as the report's write errors
+// are: what failed, without a full stop (the error box adds it).
+constexpr const char* kWriteError = "Ошибка записи расчетной записки PDF";
+
 constexpr int kResolution = 720;
 constexpr double kUnitsPerPoint = kResolution / 72.0;
 
@@ -71,14 +74,14 @@ constexpr double kGridWidth = 0.5;
 constexpr double kMarkedFrameWidth = 1.5;
 constexpr double kHeadingRuleWidth = 0.75;
 
-const QColor kRemarkColour(0x40, 0x40, 0x40);
-const QColor kFooterColour(0x60, 0x60, 0x60);
-const QColor kTitleCellFill(0xEE, 0xEE, 0xEE);
-const QColor kChosenRowFill(0xDD, 0xDD, 0xDD);
-const QColor kConclusionFill(0xE8, 0xE8, 0xE8);
-const QColor kMarkedCellFill(0xC4, 0xC4, 0xC4);
-const QColor kRuleColour(0x60, 0x60, 0x60);
-const QColor kGridColour(0x80, 0x80, 0x80);
+constexpr QColor kRemarkColour(0x40, 0x40, 0x40);
+constexpr QColor kFooterColour(0x60, 0x60, 0x60);
+constexpr QColor kTitleCellFill(0xEE, 0xEE, 0xEE);
+constexpr QColor kChosenRowFill(0xDD, 0xDD, 0xDD);
+constexpr QColor kConclusionFill(0xE8, 0xE8, 0xE8);
+constexpr QColor kMarkedCellFill(0xC4, 0xC4, 0xC4);
+constexpr QColor kRuleColour(0x60, 0x60, 0x60);
+constexpr QColor kGridColour(0x80, 0x80, 0x80);
 
 struct BlockStyle {
     double pointSize;
@@ -113,33 +116,6 @@ struct NoteFont {
     double ascent;
     double lineSpacing;
 };
-
-// The note's few fonts, resolved once per run: finding a font is a good part
-// of a note's cost otherwise. Every writer has the same resolution, so a
-// font resolved for one serves them all. They belong to the application's
-// font cache, so they go with the application object. A deque: the
-// references handed out stay valid as fonts are added.
-std::deque<NoteFont>* preparedFonts = nullptr;
-
-const NoteFont& PreparedFont(double pointSize, const QPaintDevice& device) {
-    if (preparedFonts == nullptr) {
-        preparedFonts = new std::deque<NoteFont>;
-        qAddPostRoutine([] {
-            delete preparedFonts;
-            preparedFonts = nullptr;
-        });
-    }
-    for (const NoteFont& prepared : *preparedFonts) {
-        if (prepared.pointSize == pointSize) return prepared;
-    }
-    QFont font(ReportFontFamily());
-    font.setPointSizeF(pointSize);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    const QFont forDevice(font, &device);
-    const QFontMetricsF metrics(forDevice);
-    return preparedFonts->emplace_back(
-        NoteFont{pointSize, forDevice, metrics.ascent(), metrics.lineSpacing()});
-}
 
 // One line of text, shaped: its glyphs with the baseline at y = 0 and the
 // line starting at x = 0, and its width.
@@ -184,37 +160,62 @@ std::vector<ShapedLine> ShapeUncached(const QString& text, const NoteFont& font,
     return shaped;
 }
 
-// Most of a note's texts (headings, captions, table titles, grade names,
-// cell values) recur in every note of a table: each is shaped once per run.
-// Bounded, and emptied with the fonts, whose engines its glyphs use.
-struct ShapeKey {
-    QString text;
-    const NoteFont* font;
-    double width;
-    bool operator==(const ShapeKey&) const = default;
-};
-struct ShapeKeyHash {
-    std::size_t operator()(const ShapeKey& key) const {
-        return qHashMulti(0, key.text, key.font, key.width);
-    }
-};
-constexpr std::size_t kMaxShapedTexts = 4096;
-std::unordered_map<ShapeKey, std::vector<ShapedLine>, ShapeKeyHash>* shapedTexts = nullptr;
+}  // namespace
 
-const std::vector<ShapedLine>& Shape(const QString& text, const NoteFont& font, double width = 0) {
-    if (shapedTexts == nullptr) {
-        shapedTexts = new std::unordered_map<ShapeKey, std::vector<ShapedLine>, ShapeKeyHash>;
-        qAddPostRoutine([] {
-            delete shapedTexts;
-            shapedTexts = nullptr;
-        });
+namespace detail {
+
+// The fonts and the shaped texts of one writer. Finding a font is a good part
+// of a note's cost, and most of a note's texts (headings, captions, table
+// titles, grade names, cell values) recur in every note of a table: each is
+// resolved or shaped once for the writer's life.
+class NoteShaper {
+public:
+    // The font of `pointSize`. Every note's device has the same resolution,
+    // so a font resolved for one serves them all. The reference stays valid
+    // for the shaper's life: a deque keeps its elements in place as it grows.
+    const NoteFont& Font(double pointSize, const QPaintDevice& device) {
+        for (const NoteFont& prepared : fonts_) {
+            if (prepared.pointSize == pointSize) return prepared;
+        }
+        QFont font(ReportFontFamily());
+        font.setPointSizeF(pointSize);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const QFont forDevice(font, &device);
+        const QFontMetricsF metrics(forDevice);
+        return fonts_.emplace_back(
+            NoteFont{pointSize, forDevice, metrics.ascent(), metrics.lineSpacing()});
     }
-    ShapeKey key{text, &font, width};
-    if (const auto found = shapedTexts->find(key); found != shapedTexts->end())
-        return found->second;
-    if (shapedTexts->size() >= kMaxShapedTexts) shapedTexts->clear();
-    return shapedTexts->emplace(std::move(key), ShapeUncached(text, font, width)).first->second;
-}
+
+    // `text` shaped in `font` (one of this shaper's), as ShapeUncached shapes
+    // it. A copy: the store is bounded and may be emptied by the next call.
+    std::vector<ShapedLine> Shape(const QString& text, const NoteFont& font, double width = 0) {
+        ShapeKey key{text, &font, width};
+        if (const auto found = shaped_.find(key); found != shaped_.end()) return found->second;
+        if (shaped_.size() >= kMaxShapedTexts) shaped_.clear();
+        return shaped_.emplace(std::move(key), ShapeUncached(text, font, width)).first->second;
+    }
+
+private:
+    struct ShapeKey {
+        QString text;
+        const NoteFont* font;
+        double width;
+        bool operator==(const ShapeKey&) const = default;
+    };
+    struct ShapeKeyHash {
+        std::size_t operator()(const ShapeKey& key) const {
+            return qHashMulti(0, key.text, key.font, key.width);
+        }
+    };
+    static constexpr std::size_t kMaxShapedTexts = 4096;
+
+    std::deque<NoteFont> fonts_;
+    std::unordered_map<ShapeKey, std::vector<ShapedLine>, ShapeKeyHash> shaped_;
+};
+
+}  // namespace detail
+
+namespace {
 
 // What a page holds, in painting order: fills, then lines, then texts.
 struct FillItem {
@@ -248,8 +249,10 @@ struct Measured {
 
 class NoteLayout {
 public:
-    NoteLayout(const QPaintDevice& device, double pageWidth, double pageHeight)
-        : device_(device),
+    NoteLayout(detail::NoteShaper& shaper, const QPaintDevice& device, double pageWidth,
+               double pageHeight)
+        : shaper_(shaper),
+          device_(device),
           pageWidth_(pageWidth),
           pageHeight_(pageHeight),
           textWidth_(pageWidth - Pt(kMarginLeft) - Pt(kMarginRight)) {}
@@ -282,7 +285,12 @@ private:
         y_ = Pt(kMarginTop);
     }
 
-    const NoteFont& Font(double pointSize) const { return PreparedFont(pointSize, device_); }
+    const NoteFont& Font(double pointSize) const { return shaper_.Font(pointSize, device_); }
+
+    std::vector<ShapedLine> Shape(const QString& text, const NoteFont& font,
+                                  double width = 0) const {
+        return shaper_.Shape(text, font, width);
+    }
 
     Measured Measure(const NoteBlock& block) const {
         const BlockStyle style = StyleOf(block.kind);
@@ -305,7 +313,7 @@ private:
             for (std::size_t c = 0; c < texts.size() && c < m.columnWidths.size(); ++c) {
                 std::vector<ShapedLine> lines;
                 for (const QString& part : Text(texts[c]).split(u'\n')) {
-                    ShapedLine line = Shape(part, font).front();
+                    ShapedLine line = std::move(Shape(part, font).front());
                     m.columnWidths[c] = std::max(m.columnWidths[c], line.width);
                     lines.push_back(std::move(line));
                 }
@@ -448,6 +456,7 @@ private:
         }
     }
 
+    detail::NoteShaper& shaper_;
     const QPaintDevice& device_;
     double pageWidth_;
     double pageHeight_;
@@ -456,7 +465,7 @@ private:
     std::vector<Page> pages_;
 };
 
-void Paint(QPainter& painter, const Page& page) {
+void PaintPage(QPainter& painter, const Page& page) {
     painter.setPen(Qt::NoPen);
     for (const FillItem& fill : page.fills) painter.fillRect(fill.rect, fill.colour);
     for (const LineItem& line : page.lines) {
@@ -514,42 +523,54 @@ std::vector<ColouredRun> JoinedRuns(const std::vector<PlacedText>& texts) {
 
 }  // namespace detail
 
-QByteArray CalcNotePdf(const CalcNote& note) {
+CalcNoteWriter::CalcNoteWriter() : shaper_(std::make_unique<detail::NoteShaper>()) {}
+
+CalcNoteWriter::~CalcNoteWriter() = default;
+
+void CalcNoteWriter::Paint(const CalcNote& note, QPdfWriter& pdf) {
+    pdf.setResolution(kResolution);
+    // The writer's own margins are none: the layout keeps its margins itself.
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                  QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    pdf.setTitle(QStringLiteral("Расчетная записка"));
+    pdf.setCreator(QString::fromUtf8(kDisplayName) + u' ' + QString::fromUtf8(kVersion));
+    const QRectF paper = pdf.pageLayout().fullRectPixels(kResolution);
+    NoteLayout layout(*shaper_, pdf, paper.width(), paper.height());
+    layout.Place(note);
+
+    QPainter painter;
+    if (!painter.begin(&pdf)) throw ReportError(kWriteError);
+    for (std::size_t i = 0; i < layout.pages().size(); ++i) {
+        if (i > 0 && !pdf.newPage()) throw ReportError(kWriteError);
+        PaintPage(painter, layout.pages()[i]);
+    }
+    painter.end();
+}
+
+QByteArray CalcNoteWriter::Pdf(const CalcNote& note) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kResolution);
-        // The writer's own margins are none: the layout keeps its margins itself.
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-        writer.setTitle(QStringLiteral("Расчетная записка"));
-        writer.setCreator(QString::fromUtf8(kDisplayName) + u' ' + QString::fromUtf8(kVersion));
-        const QRectF paper = writer.pageLayout().fullRectPixels(kResolution);
-        NoteLayout layout(writer, paper.width(), paper.height());
-        layout.Place(note);
-
-        QPainter painter;
-        if (!painter.begin(&writer)) throw ReportError("Stream write error");
-        for (std::size_t i = 0; i < layout.pages().size(); ++i) {
-            if (i > 0 && !writer.newPage()) throw ReportError("Stream write error");
-            Paint(painter, layout.pages()[i]);
-        }
-        painter.end();
+        QPdfWriter pdf(&buffer);
+        Paint(note, pdf);
     }
     return bytes;
 }
 
-void WriteCalcNote(const CalcNote& note, const std::string& fileName) {
-    const QByteArray pdf = CalcNotePdf(note);
+void CalcNoteWriter::Write(const CalcNote& note, const std::string& fileName) {
+    const QByteArray pdf = Pdf(note);
     WriteReportFile(fileName, {Bytes(pdf)});
 }
 
-void WriteCalcNoteIn(const platform::Folder& folder, std::string_view name,
-                     const std::filesystem::path& shownPath, const CalcNote& note) {
-    const QByteArray pdf = CalcNotePdf(note);
+void CalcNoteWriter::WriteIn(const platform::Folder& folder, std::string_view name,
+                             const std::filesystem::path& shownPath, const CalcNote& note) {
+    const QByteArray pdf = Pdf(note);
     WriteReportFileIn(folder, name, shownPath, {Bytes(pdf)});
+}
+
+void WriteCalcNote(const CalcNote& note, const std::string& fileName) {
+    CalcNoteWriter().Write(note, fileName);
 }
 
 }  // namespace tarvex

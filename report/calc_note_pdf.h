@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,23 +15,51 @@
 #include "platform/atomic_file.h"
 #include "report/calc_note_content.h"
 
+class QPdfWriter;
+
 namespace tarvex {
+
+namespace detail {
+class NoteShaper;
+}
 
 // The calculation note as a PDF file, through Qt's own PDF output: A4 pages,
 // text as text (selectable, searchable) in the report's font family with the
-// font embedded, each page numbered "Страница N из M". Needs a
-// QGuiApplication, on its thread.
+// font embedded, each page numbered "Страница N из M".
+//
+// A writer keeps the fonts it has resolved and the texts it has shaped for as
+// long as it lives: most of a note's texts recur in every note of a table, so
+// a run writing many notes keeps one writer. It needs a QGuiApplication, on
+// its thread, for its whole life (its fonts belong to the application's font
+// cache). Errors are ReportErrors with the user's message.
+class CalcNoteWriter {
+public:
+    CalcNoteWriter();
+    ~CalcNoteWriter();
+    CalcNoteWriter(const CalcNoteWriter&) = delete;
+    CalcNoteWriter& operator=(const CalcNoteWriter&) = delete;
 
-// The whole file's bytes.
-QByteArray CalcNotePdf(const CalcNote& note);
+    // The whole file's bytes.
+    QByteArray Pdf(const CalcNote& note);
 
-// Writes the file `fileName` (UTF-8 path) atomically, as the report is
-// written; throws ReportError with the report writer's messages.
+    // Writes the file `fileName` (UTF-8 path) atomically, as the report is
+    // written, with the report writer's messages.
+    void Write(const CalcNote& note, const std::string& fileName);
+
+    // The same as `name` in a folder opened before (see WriteReportFileIn).
+    void WriteIn(const platform::Folder& folder, std::string_view name,
+                 const std::filesystem::path& shownPath, const CalcNote& note);
+
+    // Sets `pdf` up for the note (A4, the layout's resolution, the title) and
+    // paints the note on it.
+    void Paint(const CalcNote& note, QPdfWriter& pdf);
+
+private:
+    std::unique_ptr<detail::NoteShaper> shaper_;
+};
+
+// One note written with a writer of its own, as the main window writes one.
 void WriteCalcNote(const CalcNote& note, const std::string& fileName);
-
-// The same as `name` in a folder opened before (see WriteReportFileIn).
-void WriteCalcNoteIn(const platform::Folder& folder, std::string_view name,
-                     const std::filesystem::path& shownPath, const CalcNote& note);
 
 namespace detail {
 

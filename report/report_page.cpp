@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/result_captions.h"
 #include "engine/calc_types.h"
 
 namespace tarvex {
@@ -48,7 +49,7 @@ std::string Concat(std::string_view a, std::string_view b) {
 std::string EdgeCrushLine(const ResultTexts& results) {
     if (results.edgeCrushText == kNotRequiredText) return std::string(kEdgeCrushNotRequired);
     if (results.edgeCrushText == kExperimentalText) return std::string(kEdgeCrushExperimental);
-    return LabelValue("Сопротивление торцевому сжатию",
+    return LabelValue(CaptionOf(&ResultTexts::edgeCrushText).label,
                       Concat(results.edgeCrushText, kKilonewtonPerMetreUnit));
 }
 
@@ -115,23 +116,24 @@ std::vector<ReportLine> ReportLines(const ReportPageContent& content) {
     const ResultTexts& results = content.results;
     // With the product bearing the load these labels hold a status word, not a number.
     page.WriteReportLine(
-        LabelValue("Усилие сопротивления сжатию ящика",
+        LabelValue(CaptionOf(&ResultTexts::compressionForceText).label,
                    productLoad ? results.compressionForceText
                                : Concat(results.compressionForceText, kNewtonUnit)),
         false);
-    page.WriteReportLine(LabelValue("Масса груза при штабелировании",
+    page.WriteReportLine(LabelValue(CaptionOf(&ResultTexts::stackMassText).label,
                                     productLoad ? results.stackMassText
                                                 : Concat(results.stackMassText, kKilogramUnit)),
                          false);
     page.WriteReportLine(EdgeCrushLine(results), false);
     page.WriteReportLine(std::string(kHoldingTimeLine), false);
-    page.WriteReportLine(
-        LabelValue("Сопротивление продавливанию", Concat(results.burstText, kMegapascalUnit)),
-        false);
-    page.WriteReportLine(LabelValue("Сопротивление разрыву по линии рилевки",
+    page.WriteReportLine(LabelValue(CaptionOf(&ResultTexts::burstText).label,
+                                    Concat(results.burstText, kMegapascalUnit)),
+                         false);
+    page.WriteReportLine(LabelValue(CaptionOf(&ResultTexts::tearText).label,
                                     Concat(results.tearText, kKilonewtonPerMetreUnit)),
                          false);
-    page.WriteReportLine(LabelValue("Марка гофрокартона", results.gradeText), false);
+    page.WriteReportLine(LabelValue(CaptionOf(&ResultTexts::gradeText).label, results.gradeText),
+                         false);
     return page.lines();
 }
 

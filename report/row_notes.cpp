@@ -5,7 +5,6 @@
 #include "engine/grade_assessment.h"
 #include "platform/utf8_path.h"
 #include "report/calc_note_content.h"
-#include "report/calc_note_pdf.h"
 
 namespace tarvex {
 
@@ -17,8 +16,8 @@ std::string RowNoteWriter::Write(const table::RowOutcome& outcome, const QDateTi
     const CalcNote note =
         BuildCalcNote(page.content, outcome.input, outcome.result,
                       AssessGrades(outcome.input, outcome.result), outcome.decimalSeparator);
-    WriteCalcNoteIn(*folder_.folder, fileName, folder_.shownPath / platform::PathFromUtf8(fileName),
-                    note);
+    notes_.WriteIn(*folder_.folder, fileName, folder_.shownPath / platform::PathFromUtf8(fileName),
+                   note);
     return fileName;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include "report/calc_note_pdf.h"
 #include "report/row_reports.h"
 #include "table/table_row.h"
 
@@ -16,7 +17,7 @@ inline constexpr std::string_view kNoteFileSuffix = ".note.pdf";
 
 // Writes the calculation notes of one table's rows into one folder (--note-dir
 // and the table window), named as the reports are with kNoteFileSuffix.
-// Needs a Qt application object (a QGuiApplication) for the drawing.
+// Needs a Qt application object (a QGuiApplication) for its whole life.
 class RowNoteWriter {
 public:
     explicit RowNoteWriter(ReportFolder folder);
@@ -28,6 +29,7 @@ public:
 private:
     ReportFolder folder_;
     RowPages pages_;
+    CalcNoteWriter notes_;  // one for the run: its fonts and shaped texts serve every row
 };
 
 }  // namespace tarvex

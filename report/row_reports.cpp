@@ -1,26 +1,21 @@
 #include "report/row_reports.h"
 
-#include <clocale>
-#include <cstdio>
 #include <cstring>
-#include <exception>
 #include <filesystem>
-#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <stdexcept>
 #include <utility>
 
-#include <QByteArray>
 #include <QChar>
-#include <QGuiApplication>
 #include <QString>
 
 #include "assets/asset_resources.h"
-#include "table/text_encoding.h"
 #include "platform/atomic_file.h"
 #include "platform/utf8_path.h"
 #include "report/jpeg_pdf_writer.h"
 #include "report/report_date.h"
-#include "report/report_error.h"
 #include "report/report_renderer.h"
 
 namespace tarvex {
@@ -127,10 +122,12 @@ ReportFolder OpenReportFolder(const std::string& folder, std::string_view kind) 
 }
 
 RowPages::Page RowPages::Take(const table::RowOutcome& outcome, const QDateTime& now) {
-    if (outcome.header != header_) {
-        header_ = outcome.header;
-        columns_ = table::ColumnMap::FromHeader(*header_);
-        nameColumn_ = NameColumn(*header_);
+    // Mapped again whenever the header differs: a header that has gone may
+    // leave its address to another one.
+    if (!columns_ || *outcome.header != header_) {
+        header_ = *outcome.header;
+        columns_ = table::ColumnMap::FromHeader(header_);
+        nameColumn_ = NameColumn(header_);
     }
     std::string_view name;
     if (nameColumn_ >= 0 && static_cast<std::size_t>(nameColumn_) < outcome.fields->size()) {

@@ -16,7 +16,7 @@
 #include "platform/atomic_file.h"
 #include "report/report_page.h"
 #include "table/columns.h"
-#include "table/row_processor.h"
+#include "table/table_row.h"
 
 namespace tarvex {
 
@@ -72,7 +72,7 @@ public:
 
 private:
     ReportNames names_;
-    const std::vector<std::string>* header_ = nullptr;
+    std::vector<std::string> header_;  // the header `columns_` maps
     std::optional<table::ColumnMap> columns_;
     std::ptrdiff_t nameColumn_ = -1;
 };

@@ -18,13 +18,4 @@ inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// `text` without the bytes of `blanks` at either end. Each caller names what
-// it skips: the number entry skips only U+0020, so the fields beside the
-// numbers do too.
-inline std::string_view TrimAscii(std::string_view text, std::string_view blanks) {
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 }  // namespace tarvex::table

@@ -1,6 +1,8 @@
 #include "table/csv_rows.h"
 
-#include "table/row_processor.h"
+#include "table/output_columns.h"
+#include "table/program_name.h"
+#include "table/table_errors.h"
 
 namespace tarvex::table {
 
@@ -39,8 +41,8 @@ bool CsvRowSource::OutputByteOrderMark() const {
 
 void CsvRowSink::Open(const RowSource& source) {
     if (writer_) return;  // shaped as given
-    shape_ =
-        CsvShape{source.OutputDelimiter(), source.OutputEncoding(), source.OutputByteOrderMark()};
+    shape_ = CsvShape{source.delimiter().value_or(';'), source.encoding().value_or(Encoding::Utf8),
+                      source.OutputByteOrderMark()};
     writer_.emplace(out_, shape_->delimiter, shape_->encoding);
 }
 

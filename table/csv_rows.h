@@ -25,7 +25,7 @@ public:
     CsvRowSource(std::istream& in, Encoding encoding, std::ostream* notices = nullptr);
 
     bool ReadHeader(std::vector<std::string>& header) override;
-    bool ReadRow(SourceRow& row, std::size_t width) override {
+    bool ReadRow(InputRow& row, std::size_t width) override {
         if (!reader_.ReadRecord(row.fields, width)) return false;
         row.kinds.clear();
         row.fieldCount = reader_.fieldCount();
@@ -39,8 +39,6 @@ public:
     std::string UndecodableMessage() const override;
     std::optional<char> delimiter() const override { return reader_.delimiter(); }
     std::optional<Encoding> encoding() const override { return reader_.encoding(); }
-    char OutputDelimiter() const override { return reader_.delimiter(); }
-    Encoding OutputEncoding() const override { return reader_.encoding(); }
     bool OutputByteOrderMark() const override;
     bool inputDrained() const override { return reader_.inputDrained(); }
 
@@ -69,7 +67,7 @@ public:
     std::optional<char> delimiter() const override { return shape_->delimiter; }
     std::optional<Encoding> encoding() const override { return shape_->encoding; }
     void Header(const std::vector<std::string>& header, const OutputColumns& outputs) override;
-    void Row(const SourceRow& row, const RowOutcome& outcome,
+    void Row(const InputRow& row, const RowOutcome& outcome,
              const RowMarginTexts& margins) override {
         if (!outputs_->plain()) {
             // Some output columns stand in the row itself: append the rest.
@@ -95,9 +93,11 @@ public:
     void Finish() override;
 
 private:
-    static std::array<std::string_view, 5> MarginFields(const RowMarginTexts& margins) {
-        return {margins.maxStack, margins.maxMass, margins.burstMargin, margins.tearMargin,
-                margins.edgeCrushMargin};
+    static std::array<std::string_view, kMarginTexts.size()> MarginFields(
+        const RowMarginTexts& margins) {
+        std::array<std::string_view, kMarginTexts.size()> fields;
+        for (std::size_t i = 0; i < kMarginTexts.size(); ++i) fields[i] = margins.*kMarginTexts[i];
+        return fields;
     }
 
     std::ostream& out_;

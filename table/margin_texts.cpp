@@ -8,8 +8,7 @@ namespace tarvex::table {
 
 RowMarginTexts MarginTextsOf(const RowOutcome& outcome) {
     RowMarginTexts texts;
-    if (!outcome.error.empty() || !outcome.inputRead || outcome.result.gradeIndex == 0)
-        return texts;
+    if (!outcome.calculated() || outcome.result.gradeIndex == 0) return texts;
     const char32_t separator = outcome.decimalSeparator;
     const GradeAssessment reported =
         AssessGrade(outcome.input, outcome.result, outcome.result.gradeIndex);

@@ -29,7 +29,7 @@ std::vector<std::string> OutputColumns::AppendedNames() const {
     return names;
 }
 
-void OutputColumns::FillInPlace(SourceRow& row, const RowOutcome& outcome,
+void OutputColumns::FillInPlace(InputRow& row, const RowOutcome& outcome,
                                 const RowMarginTexts& margins) const {
     for (const auto& [index, column] : inPlace_) {
         if (index >= row.fields.size()) continue;

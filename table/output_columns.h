@@ -35,8 +35,7 @@ public:
 
     // Writes the row's output texts into the output columns its fields hold,
     // setting their kinds where the row has kinds.
-    void FillInPlace(SourceRow& row, const RowOutcome& outcome,
-                     const RowMarginTexts& margins) const;
+    void FillInPlace(InputRow& row, const RowOutcome& outcome, const RowMarginTexts& margins) const;
 
 private:
     std::vector<OutputColumn> appended_;

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "platform/utf8_path.h"
-#include "table/row_processor.h"
+#include "table/table_errors.h"
 
 namespace tarvex::table {
 

@@ -7,11 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "table/csv_rows.h"
-#include "table/decimal_separator.h"
 #include "table/margin_texts.h"
 #include "table/output_columns.h"
 #include "table/table_messages.h"
+#include "table/text_encoding.h"
 #include "engine/calculate.h"
 #include "engine/grade_assessment.h"
 #include "engine/number_text.h"
@@ -22,10 +21,12 @@ namespace tarvex::table {
 
 namespace {
 
-// Reads the non-dimension fields once into `input`; returns the message of the first that is not
-// acceptable, in the order of the columns, or nothing.
+std::string CharacterText(char32_t c) { return EscapeForMessage(EncodeUtf8(c)); }
+
+}  // namespace
+
 std::string ReadOptionFields(const std::vector<std::string>& fields, const ColumnMap& columns,
-                             Language language, BoxInput& input) {
+                             BoxInput& input, Language language) {
     std::string error;
     const auto text = [&](Column column) { return columns.Text(fields, column); };
     const std::string_view stack = text(Column::Stack);
@@ -53,10 +54,6 @@ std::string ReadOptionFields(const std::vector<std::string>& fields, const Colum
     }
     return error;
 }
-
-std::string CharacterText(char32_t c) { return EscapeForMessage(EncodeUtf8(c)); }
-
-}  // namespace
 
 void CheckDecimalSeparator(char32_t separator, const RowSource* source, const RowSink& sink) {
     const std::optional<char> input = source ? source->delimiter() : std::nullopt;
@@ -98,9 +95,9 @@ void ResetResult(CalcResult& result) {
 }
 
 // Calculates rows and hands each one to the sink.
-class RowFormatter {
+class RowEvaluator {
 public:
-    RowFormatter(RowSink& sink, const RowSource& source, const std::vector<std::string>& header,
+    RowEvaluator(RowSink& sink, const RowSource& source, const std::vector<std::string>& header,
                  const ColumnMap& columns, const OutputColumns& outputs, char32_t separator,
                  Language language)
         : header_(header),
@@ -112,7 +109,7 @@ public:
           sink_(sink) {}
 
     void Process(TableRow& row) {
-        SourceRow& slot = row.source;
+        InputRow& slot = row.source;
         RowOutcome& outcome = row.outcome;
         outcome.header = &header_;
         outcome.fields = &slot.fields;
@@ -235,7 +232,7 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
     // The dimension texts go first, in the order the window reads its edits;
     // the other columns are checked after them.
     BoxInput input;
-    const std::string optionError = ReadOptionFields(fields, columns, language, input);
+    const std::string optionError = ReadOptionFields(fields, columns, input, language);
     // A bad number text is common in a table: it is reported without an
     // exception, its message written whole (a NUL in the quoted text stays).
     const BoxTexts texts{.length = columns.Text(fields, Column::Length),
@@ -278,7 +275,7 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
     const OutputColumns outputs(columns, options.margins);
     sink.Header(header, outputs);
 
-    RowFormatter formatter(sink, source, header, columns, outputs, options.decimalSeparator,
+    RowEvaluator evaluator(sink, source, header, columns, outputs, options.decimalSeparator,
                            MessageLanguage(columns, options.russianMessages));
     BatchReader reader(source, header.size());
     Batch batch;
@@ -288,7 +285,7 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
         // pipe sees each result as soon as its row has arrived.
         if (source.inputDrained() && !sink.Flush()) throw OutputError("cannot write the output");
         reader.Fill(batch);
-        for (std::size_t i = 0; i < batch.count; ++i) formatter.Process(batch.rows[i]);
+        for (std::size_t i = 0; i < batch.count; ++i) evaluator.Process(batch.rows[i]);
         Tally(batch, options, summary);
         if (sink.failed()) throw OutputError("cannot write the output");
     }
@@ -300,12 +297,6 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
     }
     sink.Finish();
     return summary;
-}
-
-ProcessSummary ProcessCsv(std::istream& in, std::ostream& out, const ProcessOptions& options) {
-    CsvRowSource source(in, options.encoding, options.notices);
-    CsvRowSink sink(out);
-    return ProcessTable(source, sink, options);
 }
 
 }  // namespace tarvex::table

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "table/row_processor.h"
+#include "table/table_row.h"
 
 namespace tarvex::table {
 

@@ -32,7 +32,7 @@ public:
     // One row: its fields as read (with the output columns the header holds
     // filled in), its outcome, and its margin texts when `outputs.margins()`;
     // the sink appends the texts of the appended output columns.
-    virtual void Row(const SourceRow& row, const RowOutcome& outcome,
+    virtual void Row(const InputRow& row, const RowOutcome& outcome,
                      const RowMarginTexts& margins) = 0;
     // Hands on what is written so far (a pipe sees it now); false when the
     // output has failed.

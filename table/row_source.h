@@ -13,7 +13,7 @@ namespace tarvex::table {
 
 // A reader of a table: a header, then data rows. Errors that stop the reading
 // are thrown (CsvError, WorkbookError); a problem of one row is flagged in
-// its SourceRow and becomes that row's error.
+// its InputRow and becomes that row's error.
 class RowSource {
 public:
     virtual ~RowSource() = default;
@@ -23,7 +23,7 @@ public:
     virtual bool ReadHeader(std::vector<std::string>& header) = 0;
     // The next data row, `width` fields wide; false at the end. Rows whose
     // fields are all empty or blank are skipped.
-    virtual bool ReadRow(SourceRow& row, std::size_t width) = 0;
+    virtual bool ReadRow(InputRow& row, std::size_t width) = 0;
 
     // The message for a table without a header.
     virtual std::string EmptyMessage() const = 0;
@@ -33,16 +33,15 @@ public:
     virtual std::string UndecodableMessage() const { return {}; }
 
     // The delimiter of the input, when it has one: the decimal separator
-    // cannot be that character.
+    // cannot be that character, and a CSV written "like the input" takes it
+    // (';' when there is none, as for a workbook).
     virtual std::optional<char> delimiter() const { return std::nullopt; }
     // The encoding of the input, when it is bytes: the decimal separator must
-    // be one of its characters.
+    // be one of its characters, and a CSV written "like the input" takes it
+    // (UTF-8 when there is none).
     virtual std::optional<Encoding> encoding() const { return std::nullopt; }
-
-    // The shape a CSV written "like the input" takes: the input's delimiter,
-    // encoding and byte order mark; ';' and UTF-8 with a mark for a workbook.
-    virtual char OutputDelimiter() const { return ';'; }
-    virtual Encoding OutputEncoding() const { return Encoding::Utf8; }
+    // Whether a CSV written "like the input" begins with a byte order mark
+    // (always for a workbook).
     virtual bool OutputByteOrderMark() const { return true; }
 
     // The sheet read, for a workbook (known after ReadHeader); empty otherwise.

@@ -1,22 +1,21 @@
 #include "table/table_document.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
-#include <filesystem>
-#include <istream>
-#include <iterator>
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
 #include <string_view>
-#include <sstream>
-#include <system_error>
 #include <utility>
 
-#include "platform/utf8_path.h"
+#include "engine/utf8.h"
 #include "table/csv_rows.h"
 #include "table/output_file.h"
 #include "table/row_processor.h"
-#include "table/table_input.h"
+#include "table/table_errors.h"
+#include "table/text_encoding.h"
 #include "table/workbook_writer.h"
 
 namespace tarvex::table {
@@ -31,8 +30,7 @@ constexpr std::size_t kProgressRows = 1024;
 // `rowNumber` 0 is the header.
 void CheckWindows1251(std::string_view text, std::size_t rowNumber) {
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[i]));
         const std::string_view character = text.substr(i, length);
         const std::optional<char32_t> c = DecodeSingleCharacter(character);
         if (c && !CanEncode(*c, Encoding::Windows1251)) {
@@ -60,7 +58,7 @@ public:
         if (!document_.outputPlaces_.empty()) document_.fullHeader_ = header;
         document_.header_ = Narrowed(header);
     }
-    void Row(const SourceRow& row, const RowOutcome& outcome, const RowMarginTexts&) override {
+    void Row(const InputRow& row, const RowOutcome& outcome, const RowMarginTexts&) override {
         auto kept = std::make_unique<TableDocument::Row>(TableDocument::Row{row, outcome});
         if (!document_.outputPlaces_.empty()) {
             kept->source.fields = Narrowed(row.fields);
@@ -130,7 +128,6 @@ TableDocument TableDocument::Load(const std::string& path, const TableLoadOption
     TableDocument document;
     document.options_ = options;
     TableInput input = TableInput::Open(path, options);
-    document.sheetName_ = input.sheetName();
     ProcessOptions processOptions;
     processOptions.decimalSeparator = options.decimalSeparator;
     processOptions.russianMessages = options.russianMessages;
@@ -162,7 +159,7 @@ CellKind TableDocument::kind(std::size_t row, std::size_t column) const {
 }
 
 void TableDocument::Recalculate(Row& row) const {
-    SourceRow& source = row.source;
+    InputRow& source = row.source;
     // What was wrong with the row as read is gone once it is edited.
     source.extraText = false;
     source.unterminated = false;
@@ -226,7 +223,7 @@ void TableDocument::Write(RowSink& sink, bool margins) const {
     const OutputColumns outputs(columns, margins);
     sink.Header(header, outputs);
     RowMarginTexts texts;
-    SourceRow wide;
+    InputRow wide;
     for (const std::unique_ptr<Row>& row : rows_) {
         if (outputs.margins()) texts = MarginTextsOf(row->outcome);
         if (outputPlaces_.empty()) {

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "table/columns.h"
 #include "table/margin_texts.h"
+#include "table/table_errors.h"
 #include "table/table_input.h"
 #include "table/table_row.h"
 #include "table/text_encoding.h"
@@ -18,19 +18,6 @@ namespace tarvex::table {
 // Progress of a long step: return false to cancel; the step then throws
 // TableCancelled and the document or the file is left as it was.
 using TableProgress = std::function<bool(std::size_t done, std::size_t total)>;
-
-// A message to show the user, worded as tarvex-calc words it (without its
-// "tarvex-calc: " prefix).
-class TableError : public std::runtime_error {
-public:
-    using runtime_error::runtime_error;
-};
-
-// The progress callback asked to stop.
-class TableCancelled : public std::runtime_error {
-public:
-    TableCancelled() : std::runtime_error("cancelled") {}
-};
 
 // A whole table in memory, every row calculated: what the table window shows
 // and edits. It reads and writes through the same code as tarvex-calc.
@@ -77,7 +64,7 @@ public:
 
 private:
     struct Row {
-        SourceRow source;
+        InputRow source;
         RowOutcome outcome;
     };
     class Collector;

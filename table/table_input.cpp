@@ -6,16 +6,18 @@
 #include <fstream>
 #include <optional>
 #include <streambuf>
+#include <string>
 #include <string_view>
-#include <vector>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/utf8_path.h"
 #include "table/columns.h"
+#include "table/csv_reader.h"
 #include "table/csv_rows.h"
-#include "table/row_processor.h"
-#include "table/table_document.h"
+#include "table/table_errors.h"
+#include "table/text_encoding.h"
 #include "table/workbook_reader.h"
 
 namespace tarvex::table {
@@ -29,8 +31,9 @@ constexpr std::string_view kCompoundFileSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1
 // How many bytes of byte order marks and blank lines are looked past for a
 // workbook that some tool has put them in front of.
 constexpr std::size_t kMaxPrefixBytes = 64;
-// How much of a workbook is read at a time.
-constexpr std::size_t kArchiveChunkBytes = 64 * 1024;
+// How much of the input is read at a time: of a workbook's archive, or of a
+// CSV after the bytes that told it from a workbook.
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
 
 // A stream whose first bytes were read to tell a workbook from a CSV, handed
 // on with those bytes in front. Takes what the stream has at hand, as the CSV
@@ -38,28 +41,20 @@ constexpr std::size_t kArchiveChunkBytes = 64 * 1024;
 class PrefixedInput final : public std::streambuf {
 public:
     PrefixedInput(std::string prefix, std::streambuf* rest)
-        : prefix_(std::move(prefix)), rest_(rest), buffer_(kBufferBytes) {
+        : prefix_(std::move(prefix)), rest_(rest), buffer_(kReadChunkBytes) {
         setg(prefix_.data(), prefix_.data(), prefix_.data() + prefix_.size());
     }
 
 protected:
     int_type underflow() override {
-        std::streamsize available = rest_->in_avail();
-        if (available <= 0) {
-            if (traits_type::eq_int_type(rest_->sgetc(), traits_type::eof()))
-                return traits_type::eof();
-            available = std::max<std::streamsize>(rest_->in_avail(), 1);
-        }
-        const std::streamsize n =
-            rest_->sgetn(buffer_.data(), std::min<std::streamsize>(available, kBufferBytes));
-        if (n <= 0) return traits_type::eof();
+        const std::size_t n = ReadAtHand(*rest_, buffer_.data(), buffer_.size());
+        if (n == 0) return traits_type::eof();
         setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
         return traits_type::to_int_type(buffer_[0]);
     }
     std::streamsize showmanyc() override { return rest_->in_avail(); }
 
 private:
-    static constexpr std::streamsize kBufferBytes = 64 * 1024;
     std::string prefix_;
     std::streambuf* rest_;
     std::vector<char> buffer_;
@@ -187,9 +182,9 @@ void TableInput::Start(std::istream& in, std::string name, const TableLoadOption
                                  "which is not read; remove them, or save the workbook again");
             case Signature::Workbook: {
                 archive = std::move(start);
-                std::vector<char> chunk(kArchiveChunkBytes);
+                std::vector<char> chunk(kReadChunkBytes);
                 for (;;) {
-                    const std::streamsize n = buffer->sgetn(chunk.data(), kArchiveChunkBytes);
+                    const std::streamsize n = buffer->sgetn(chunk.data(), kReadChunkBytes);
                     if (n <= 0) break;
                     archive.append(chunk.data(), static_cast<std::size_t>(n));
                     if (archive.size() > limits.archiveBytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ namespace tarvex::table {
 enum class CellKind : unsigned char { Text, Number };
 
 // One data row as a reader hands it over.
-struct SourceRow {
+struct InputRow {
     // Exactly the header's width: a short row is padded with empty fields.
     std::vector<std::string> fields;
     // One kind per field, or empty when every field is a text (CSV).
@@ -43,6 +44,10 @@ struct RowOutcome {
     std::string error;  // empty when the row was calculated
     // The separator the numbers were read and the results written with.
     char32_t decimalSeparator = U'.';
+
+    // A good row: its inputs were read and it was calculated without error.
+    // Only such a row gets a report or a note.
+    bool calculated() const { return inputRead && error.empty(); }
 };
 
 // What the margin columns show for one row (the command line's --margins
@@ -51,9 +56,15 @@ struct RowMarginTexts {
     std::string maxStack, maxMass, burstMargin, tearMargin, edgeCrushMargin;
 };
 
+// The margin texts in the order of their columns (OutputColumn::MaxStack onwards): every
+// writer and the window take them in this order.
+inline constexpr std::array<std::string RowMarginTexts::*, 5> kMarginTexts = {
+    &RowMarginTexts::maxStack, &RowMarginTexts::maxMass, &RowMarginTexts::burstMargin,
+    &RowMarginTexts::tearMargin, &RowMarginTexts::edgeCrushMargin};
+
 // A row on its way from a reader to a writer.
 struct TableRow {
-    SourceRow source;
+    InputRow source;
     RowOutcome outcome;
     RowMarginTexts margins;  // filled only when the margin columns are asked for
 };

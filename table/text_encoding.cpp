@@ -223,24 +223,26 @@ bool CanEncode(char32_t c, Encoding encoding) {
     return encoding != Encoding::Windows1251 || Windows1251Byte(c).has_value();
 }
 
+std::size_t ReadAtHand(std::streambuf& source, char* out, std::size_t capacity) {
+    std::streamsize available = source.in_avail();
+    if (available <= 0) {
+        if (std::streambuf::traits_type::eq_int_type(source.sgetc(),
+                                                     std::streambuf::traits_type::eof())) {
+            return 0;
+        }
+        available = std::max<std::streamsize>(source.in_avail(), 1);
+    }
+    const auto wanted = std::min(static_cast<std::size_t>(available), capacity);
+    return static_cast<std::size_t>(source.sgetn(out, static_cast<std::streamsize>(wanted)));
+}
+
 // ---- InputDecoder -----------------------------------------------------------
 
 InputDecoder::InputDecoder(std::streambuf* source, Encoding requested)
     : source_(source), encoding_(requested) {}
 
 std::size_t InputDecoder::ReadSource(char* out, std::size_t capacity) {
-    // Take what the stream has at hand; wait only when it has nothing, so
-    // that a pipe's rows are answered as they arrive.
-    std::streamsize available = source_->in_avail();
-    if (available <= 0) {
-        if (std::streambuf::traits_type::eq_int_type(source_->sgetc(),
-                                                     std::streambuf::traits_type::eof())) {
-            return 0;
-        }
-        available = std::max<std::streamsize>(source_->in_avail(), 1);
-    }
-    const auto wanted = std::min(static_cast<std::size_t>(available), capacity);
-    return static_cast<std::size_t>(source_->sgetn(out, static_cast<std::streamsize>(wanted)));
+    return ReadAtHand(*source_, out, capacity);
 }
 
 bool InputDecoder::FillRaw(std::size_t atLeast) {

@@ -50,6 +50,11 @@ std::string EscapeInvalidBytes(std::string_view text);
 // Windows-1251).
 bool CanEncode(char32_t c, Encoding encoding);
 
+// Reads into `out` what `source` has at hand, up to `capacity` bytes, and
+// waits only when it has nothing, so that a pipe's rows are answered as they
+// arrive. Returns 0 at the end of the input.
+std::size_t ReadAtHand(std::streambuf& source, char* out, std::size_t capacity);
+
 // Decodes the input at its edge: decides the encoding, drops a byte order mark
 // and hands out UTF-8.
 //

@@ -1055,7 +1055,7 @@ bool WorkbookRowSource::ReadHeader(std::vector<std::string>& header) {
     }
 }
 
-bool WorkbookRowSource::ReadRow(SourceRow& row, std::size_t width) {
+bool WorkbookRowSource::ReadRow(InputRow& row, std::size_t width) {
     for (;;) {
         PendingRow* pending = state_->NextRow();
         if (pending == nullptr) return false;

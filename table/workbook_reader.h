@@ -69,7 +69,7 @@ public:
     ~WorkbookRowSource() override;
 
     bool ReadHeader(std::vector<std::string>& header) override;
-    bool ReadRow(SourceRow& row, std::size_t width) override;
+    bool ReadRow(InputRow& row, std::size_t width) override;
     std::string EmptyMessage() const override;
     std::string_view FieldNoun() const override { return "cells"; }
 

@@ -9,16 +9,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 #include "engine/number_text.h"
 #include "engine/utf8.h"
 #include "platform/classic_numbers.h"
+#include "platform/private_folder.h"
 #include "platform/utf8_path.h"
 #include "table/columns.h"
+#include "table/output_columns.h"
 #include "table/output_file.h"
-#include "table/row_processor.h"
+#include "table/table_errors.h"
 #include "table/table_rules.h"
 #include "table/workbook_reader.h"
 
@@ -90,17 +91,11 @@ public:
         std::error_code error;
         const fs::path base = fs::temp_directory_path(error);
         if (error) throw OutputError("cannot make a temporary folder: " + error.message());
-        std::random_device random;
-        for (int attempt = 0;; ++attempt) {
-            path_ = base / ("tarvex-" + std::to_string(random()) + std::to_string(random()));
-            if (fs::create_directory(path_, error)) break;
-            if (error || attempt >= 100) {
-                throw OutputError("cannot make a temporary folder in '" +
-                                  platform::Utf8FromPath(base) +
-                                  "': " + (error ? error.message() : "it exists"));
-            }
+        path_ = platform::MakePrivateFolder(base, "tarvex-", error);
+        if (error) {
+            throw OutputError("cannot make a temporary folder in '" + platform::Utf8FromPath(base) +
+                              "': " + error.message());
         }
-        fs::permissions(path_, fs::perms::owner_all, error);
     }
     ~ScratchFolder() {
         std::error_code ignored;
@@ -288,13 +283,13 @@ struct WorkbookRowSink::State {
         Fail(error);
     }
 
-    void Note(lxw_col_t column, std::string_view text) {
+    void RecordWidth(lxw_col_t column, std::string_view text) {
         if (column >= widths.size()) widths.resize(column + 1, 0);
         widths[column] = std::max(widths[column], CharacterCount(text));
     }
 
     void Text(lxw_col_t column, const std::string& text, lxw_format* format) {
-        Note(column, text);
+        RecordWidth(column, text);
         if (text.empty()) {
             if (format != nullptr) Check(worksheet_write_blank(sheet, row, column, format), column);
             return;
@@ -311,7 +306,7 @@ struct WorkbookRowSink::State {
             Text(column, text, format);
             return;
         }
-        Note(column, text);
+        RecordWidth(column, text);
         Check(worksheet_write_number(sheet, row, column, *value, format), column);
         if (std::optional<std::string> exact = TextBeyondSixteenDigits(*value)) {
             exactNumbers.push_back(
@@ -322,7 +317,7 @@ struct WorkbookRowSink::State {
     // A number where the text is one that reads back the same, else a text.
     void Value(lxw_col_t column, const std::string& text, lxw_format* format) {
         if (const std::optional<double> value = ExactNumberCell(text, separator)) {
-            Note(column, text);
+            RecordWidth(column, text);
             Check(worksheet_write_number(sheet, row, column, *value, format), column);
         } else {
             Text(column, text, format);
@@ -372,7 +367,7 @@ void WorkbookRowSink::Header(const std::vector<std::string>& header, const Outpu
     s.row = 1;
 }
 
-void WorkbookRowSink::Row(const SourceRow& row, const RowOutcome& outcome,
+void WorkbookRowSink::Row(const InputRow& row, const RowOutcome& outcome,
                           const RowMarginTexts& margins) {
     const platform::ClassicNumbers classic;
     State& s = *state_;

@@ -37,7 +37,7 @@ public:
 
     void Open(const RowSource& source) override;
     void Header(const std::vector<std::string>& header, const OutputColumns& outputs) override;
-    void Row(const SourceRow& row, const RowOutcome& outcome,
+    void Row(const InputRow& row, const RowOutcome& outcome,
              const RowMarginTexts& margins) override;
     void Finish() override;
 

@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "platform/private_folder.h"
 #include "platform/utf8_path.h"
 
 namespace tarvex::testing_support {
@@ -43,12 +44,13 @@ inline std::vector<std::string> FileNames(const std::filesystem::path& folder) {
 // A fresh, empty folder in the temporary folder that no other test shares:
 // ctest runs the cases of one program side by side, each in its own process.
 inline std::filesystem::path NewScratchFolder(const std::string& prefix) {
-    std::string name = prefix + "_" + testing::UnitTest::GetInstance()->current_test_info()->name() +
-                       "_" + std::to_string(std::random_device{}());
+    std::string name =
+        prefix + "_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
     std::replace(name.begin(), name.end(), '/', '_');
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    std::error_code error;
+    std::filesystem::path folder =
+        platform::MakePrivateFolder(std::filesystem::temp_directory_path(), name, error);
+    if (error) throw std::system_error(error, "cannot make a scratch folder for " + name);
     return folder;
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "engine/result_captions.h"
 #include "engine/calc_types.h"
 #include "engine/stack_count.h"
 #include "ui/board_type_group.h"
@@ -38,6 +39,11 @@ struct Placement {
     const char* text;  // UTF-8; nullptr where the control shows no text of its own
     Face face;
 };
+
+// A result label's caption in the layout table: a literal, so it ends in NUL.
+const char* Caption(std::string tarvex::ResultTexts::*text) {
+    return tarvex::CaptionOf(text).caption.data();
+}
 
 QFont WindowFont() {
     // The designed face is an 11-pixel bitmap sans serif. Liberation Sans
@@ -101,6 +107,7 @@ void MainWindow::createControls() {
     stackSpinner_ = Make<StackSpinner>(this, "UpDown1");
     closeButton_ = Make<QPushButton>(this, "Button2");
     contextMenu_ = Make<QMenu>(this, "PopupMenu1");
+    // The context menu's items keep the designer's names N1-N4 (see main_window.h).
     pasteBoxSizeAction_ = Make<QAction>(this, "N1");
     marginsAction_ = Make<QAction>(this, "N2");
     openTableAction_ = Make<QAction>(this, "N3");
@@ -166,20 +173,17 @@ void MainWindow::placeControls() {
         {humidityBox_, 372, 170, 350, 17, "Хранение при влажности 75-80% (K0=1,86)", Face::Regular},
         {calculateButton_, 740, 122, 75, 25, "Расчет", Face::Regular},
         {closeButton_, 818, 122, 75, 25, "Закрыть", Face::Regular},
-        {forceCaption_, 8, 310, kAutoWidth, 13, "Усилие сопротивления сжатию ящика, Н", Face::Bold},
+        {forceCaption_, 8, 310, kAutoWidth, 13, Caption(&tarvex::ResultTexts::compressionForceText), Face::Bold},
         {forceValue_, kValueLeft, 310, kAutoWidth, 13, "0", Face::Bold},
-        {stackMassCaption_, 8, 326, kAutoWidth, 13,
-         "Масса груза, которую может выдержать ящик при штабелировании, кг", Face::Bold},
+        {stackMassCaption_, 8, 326, kAutoWidth, 13, Caption(&tarvex::ResultTexts::stackMassText), Face::Bold},
         {stackMassValue_, kValueLeft, 326, kAutoWidth, 13, "0", Face::Bold},
-        {edgeCrushCaption_, 8, 342, kAutoWidth, 13,
-         "Сопротивление торцевому сжатию гофрокартона вдоль гофра, кН/м", Face::Bold},
+        {edgeCrushCaption_, 8, 342, kAutoWidth, 13, Caption(&tarvex::ResultTexts::edgeCrushText), Face::Bold},
         {edgeCrushValue_, kValueLeft, 342, kAutoWidth, 13, "0", Face::Bold},
-        {burstCaption_, 8, 358, kAutoWidth, 13, "Сопротивление продавливанию, МПа", Face::Bold},
+        {burstCaption_, 8, 358, kAutoWidth, 13, Caption(&tarvex::ResultTexts::burstText), Face::Bold},
         {burstValue_, kValueLeft, 358, kAutoWidth, 13, "0", Face::Bold},
-        {tearCaption_, 8, 374, kAutoWidth, 13,
-         "Удельное сопротивление разрыву по линии рилевки в поперечном направлении кН/м", Face::Bold},
+        {tearCaption_, 8, 374, kAutoWidth, 13, Caption(&tarvex::ResultTexts::tearText), Face::Bold},
         {tearValue_, kValueLeft, 374, kAutoWidth, 13, "0", Face::Bold},
-        {gradeCaption_, 8, 396, kAutoWidth, 13, "Марка гофрокартона", Face::Bold},
+        {gradeCaption_, 8, 396, kAutoWidth, 13, Caption(&tarvex::ResultTexts::gradeText), Face::Bold},
         {gradeValue_, kValueLeft, 396, kAutoWidth, 13, "-", Face::Bold},
         {reportButton_, 740, 414, 156, 25, "Отчет PDF", Face::Regular},
     };

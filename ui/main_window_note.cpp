@@ -2,7 +2,6 @@
 // a file name, the note written and handed to the PDF viewer, as the report.
 #include <optional>
 
-#include <QDir>
 #include <QString>
 
 #include "engine/grade_assessment.h"
@@ -17,15 +16,6 @@ namespace {
 QString CalcNoteDefaultFileName(const QDateTime& when) {
     return QStringLiteral("zapiska_") + when.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
            QStringLiteral(".pdf");
-}
-
-// Names the saved file, in the form the user's file manager shows it.
-QString CalcNoteNotOpenedText(const QString& fileName) {
-    return QStringLiteral("Расчетная записка сохранена в файл\n") +
-           QDir::toNativeSeparators(fileName) +
-           QStringLiteral(
-               "\n\nНе удалось запустить программу просмотра PDF. "
-               "Откройте файл вручную.");
 }
 
 }  // namespace
@@ -48,6 +38,8 @@ void MainWindow::saveCalcNote() {
                               tarvex::AssessGrades(input, result), decimalSeparator_);
     tarvex::WriteCalcNote(note, fileName->toStdString());
     if (!services_.openFile(*fileName)) {
-        services_.showInformation(this, CalcNoteNotOpenedText(*fileName));
+        services_.showInformation(
+            this,
+            ViewerNotStartedText(QStringLiteral("Расчетная записка сохранена в файл"), *fileName));
     }
 }

@@ -39,17 +39,12 @@ tarvex::ReportPageContent GatherReportContent(const MainWindow& window, const QD
     return content;
 }
 
-namespace {
-
-// Names the saved file, in the form the user's file manager shows it.
-QString ReportNotOpenedText(const QString& fileName) {
-    return QStringLiteral("Отчет сохранен в файл\n") + QDir::toNativeSeparators(fileName) +
+QString ViewerNotStartedText(const QString& saved, const QString& fileName) {
+    return saved + QStringLiteral("\n") + QDir::toNativeSeparators(fileName) +
            QStringLiteral(
                "\n\nНе удалось запустить программу просмотра PDF. "
                "Откройте файл вручную.");
 }
-
-}  // namespace
 
 void MainWindow::saveReport() {
     // An error of any step ends the action; the click's boundary shows it.
@@ -64,7 +59,8 @@ void MainWindow::saveReport() {
     // A desktop without a launcher (no xdg-open) opens nothing and says
     // nothing: tell the user where the report is, so it is not lost.
     if (!services_.openFile(*fileName)) {
-        services_.showInformation(this, ReportNotOpenedText(*fileName));
+        services_.showInformation(
+            this, ViewerNotStartedText(QStringLiteral("Отчет сохранен в файл"), *fileName));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QStyle>
 
+#include "engine/result_captions.h"
 #include "engine/calc_types.h"
 #include "engine/utf8.h"
 
@@ -24,22 +25,18 @@ QString Text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// The result columns, short, with the main window's captions as their tips.
+// The result columns' short titles, with the main window's captions as their
+// tips (kResultCaptions), then the error column's title and tip.
 struct ColumnTitle {
     const char* title;
     const char* tip;
 };
 // Two lines each where that keeps a column narrow, as in the grade margins dialog.
-constexpr ColumnTitle kResultTitles[] = {
-    {"Усилие,\nН", "Усилие сопротивления сжатию ящика, Н"},
-    {"Масса груза,\nкг", "Масса груза, которую может выдержать ящик при штабелировании, кг"},
-    {"Торцевое\nсжатие, кН/м", "Сопротивление торцевому сжатию гофрокартона вдоль гофра, кН/м"},
-    {"Продавливание,\nМПа", "Сопротивление продавливанию, МПа"},
-    {"Разрыв,\nкН/м",
-     "Удельное сопротивление разрыву по линии рилевки в поперечном направлении кН/м"},
-    {"Марка", "Марка гофрокартона"},
-    {"Ошибка", "Почему строку не удалось рассчитать"},
+constexpr const char* kResultTitles[] = {
+    "Усилие,\nН",          "Масса груза,\nкг", "Торцевое\nсжатие, кН/м",
+    "Продавливание,\nМПа", "Разрыв,\nкН/м",    "Марка",
 };
+constexpr ColumnTitle kErrorTitle = {"Ошибка", "Почему строку не удалось рассчитать"};
 constexpr ColumnTitle kMarginTitles[] = {
     {"Наибольший\nштабель, шт",
      "Наибольшее число ящиков в штабеле, при котором марка строки еще подходит"},
@@ -49,7 +46,7 @@ constexpr ColumnTitle kMarginTitles[] = {
     {"Запас по\nразрыву", "Запас марки по разрыву, % от требования"},
     {"Запас по торцевому\nсжатию", "Запас марки по торцевому сжатию, % от требования"},
 };
-static_assert(std::size(kResultTitles) == TableModel::kResultCount + 1);
+static_assert(std::size(kResultTitles) == TableModel::kResultCount);
 static_assert(std::size(kMarginTitles) == TableModel::kMarginCount);
 
 // A light red under every cell of a row with an error, and the error itself
@@ -161,14 +158,8 @@ std::string_view TableModel::cellText(int row, int column) const {
         return outcome.result.*tarvex::kResultTexts[static_cast<std::size_t>(column - inputs)];
     }
     if (column == errorColumn()) return outcome.error;
-    const RowMarginTexts& margins = marginTexts(row);
-    switch (column - firstMarginColumn()) {
-        case 0: return margins.maxStack;
-        case 1: return margins.maxMass;
-        case 2: return margins.burstMargin;
-        case 3: return margins.tearMargin;
-        default: return margins.edgeCrushMargin;
-    }
+    return marginTexts(row).*
+           tarvex::table::kMarginTexts[static_cast<std::size_t>(column - firstMarginColumn())];
 }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
@@ -221,9 +212,15 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
         }
         return {};
     }
-    const ColumnTitle& title = section < firstMarginColumn()
-                                   ? kResultTitles[section - inputs]
-                                   : kMarginTitles[section - firstMarginColumn()];
+    ColumnTitle title = kErrorTitle;
+    if (section < errorColumn()) {
+        const auto result = static_cast<std::size_t>(section - inputs);
+        const std::string_view caption = tarvex::kResultCaptions[result].caption;
+        if (role == Qt::DisplayRole) return QString::fromUtf8(kResultTitles[result]);
+        if (role == Qt::ToolTipRole) return Text(caption);
+        return {};
+    }
+    if (section > errorColumn()) title = kMarginTitles[section - firstMarginColumn()];
     if (role == Qt::DisplayRole) return QString::fromUtf8(title.title);
     if (role == Qt::ToolTipRole) return QString::fromUtf8(title.tip);
     return {};

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QSortFilterProxyModel>
 
+#include "engine/calc_types.h"
 #include "table/margin_texts.h"
 #include "table/table_document.h"
 
@@ -24,8 +25,8 @@ class TableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    static constexpr int kResultCount = 6;
-    static constexpr int kMarginCount = 5;
+    static constexpr int kResultCount = static_cast<int>(tarvex::kResultTexts.size());
+    static constexpr int kMarginCount = static_cast<int>(tarvex::table::kMarginTexts.size());
 
     explicit TableModel(QObject* parent = nullptr);
     ~TableModel() override;

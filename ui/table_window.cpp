@@ -29,11 +29,12 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "engine/stack_count.h"
 #include "report/row_notes.h"
 #include "report/row_reports.h"
 #include "table/columns.h"
+#include "table/row_processor.h"
 #include "table/table_document.h"
+#include "table/workbook_name.h"
 #include "ui/error_text.h"
 #include "ui/table_loader.h"
 #include "ui/table_model.h"
@@ -83,22 +84,14 @@ std::optional<BoxEntry> EntryOf(const TableDocument& document, std::size_t row) 
     box.width = Text(columns.Text(fields, Column::Width));
     box.height = Text(columns.Text(fields, Column::Height));
     box.grossMass = Text(columns.Text(fields, Column::Mass));
-    // A blank stack field, or none, gives the default, as the row processor reads it.
-    const std::optional<std::int32_t> stack =
-        tarvex::ParseStackCount(columns.Text(fields, Column::Stack), tarvex::kDefaultStackCount);
-    const std::optional<tarvex::BoardType> board =
-        tarvex::table::ParseBoard(columns.Text(fields, Column::Board));
-    const std::optional<bool> cutouts =
-        tarvex::table::ParseFlag(columns.Text(fields, Column::Cutouts));
-    const std::optional<bool> productLoad =
-        tarvex::table::ParseFlag(columns.Text(fields, Column::ProductLoad));
-    const std::optional<bool> humid = tarvex::table::ParseFlag(columns.Text(fields, Column::Humid));
-    if (!stack || !board || !cutouts || !productLoad || !humid) return std::nullopt;
-    box.stackCount = *stack;
-    box.boardType = *board;
-    box.cutouts = *cutouts;
-    box.productLoad = *productLoad;
-    box.humid = *humid;
+    // The other columns as the row processor reads them, a blank one as its default.
+    tarvex::BoxInput input;
+    if (!tarvex::table::ReadOptionFields(fields, columns, input).empty()) return std::nullopt;
+    box.stackCount = input.stackCount;
+    box.boardType = input.boardType;
+    box.cutouts = input.hasCutouts;
+    box.productLoad = input.productBearsLoad;
+    box.humid = input.humidStorage;
     return box;
 }
 
@@ -485,7 +478,7 @@ bool TableWindow::saveAs() {
     const std::string path = choice->path.toStdString();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        if (choice->path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+        if (tarvex::table::IsWorkbookName(path)) {
             document->SaveXlsx(path, margins);
         } else {
             document->SaveCsv(path,
@@ -556,7 +549,7 @@ void TableWindow::writeRowFiles(const RowFileTexts& texts, const RowFileWriter& 
     std::vector<std::size_t> good;
     for (std::size_t row = 0; row < document->rowCount(); ++row) {
         const RowOutcome& outcome = document->outcome(row);
-        if (outcome.error.empty() && outcome.inputRead) good.push_back(row);
+        if (outcome.calculated()) good.push_back(row);
     }
     const std::size_t skipped = document->rowCount() - good.size();
     if (good.empty()) {

@@ -19,6 +19,7 @@
 #include "report/row_reports.h"
 #include "cli/run_cli.h"
 #include "report/report_page.h"
+#include "table/row_processor.h"
 #include "tests/table/case_name.h"
 #include "tests/file_helpers.h"
 
@@ -92,6 +93,26 @@ TEST(NameColumn, MatchesAsTheKnownColumnsDo) {
     // Spaces only, as for the known columns: a tab is part of the name.
     EXPECT_EQ(NameColumn({"length", "\tName "}), -1);
     EXPECT_EQ(NameColumn({"length", "names", "имя"}), -1);
+}
+
+// A header that takes the place of another, at the same address, is mapped
+// anew: its name column is where it now stands.
+TEST(RowPages, MapsEachHeaderByItsNames) {
+    std::vector<std::string> header = {"name", "length", "width", "height", "mass"};
+    std::vector<std::string> fields = {"box", "300", "200", "100", "3"};
+    RowOutcome outcome;
+    outcome.header = &header;
+    outcome.fields = &fields;
+    outcome.rowNumber = 1;
+    RowPages pages;
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_EQ(pages.Take(outcome, now).stem, "box");
+    header = {"length", "width", "height", "mass", "name"};
+    fields = {"300", "200", "100", "3", "crate"};
+    outcome.rowNumber = 2;
+    const RowPages::Page page = pages.Take(outcome, now);
+    EXPECT_EQ(page.stem, "crate");
+    EXPECT_EQ(page.content.lengthText, "300");
 }
 
 // ---- The page of a row -------------------------------------------------------

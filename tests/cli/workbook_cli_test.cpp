@@ -71,7 +71,7 @@ std::string SheetAsCsv(const std::string& path) {
     std::vector<std::string> header;
     EXPECT_TRUE(source.ReadHeader(header));
     writer.Record(header);
-    table::SourceRow row;
+    table::InputRow row;
     while (source.ReadRow(row, header.size())) {
         writer.Record(row.fields);
     }
@@ -240,7 +240,7 @@ TEST_F(WorkbookCli, WholeNumbersStoredWithAFractionReadAsTyped) {
     table::WorkbookRowSource written(ReadFile(Path("out.xlsx")), "", U',');
     std::vector<std::string> names;
     ASSERT_TRUE(written.ReadHeader(names));
-    table::SourceRow read;
+    table::InputRow read;
     ASSERT_TRUE(written.ReadRow(read, names.size()));
     EXPECT_EQ(read.fields[1], "300");
     EXPECT_EQ(read.fields[5], "8");

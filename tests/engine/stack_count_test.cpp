@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                        kRefused},
         StackCountCase{"FullwidthDigit", "\xEF\xBC\x98", kRefused},
         StackCountCase{"ManyDigits", "99999999999999999999", kRefused},
-        StackCountCase{"ZerosThenTooMany", "000000000000000000001000", kRefused}),
+        StackCountCase{"ZerosThenTooMany", "000000000000000000001000", kRefused},
+        StackCountCase{"ManyZerosThenInRange", "000000000000000000000008", 8},
+        StackCountCase{"MinusZero", "-0", kRefused}),
     RowName<StackCountCase>);
 
 }  // namespace

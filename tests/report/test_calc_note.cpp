@@ -9,13 +9,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPen>
 #include <QTemporaryDir>
 #include <QTextLayout>
@@ -26,6 +29,7 @@
 #include "engine/grade_assessment.h"
 #include "report/calc_note_content.h"
 #include "report/calc_note_pdf.h"
+#include "report/report_error.h"
 #include "tests/report/gui_environment.h"
 #include "tests/table/case_name.h"
 
@@ -285,6 +289,51 @@ TEST(CalcNotePdf, IsANumberedA4DocumentWithEmbeddedFonts) {
     for (const char* footer :
          {"Расчетная записка Страница 1 из 2", "Расчетная записка Страница 2 из 2"}) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), footer), lines.end()) << footer;
+    }
+}
+
+// A writer kept for a run (a table's notes) writes each note as a writer of
+// its own would: the fonts and texts it keeps from the notes before, of other
+// sizes, separators and board types, change no byte but the creation time.
+TEST(CalcNoteWriter, KeptForARunWritesEachNoteAsAFreshOne) {
+    // clang-format off
+    const NoteCase cases[] = {
+        {"Start", "300", "200", "100", "3", 8, BoardType::ThreeLayer,
+         false, false, false, U',', {}},
+        {"FiveLayerPoint", "1200", "800", "900", "40.5", 3, BoardType::FiveLayer,
+         true, true, true, U'.', {}},
+        {"Narrow", "150", "110", "620", "12,25", 0, BoardType::ThreeLayer,
+         false, true, false, U',', {}},
+    };
+    // clang-format on
+    const auto timeless = [](const QByteArray& pdf) {
+        static const std::regex creationDate(R"(/CreationDate \(D:[^)]*\))");
+        return std::regex_replace(pdf.toStdString(), creationDate, "");
+    };
+    CalcNoteWriter kept;
+    for (const NoteCase& c : cases) {
+        const CalcNote note = NoteOf(c).note;
+        const std::string fromKept = timeless(kept.Pdf(note));
+        EXPECT_TRUE(fromKept == timeless(CalcNoteWriter().Pdf(note))) << c.name;
+        EXPECT_NE(fromKept.find("%%EOF"), std::string::npos) << c.name;
+    }
+}
+
+// A PDF writer that will not start a page gives the user's message in Russian,
+// with no full stop of its own, as the report's write errors have none.
+TEST(CalcNoteWriter, PdfThatWillNotStartIsTheNoteWriteError) {
+    const NoteCase start{"Start", "300", "200", "100", "3", 8, BoardType::ThreeLayer,
+                         false,   false, false, U',',  {}};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QPdfWriter pdf(&buffer);
+    QPainter busy(&pdf);  // a device takes one painter at a time
+    try {
+        CalcNoteWriter().Paint(NoteOf(start).note, pdf);
+        FAIL() << "no error";
+    } catch (const ReportError& error) {
+        EXPECT_STREQ(error.what(), "Ошибка записи расчетной записки PDF");
     }
 }
 

@@ -10,6 +10,7 @@
 #include "table/columns.h"
 #include "table/csv_reader.h"
 #include "table/row_processor.h"
+#include "tests/table/process_csv.h"
 #include "tests/table/case_name.h"
 
 namespace tarvex::table {
@@ -33,7 +34,7 @@ std::string Process(const std::string& input, char32_t separator,
             outcomes->back().fields = nullptr;
         };
     }
-    ProcessCsv(in, out, options);
+    ProcessCsvStream(in, out, options);
     return out.str();
 }
 
@@ -44,9 +45,9 @@ struct ProcessCase {
     std::string output;
 };
 
-class ProcessCsvTest : public testing::TestWithParam<ProcessCase> {};
+class ProcessTableOverCsvTest : public testing::TestWithParam<ProcessCase> {};
 
-TEST_P(ProcessCsvTest, WritesInputAndResults) {
+TEST_P(ProcessTableOverCsvTest, WritesInputAndResults) {
     const ProcessCase& c = GetParam();
     EXPECT_EQ(Process(c.input, c.separator), c.output);
 }
@@ -54,7 +55,7 @@ TEST_P(ProcessCsvTest, WritesInputAndResults) {
 const std::string kHead = std::string("length;width;height;mass;") + kResultHeader + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProcessCsvTest,
+    Cases, ProcessTableOverCsvTest,
     testing::Values(
         ProcessCase{"StartValuesSemicolon", U',', "length;width;height;mass\n300;200;100;3\n",
                     kHead + "300;200;100;3;" + kStartTexts + "\n"},
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessCase{"HeaderOnly", U',', "length;width;height;mass\n", kHead}),
     CaseName<ProcessCase>);
 
-TEST(ProcessCsv, DefaultsForAbsentAndEmptyOptionColumns) {
+TEST(ProcessTableOverCsv, DefaultsForAbsentAndEmptyOptionColumns) {
     std::vector<RowOutcome> outcomes;
     Process("length;width;height;mass\n300;200;100;3\n", U',', &outcomes);
     Process(
@@ -175,7 +176,7 @@ TEST(ProcessCsv, DefaultsForAbsentAndEmptyOptionColumns) {
     EXPECT_EQ(outcomes[3].lineNumber, 4u);
 }
 
-TEST(ProcessCsv, ObserverSeesFailedRowsWithoutInput) {
+TEST(ProcessTableOverCsv, ObserverSeesFailedRowsWithoutInput) {
     std::vector<RowOutcome> outcomes;
     Process("length;width;height;mass;stack\n300;0;100;3;8\nx;1;1;1;8\n1;1;1;1;xx\n", U',',
             &outcomes);
@@ -200,7 +201,7 @@ TEST_P(HeaderErrorTest, StopsBeforeAnyOutput) {
     std::istringstream in(c.input);
     std::ostringstream out;
     try {
-        ProcessCsv(in, out, ProcessOptions{});
+        ProcessCsvStream(in, out, ProcessOptions{});
         FAIL() << "no HeaderError";
     } catch (const HeaderError& error) {
         EXPECT_EQ(error.what(), c.message);
@@ -223,11 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "the header names the column 'length' twice"}),
     CaseName<HeaderErrorCase>);
 
-TEST(ProcessCsv, WriteFailureIsReported) {
+TEST(ProcessTableOverCsv, WriteFailureIsReported) {
     std::istringstream in("length;width;height;mass\n300;200;100;3\n");
     std::ostringstream out;
     out.setstate(std::ios::badbit);
-    EXPECT_THROW(ProcessCsv(in, out, ProcessOptions{}), OutputError);
+    EXPECT_THROW(ProcessCsvStream(in, out, ProcessOptions{}), OutputError);
 }
 
 }  // namespace
@@ -274,12 +275,12 @@ ObservedRun ProcessObserved(const std::string& input) {
         run.rows.push_back(outcome.rowNumber);
         run.errors.push_back(outcome.error);
     };
-    run.summary = ProcessCsv(in, out, options);
+    run.summary = ProcessCsvStream(in, out, options);
     run.out = out.str();
     return run;
 }
 
-TEST(ProcessCsv, ManyRowsNumberedInOrderAndCounted) {
+TEST(ProcessTableOverCsv, ManyRowsNumberedInOrderAndCounted) {
     const ObservedRun run = ProcessObserved(ManyRows());
     ASSERT_EQ(run.rows.size(), 3000u - 3000u / 7);  // the rows of bare delimiters are skipped
     for (std::size_t i = 0; i < run.rows.size(); ++i) ASSERT_EQ(run.rows[i], i + 1);
@@ -293,14 +294,14 @@ TEST(ProcessCsv, ManyRowsNumberedInOrderAndCounted) {
               run.rows.size() + 1);
 }
 
-TEST(ProcessCsv, RowsBeforeAnUnreadableRowAreWrittenFirst) {
+TEST(ProcessTableOverCsv, RowsBeforeAnUnreadableRowAreWrittenFirst) {
     const std::string input =
         ManyRows() + "\"" + std::string(CsvReader::kMaxRecordBytes + 1, 'x') + "\n";
     std::istringstream in(input);
     std::ostringstream out;
     ProcessOptions options;
     options.decimalSeparator = U',';
-    EXPECT_THROW(ProcessCsv(in, out, options), CsvError);
+    EXPECT_THROW(ProcessCsvStream(in, out, options), CsvError);
     EXPECT_EQ(out.str(), ProcessObserved(ManyRows()).out);
 }
 

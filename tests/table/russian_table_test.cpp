@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "table/row_processor.h"
+#include "tests/table/process_csv.h"
 #include "tests/table/case_name.h"
 
 namespace tarvex::table {
@@ -24,7 +25,7 @@ std::string Process(const std::string& input, bool margins = false,
     if (outcomes != nullptr) {
         options.onRow = [outcomes](const RowOutcome& outcome) { outcomes->push_back(outcome); };
     }
-    ProcessCsv(in, out, options);
+    ProcessCsvStream(in, out, options);
     return out.str();
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/utf8_path.h"
 #include "table/row_processor.h"
+#include "tests/table/process_csv.h"
 #include "table/table_document.h"
 #include "tests/file_helpers.h"
 
@@ -70,7 +71,7 @@ std::string ProcessedCsv(const std::string& csv, char32_t separator, bool margin
     ProcessOptions options;
     options.decimalSeparator = separator;
     options.margins = margins;
-    ProcessCsv(in, out, options);
+    ProcessCsvStream(in, out, options);
     return out.str();
 }
 
@@ -171,9 +172,8 @@ TEST_F(TableDocumentTest, SavesWhatTarvexCalcWritesForTheSameTable) {
             std::ostringstream expected;
             ProcessOptions options;
             options.decimalSeparator = U',';
-            options.encoding = encoding;
             options.margins = margins;
-            ProcessCsv(in, expected, options);
+            ProcessCsvStream(in, expected, options, encoding);
 
             TableLoadOptions load = WithSeparator(U',');
             load.encoding = encoding;

@@ -27,7 +27,7 @@ using testing_support::WorkbookParts;
 
 struct ReadRows {
     std::vector<std::string> header;
-    std::vector<SourceRow> rows;
+    std::vector<InputRow> rows;
 };
 
 ReadRows ReadAll(std::string bytes, char32_t separator = U',', std::string sheet = "",
@@ -35,7 +35,7 @@ ReadRows ReadAll(std::string bytes, char32_t separator = U',', std::string sheet
     WorkbookRowSource source(std::move(bytes), std::move(sheet), separator, limits);
     ReadRows read;
     if (!source.ReadHeader(read.header)) return read;
-    SourceRow row;
+    InputRow row;
     while (source.ReadRow(row, read.header.size())) read.rows.push_back(row);
     return read;
 }
