@@ -76,18 +76,31 @@ struct CalcResult : ResultTexts {
     int gradeIndex = 0;        // 0..14, 0 when no grade is named
 };
 
+// What made a calculation fail, where the message alone does not say it: a
+// table words its errors in its own language from this.
+enum class CalcErrorCause {
+    Unnamed,
+    ZeroLengthAndWidth,    // 0 / 0 in the proportion
+    LengthAndWidthCancel,  // length + width is zero
+    ZeroWidth,
+    ZeroHeight,
+};
+
 // The engine's one error. message() is the exact message the user sees, whole:
 // it quotes the user's text, which may hold a NUL that would cut what().
 class CalcError : public std::runtime_error {
 public:
-    explicit CalcError(const std::string& message)
-        : std::runtime_error(message), message_(message) {}
-    explicit CalcError(const char* message) : CalcError(std::string(message)) {}
+    explicit CalcError(const std::string& message, CalcErrorCause cause = CalcErrorCause::Unnamed)
+        : std::runtime_error(message), message_(message), cause_(cause) {}
+    explicit CalcError(const char* message, CalcErrorCause cause = CalcErrorCause::Unnamed)
+        : CalcError(std::string(message), cause) {}
 
     const std::string& message() const noexcept { return message_; }
+    CalcErrorCause cause() const noexcept { return cause_; }
 
 private:
     std::string message_;
+    CalcErrorCause cause_;
 };
 
 // Status words of the result texts.

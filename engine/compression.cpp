@@ -57,10 +57,14 @@ double CompressionForce(double k, double k0, double grossMass, std::int32_t stac
 double ProportionIndex(double length, double width, double height) {
     // The quotients are checked before they are formed, in the order they
     // are evaluated.
-    if (length == 0 && width == 0) throw CalcError(kInvalidOperationMessage);  // 0 / 0
-    if (length + width == 0) throw CalcError(kDivisionByZeroMessage);  // exact test of W + L = 0
-    if (width == 0) throw CalcError(kDivisionByZeroMessage);           // L / W
-    if (height == 0) throw CalcError(kDivisionByZeroMessage);          // W / H
+    if (length == 0 && width == 0) {  // 0 / 0
+        throw CalcError(kInvalidOperationMessage, CalcErrorCause::ZeroLengthAndWidth);
+    }
+    if (length + width == 0) {  // exact test of W + L = 0
+        throw CalcError(kDivisionByZeroMessage, CalcErrorCause::LengthAndWidthCancel);
+    }
+    if (width == 0) throw CalcError(kDivisionByZeroMessage, CalcErrorCause::ZeroWidth);    // L / W
+    if (height == 0) throw CalcError(kDivisionByZeroMessage, CalcErrorCause::ZeroHeight);  // W / H
     const long double perimeter = (static_cast<long double>(width) + length) * 2.0L;
     const long double area = static_cast<long double>(length) * width;
     long double proportion = area / perimeter;

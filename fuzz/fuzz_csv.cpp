@@ -4,8 +4,9 @@
 //
 // Checked: the exit status is a documented one; on success the output, read
 // back from the input's encoding, is the header plus one record per row the
-// front processed, each with the header's width plus the seven result
-// columns, carrying the row's fields unchanged; the summary line counts the
+// front processed, each with the header's width plus the result columns it
+// does not hold already (those it holds are written in place), carrying the
+// row's fields unchanged; the summary line counts the
 // rows and their errors; an error quotes its field whole; and NUL is an
 // ordinary byte (the same input with every NUL replaced by another control
 // byte has the same structure); and the input fed through a pipe in random
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "table/output_columns.h"
+#include "table/columns.h"
 #include "table/row_reporter.h"
 #include "cli/run_cli.h"
 #include "table/text_encoding.h"
@@ -120,14 +122,28 @@ std::optional<std::vector<std::vector<std::string>>> ReadOutput(std::string_view
     return records;
 }
 
-// Whether `record` (the header) ends with the seven result columns.
-bool EndsWithResultColumns(const std::vector<std::string>& record) {
-    constexpr std::size_t kCount = std::size(tarvex::table::kResultColumns);
-    if (record.size() < kCount + 1) return false;
-    for (std::size_t i = 0; i < kCount; ++i) {
-        if (record[record.size() - kCount + i] != tarvex::table::kResultColumns[i]) return false;
+// Where the output's header (`record`) holds each of the seven result
+// columns, appended or in the places of the input's own; nothing when it does
+// not name each of them once.
+std::optional<std::vector<std::size_t>> ResultPlaces(const std::vector<std::string>& record) {
+    try {
+        const auto columns = tarvex::table::ColumnMap::FromHeader(record);
+        std::vector<std::size_t> places;
+        for (int c = 0; c < tarvex::table::kResultColumnCount; ++c) {
+            const auto index = columns.Index(static_cast<tarvex::table::OutputColumn>(c));
+            if (!index) return std::nullopt;
+            places.push_back(*index);
+        }
+        return places;
+    } catch (const tarvex::table::HeaderError&) {
+        return std::nullopt;
     }
-    return true;
+}
+
+// How many columns the front appends to `header`.
+std::size_t AppendedCount(const std::vector<std::string>& header) {
+    const auto columns = tarvex::table::ColumnMap::FromHeader(header);
+    return tarvex::table::OutputColumns(columns, false).appended().size();
 }
 
 // The output in UTF-8: it is written in the input's encoding, with the byte
@@ -198,12 +214,15 @@ void CheckRun(const Run& run, bool strict, bool windows1251) {
     const std::string decoded = DecodeOutput(run, windows1251);
     const std::string_view output = decoded;
     // The delimiter is the input's: the one under which the output's first
-    // record (which may span lines) ends with the result columns.
+    // record (which may span lines) names the result columns.
     std::vector<std::vector<std::string>> records;
+    std::vector<std::size_t> places;
     for (const char delimiter : {';', '\t', ','}) {
         auto read = ReadOutput(output, delimiter);
-        if (read && !read->empty() && EndsWithResultColumns(read->front())) {
+        if (!read || read->empty()) continue;
+        if (auto found = ResultPlaces(read->front())) {
             records = std::move(*read);
+            places = std::move(*found);
             break;
         }
     }
@@ -211,9 +230,10 @@ void CheckRun(const Run& run, bool strict, bool windows1251) {
                "the output is whole records under a header with the result columns");
     FUZZ_CHECK(records.size() == run.rows.size() + 1, "one output record per row, and the header");
     const std::size_t width = records[0].size();
-    FUZZ_CHECK(width >= 7 + 1, "the header holds its columns and the seven results");
+    FUZZ_CHECK(width >= 4 + 7, "the header holds its columns and the seven results");
+    const std::size_t appended = run.rows.empty() ? 0 : AppendedCount(run.header);
     if (!run.rows.empty()) {
-        FUZZ_CHECK(run.header.size() + 7 == width, "the header is carried through whole");
+        FUZZ_CHECK(run.header.size() + appended == width, "the header is carried through whole");
         for (std::size_t i = 0; i < run.header.size(); ++i) {
             FUZZ_CHECK(records[0][i] == run.header[i], "the header's names are carried through");
         }
@@ -222,15 +242,14 @@ void CheckRun(const Run& run, bool strict, bool windows1251) {
         const Row& row = run.rows[r];
         const std::vector<std::string>& record = records[r + 1];
         FUZZ_CHECK(record.size() == width, "every record has the header's width");
-        FUZZ_CHECK(row.fields.size() + 7 == width, "a row has as many fields as the header");
+        FUZZ_CHECK(row.fields.size() + appended == width, "a row has as many fields as the header");
         for (std::size_t i = 0; i < row.fields.size(); ++i) {
             FUZZ_CHECK(record[i] == row.fields[i], "a row's fields are carried through");
         }
         for (std::size_t i = 0; i < 6; ++i) {
-            FUZZ_CHECK(record[row.fields.size() + i] == row.results[i],
-                       "the result texts are written");
+            FUZZ_CHECK(record[places[i]] == row.results[i], "the result texts are written");
         }
-        FUZZ_CHECK(record.back().empty() == row.error.empty(), "a row's error is written");
+        FUZZ_CHECK(record[places[6]].empty() == row.error.empty(), "a row's error is written");
 
         // "'<text>' is not a valid floating point value" quotes a whole field.
         constexpr std::string_view kInvalid = "' is not a valid floating point value";

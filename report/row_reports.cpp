@@ -67,7 +67,7 @@ std::string ReportNames::Claim(const std::string& stem) {
 
 std::ptrdiff_t NameColumn(const std::vector<std::string>& header) {
     for (std::size_t i = 0; i < header.size(); ++i) {
-        if (table::NamesColumn(header[i], "name")) {
+        if (table::IsNameColumn(header[i])) {
             return static_cast<std::ptrdiff_t>(i);
         }
     }

@@ -3,15 +3,12 @@
 #include <array>
 #include <string>
 
-#include "table/ascii_text.h"
+#include "table/table_messages.h"
 
 namespace tarvex::table {
 
 namespace {
 
-constexpr std::array<std::string_view, kColumnCount> kNames = {
-    "length", "width", "height", "mass", "stack", "board", "cutouts", "product_load", "humid",
-};
 constexpr int kRequiredCount = 4;  // length, width, height, mass lead the list
 
 // Only U+0020, as the number entry skips only that. A plain loop: it runs for
@@ -22,43 +19,59 @@ std::string_view TrimSpaces(std::string_view text) {
     return text;
 }
 
-// The board names with their first letter small, as a hand-typed table may
-// have them.
-constexpr std::array<std::string_view, 2> kSmallLetterNames = {"трехслойный", "пятислойный"};
-static_assert(kSmallLetterNames[0].substr(2) == kBoardTypeNames[0].substr(2) &&
-                  kSmallLetterNames[1].substr(2) == kBoardTypeNames[1].substr(2),
-              "the small-letter names differ from the board names only in the first letter");
+// The language of the header: that of the length column's name, else that
+// of the first known input column's.
+Language HeaderLanguage(const std::vector<std::optional<ColumnMatch>>& matches) {
+    std::optional<Language> first;
+    for (const std::optional<ColumnMatch>& match : matches) {
+        if (!match || match->kind != ColumnMatch::Kind::Input) continue;
+        if (match->index == static_cast<int>(Column::Length)) return match->language;
+        if (!first) first = match->language;
+    }
+    return first.value_or(Language::English);
+}
 
 }  // namespace
 
-std::string_view ColumnName(Column column) { return kNames[static_cast<std::size_t>(column)]; }
+std::string_view ColumnName(Column column) { return InputColumnKey(static_cast<int>(column)); }
 
-bool NamesColumn(std::string_view field, std::string_view name) {
-    return EqualsIgnoringAsciiCase(TrimSpaces(field), name);
-}
+ColumnMap ColumnMap::FromHeader(const std::vector<std::string>& header, bool russianMessages) {
+    std::vector<std::optional<ColumnMatch>> matches;
+    matches.reserve(header.size());
+    for (const std::string& field : header) matches.push_back(MatchColumn(field));
 
-ColumnMap ColumnMap::FromHeader(const std::vector<std::string>& header) {
     ColumnMap map;
+    map.language_ = HeaderLanguage(matches);
+    const Language language = russianMessages ? Language::Russian : map.language_;
     for (std::size_t position = 0; position < header.size(); ++position) {
-        for (int c = 0; c < kColumnCount; ++c) {
-            if (!NamesColumn(header[position], kNames[static_cast<std::size_t>(c)])) continue;
-            if (map.index_[c] != kAbsent) {
-                throw HeaderError("the header names the column '" +
-                                  std::string(kNames[static_cast<std::size_t>(c)]) + "' twice");
+        const std::optional<ColumnMatch>& match = matches[position];
+        if (!match) continue;
+        const auto index = static_cast<std::size_t>(match->index);
+        if (match->kind == ColumnMatch::Kind::Input) {
+            if (map.index_[index] != kAbsent) {
+                throw HeaderError(DuplicateColumnMessage(InputColumnKey(match->index),
+                                                         InputColumnTitle(match->index), language));
             }
-            map.index_[c] = position;
+            if (!UnitFits(match->index, match->unit)) {
+                throw HeaderError(
+                    UnitMessage(header[position], match->index, match->unit, language));
+            }
+            map.index_[index] = position;
+        } else if (match->kind == ColumnMatch::Kind::Output) {
+            const auto column = static_cast<OutputColumn>(match->index);
+            if (map.outputIndex_[index] != kAbsent) {
+                throw HeaderError(
+                    DuplicateColumnMessage(OutputColumnKey(column),
+                                           OutputColumnName(column, Language::Russian), language));
+            }
+            map.outputIndex_[index] = position;
         }
     }
-    std::string missing;
-    int missingCount = 0;
+    std::vector<int> missing;
     for (int c = 0; c < kRequiredCount; ++c) {
-        if (map.index_[c] != kAbsent) continue;
-        if (missingCount > 0) missing += ", ";
-        missing += kNames[static_cast<std::size_t>(c)];
-        ++missingCount;
+        if (map.index_[c] == kAbsent) missing.push_back(c);
     }
-    if (missingCount == 1) throw HeaderError("the header lacks the required column " + missing);
-    if (missingCount > 1) throw HeaderError("the header lacks the required columns " + missing);
+    if (!missing.empty()) throw HeaderError(MissingColumnsMessage(missing, language));
     return map;
 }
 
@@ -68,27 +81,34 @@ std::optional<std::size_t> ColumnMap::Index(Column column) const {
     return index;
 }
 
+std::optional<std::size_t> ColumnMap::Index(OutputColumn column) const {
+    const std::size_t index = outputIndex_[static_cast<int>(column)];
+    if (index == kAbsent) return std::nullopt;
+    return index;
+}
+
 std::optional<BoardType> ParseBoard(std::string_view text) {
     text = TrimSpaces(text);
     if (text.empty()) return BoardType::ThreeLayer;
     for (const BoardType type : {BoardType::ThreeLayer, BoardType::FiveLayer}) {
         const auto value = static_cast<std::size_t>(type);
-        // The value, the name, or the name with its first letter small.
         if (text.size() == 1 && static_cast<std::size_t>(text[0] - '0') == value) return type;
-        if (text == BoardTypeName(type) || text == kSmallLetterNames[value]) return type;
+    }
+    // The board names in any case, 'ё' as 'е': "трёхслойный", "ПЯТИСЛОЙНЫЙ".
+    const std::string folded = FoldText(text);
+    for (const BoardType type : {BoardType::ThreeLayer, BoardType::FiveLayer}) {
+        if (folded == FoldText(BoardTypeName(type))) return type;
     }
     return std::nullopt;
-}
-
-std::string BoardValuesText() {
-    return "0, 1, " + std::string(BoardTypeName(BoardType::ThreeLayer)) + " or " +
-           std::string(BoardTypeName(BoardType::FiveLayer));
 }
 
 std::optional<bool> ParseFlag(std::string_view text) {
     text = TrimSpaces(text);
     if (text.empty() || text == "0") return false;
     if (text == "1") return true;
+    const std::string folded = FoldText(text);
+    if (folded == "нет") return false;
+    if (folded == "да") return true;
     return std::nullopt;
 }
 

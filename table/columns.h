@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/calc_types.h"
+#include "table/column_names.h"
 
 namespace tarvex::table {
 
@@ -31,23 +33,28 @@ enum class Column : int {
 };
 inline constexpr int kColumnCount = 9;
 
-// The name of a column as it is written in the header, in lower case.
+// The English key of a column ("length").
 std::string_view ColumnName(Column column);
 
-// Whether a header field names the column `name` (given in lower case): ASCII
-// case does not matter, nor spaces (U+0020) around the field. Every look-up of
-// a column by its name goes through here, so that all follow one rule.
-bool NamesColumn(std::string_view field, std::string_view name);
-
-// Where each known column stands in the header. Names match without regard to
-// ASCII case and to spaces around them; any other column is carried through.
+// Where each known column stands in the header, found by the matching rule of
+// column_names.h (English keys and Russian names alike); any other column is
+// carried through. Output columns already in the header (a table written by
+// this program, read again) are found too, to be written again in place.
 class ColumnMap {
 public:
-    // Throws HeaderError naming every missing required column, or a known
-    // column that appears twice.
-    static ColumnMap FromHeader(const std::vector<std::string>& header);
+    // Throws HeaderError, worded in the header's language, naming every
+    // missing required column, a known column that appears twice (under any
+    // of its names), or a size or mass given in another unit.
+    // With `russianMessages`, those are in Russian whatever the header.
+    static ColumnMap FromHeader(const std::vector<std::string>& header,
+                                bool russianMessages = false);
 
     std::optional<std::size_t> Index(Column column) const;
+    // Where the header already holds an output column.
+    std::optional<std::size_t> Index(OutputColumn column) const;
+    // The language of the name given to the length column (or, without one,
+    // to the first known column).
+    Language language() const { return language_; }
 
     // The field of `column` in `fields`; empty when the column is absent or
     // the row is too short to reach it.
@@ -60,17 +67,24 @@ public:
 
 private:
     static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
-    std::size_t index_[kColumnCount] = {kAbsent, kAbsent, kAbsent, kAbsent, kAbsent,
-                                        kAbsent, kAbsent, kAbsent, kAbsent};
+    template <std::size_t N>
+    static constexpr std::array<std::size_t, N> AllAbsent() {
+        std::array<std::size_t, N> places{};
+        places.fill(kAbsent);
+        return places;
+    }
+    // Every place starts absent, however many columns there are.
+    std::array<std::size_t, kColumnCount> index_ = AllAbsent<kColumnCount>();
+    std::array<std::size_t, kOutputColumnCount> outputIndex_ = AllAbsent<kOutputColumnCount>();
+    Language language_ = Language::English;
 };
 
 // Values of the columns that are not dimensions. Each returns the value, or
 // nothing when the text is not acceptable; the caller words the message.
 // Spaces around a value are ignored; an empty field gives the default. (The
 // stack column is read by the engine's ParseStackCount.)
-std::optional<BoardType> ParseBoard(std::string_view text);  // 0, 1 or the board names
-// The accepted board values, as the message of a bad one lists them.
-std::string BoardValuesText();
-std::optional<bool> ParseFlag(std::string_view text);  // 0 or 1
+// 0, 1 or the board names, in any case.
+std::optional<BoardType> ParseBoard(std::string_view text);
+std::optional<bool> ParseFlag(std::string_view text);  // 0 or 1, нет or да in any case
 
 }  // namespace tarvex::table

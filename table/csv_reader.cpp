@@ -206,10 +206,12 @@ void CsvReader::FinishRecord(std::vector<std::string>& fields, std::size_t width
 
 bool CsvReader::ReadOne(std::vector<std::string>& fields, std::size_t width, bool pad) {
     if (!BeginRecord()) return false;
+    quotedField_ = false;
     for (;;) {
         std::string* const field = StartField(fields, width);
         if (!Available()) break;
         if (buffer_[pos_] == '"') {
+            quotedField_ = true;
             ++pos_;
             if (!ReadQuoted(field)) {
                 unterminated_ = true;
@@ -269,7 +271,29 @@ bool CsvReader::ReadHeader(std::vector<std::string>& fields) {
         throw CsvReadError(ReadFailureReason(failure));
     }
     if (!delimiterChosen_) ChooseDelimiter(';');
+    SplitUnitCommas(fields);
     return true;
+}
+
+void CsvReader::SplitUnitCommas(std::vector<std::string>& fields) {
+    // A Russian header puts units after a comma ("Длина, мм;Ширина, мм"): when
+    // the comma came first but the plain header also holds ';' or a tab, that
+    // is its delimiter.
+    if (delimiter_ != ',' || quotedField_) return;
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) line += (i > 0 ? "," : "") + fields[i];
+    const std::size_t at = line.find_first_of(";\t");
+    if (at == std::string::npos) return;
+    const char delimiter = line[at];
+    fields.clear();
+    for (std::size_t start = 0;;) {
+        const std::size_t end = line.find(delimiter, start);
+        fields.push_back(line.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    count_ = fields.size();
+    ChooseDelimiter(delimiter);
 }
 
 bool CsvReader::ReadRecord(std::vector<std::string>& fields, std::size_t width) {

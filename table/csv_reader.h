@@ -31,8 +31,10 @@ public:
 // (InputDecoder): the records are UTF-8 whatever the input's encoding.
 //
 // - The delimiter is decided by the header: the first ';', tab or ',' that
-//   stands outside quotes. Later records use only that one. Before it is
-//   decided no other byte (NUL included) is taken for a delimiter.
+//   stands outside quotes; but a header without quotes that holds a ';' or a
+//   tab after a comma is delimited by that (the comma is a unit's: "Длина,
+//   мм;Ширина, мм"). Later records use only that one. Before it is decided no
+//   other byte (NUL included) is taken for a delimiter.
 // - A field that begins with '"' is quoted: it may hold delimiters and line
 //   breaks, and "" stands for one quote. Text after the closing quote is kept
 //   as it is (lenient, as spreadsheets are); a quote inside an unquoted field
@@ -121,6 +123,9 @@ private:
     std::optional<char> TakeThrough(std::string* field, IsStop isStop);
     void CountDelimiter();
     void ChooseDelimiter(char c);
+    // Re-splits a plain header at the ";" or tab it holds when a unit's comma
+    // came before them.
+    void SplitUnitCommas(std::vector<std::string>& fields);
     void ResetDelimiter();
     bool Blank(const std::vector<std::string>& fields) const;
     [[noreturn]] void FailTooLong() const;
@@ -136,6 +141,7 @@ private:
     char delimiter_ = ';';
     bool delimiterChosen_ = false;
     bool lateMark_ = false;
+    bool quotedField_ = false;  // the record read last had a quoted field
     // The last record ended with a CR: a LF after it is the same line end.
     bool skipLineFeed_ = false;
     bool unterminated_ = false;

@@ -1,6 +1,5 @@
 #include "table/csv_rows.h"
 
-#include "table/mckee_columns.h"
 #include "table/output_columns.h"
 #include "table/program_name.h"
 #include "table/table_errors.h"
@@ -47,18 +46,10 @@ void CsvRowSink::Open(const RowSource& source) {
     writer_.emplace(out_, shape_->delimiter, shape_->encoding);
 }
 
-void CsvRowSink::Header(const std::vector<std::string>& header, AppendedColumns appended) {
-    appended_ = appended;
+void CsvRowSink::Header(const std::vector<std::string>& header, const OutputColumns& outputs) {
+    outputs_ = outputs;
     if (shape_->byteOrderMark) writer_->ByteOrderMark();
-    if (appended.margins && appended.mckee) {
-        writer_->Record(header, kResultColumns, kMarginColumns, kMcKeeColumns);
-    } else if (appended.margins) {
-        writer_->Record(header, kResultColumns, kMarginColumns);
-    } else if (appended.mckee) {
-        writer_->Record(header, kResultColumns, kMcKeeColumns);
-    } else {
-        writer_->Record(header, kResultColumns);
-    }
+    writer_->Record(header, outputs.AppendedNames());
 }
 
 bool CsvRowSink::Flush() { return writer_->Flush(); }

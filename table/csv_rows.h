@@ -5,6 +5,7 @@
 #include <istream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -65,20 +66,24 @@ public:
     void Open(const RowSource& source) override;
     std::optional<char> delimiter() const override { return shape_->delimiter; }
     std::optional<Encoding> encoding() const override { return shape_->encoding; }
-    void Header(const std::vector<std::string>& header, AppendedColumns appended) override;
+    void Header(const std::vector<std::string>& header, const OutputColumns& outputs) override;
     void Row(const InputRow& row, const RowOutcome& outcome,
              const RowMarginTexts& margins) override {
+        if (!outputs_->plain()) {
+            // Some output columns stand in the row itself: append the rest.
+            std::array<std::string_view, kOutputColumnCount> texts;
+            std::size_t count = 0;
+            for (const OutputColumn column : outputs_->appended())
+                texts[count++] = OutputText(column, outcome, margins);
+            writer_->Record(row.fields, std::span(texts.data(), count));
+            return;
+        }
         std::array<std::string_view, std::size(kResultTexts) + 1> results;
         for (std::size_t i = 0; i < std::size(kResultTexts); ++i)
             results[i] = outcome.result.*kResultTexts[i];
         results.back() = outcome.error;
-        const std::array<std::string_view, 2> estimate = {margins.bctMcKee, margins.bctRatio};
-        if (appended_.margins && appended_.mckee) {
-            writer_->Record(row.fields, results, MarginFields(margins), estimate);
-        } else if (appended_.margins) {
+        if (outputs_->margins()) {
             writer_->Record(row.fields, results, MarginFields(margins));
-        } else if (appended_.mckee) {
-            writer_->Record(row.fields, results, estimate);
         } else {
             writer_->Record(row.fields, results);
         }
@@ -98,7 +103,7 @@ private:
     std::ostream& out_;
     std::optional<CsvShape> shape_;
     std::optional<CsvWriter> writer_;
-    AppendedColumns appended_;
+    std::optional<OutputColumns> outputs_;
 };
 
 }  // namespace tarvex::table

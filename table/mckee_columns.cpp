@@ -8,8 +8,9 @@ namespace tarvex::table {
 std::optional<std::size_t> FindThicknessColumn(const std::vector<std::string>& header) {
     std::optional<std::size_t> found;
     for (std::size_t position = 0; position < header.size(); ++position) {
+        const std::string field = NormalizeColumnName(header[position]).name;
         for (const std::string_view name : kThicknessColumnNames) {
-            if (!NamesColumn(header[position], name)) continue;
+            if (field != NormalizeColumnName(name).name) continue;
             if (found) throw HeaderError("the header names the column 'thickness' twice");
             found = position;
         }
@@ -19,7 +20,7 @@ std::optional<std::size_t> FindThicknessColumn(const std::vector<std::string>& h
 
 void ReadRowThickness(const std::vector<std::string>& fields,
                       std::optional<std::size_t> thicknessColumn, std::optional<double> given,
-                      RowOutcome& outcome) {
+                      Language language, RowOutcome& outcome) {
     outcome.thickness.reset();
     if (!outcome.error.empty() || !outcome.inputRead) return;
     std::string_view text;
@@ -36,7 +37,10 @@ void ReadRowThickness(const std::vector<std::string>& fields,
         return;
     }
     outcome.error =
-        "'" + std::string(text) + "' is not a valid thickness value (a positive number of mm)";
+        language == Language::Russian
+            ? "толщина гофрокартона — положительное число мм, а не '" + std::string(text) + "'"
+            : "'" + std::string(text) +
+                  "' is not a valid thickness value (a positive number of mm)";
 }
 
 void FillMcKeeTexts(const RowOutcome& outcome, RowMarginTexts& texts) {

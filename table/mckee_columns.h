@@ -6,16 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "table/column_names.h"
 #include "table/table_row.h"
 
 namespace tarvex::table {
 
-// The McKee estimate of a row's grade (tarvex-calc --mckee and the table
-// window): its strength in whole newtons and its ratio to P.
-inline constexpr const char* kMcKeeColumns[] = {"bct_mckee", "bct_ratio"};
-
-// The board thickness column, under any of its names (spaces around and
-// ASCII case aside).
+// The board thickness column, under any of its names, matched by the rule of
+// every column name (a unit after a comma or in brackets aside).
 inline constexpr std::string_view kThicknessColumnNames[] = {"thickness", "Толщина, мм",
                                                              "Толщина гофрокартона"};
 
@@ -28,7 +25,7 @@ std::optional<std::size_t> FindThicknessColumn(const std::vector<std::string>& h
 // default; a field that is not a positive number becomes the row's error.
 void ReadRowThickness(const std::vector<std::string>& fields,
                       std::optional<std::size_t> thicknessColumn, std::optional<double> given,
-                      RowOutcome& outcome);
+                      Language language, RowOutcome& outcome);
 
 // The estimate's two texts for the row's grade; both stay empty for a row
 // with an error, one that names no grade, or one without a thickness, and

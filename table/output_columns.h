@@ -1,24 +1,59 @@
 #pragma once
 
-#include <iterator>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "table/column_names.h"
+#include "table/columns.h"
 #include "table/table_row.h"
 
 namespace tarvex::table {
 
-// The result columns appended to every row, in the order of the window's
-// result labels, then the error message.
-inline constexpr const char* kResultColumns[] = {
-    "force", "stack_mass", "edge_crush", "burst", "tear", "grade", "error",
+// Where the columns the program writes go. An output column the header
+// already holds (a table this program wrote, read again) is written again in
+// its own place, so nothing is added twice and no old value survives; the
+// others are appended after the input's fields, in their order, named in the
+// header's language.
+class OutputColumns {
+public:
+    // `marginsAsked`: the margin columns are appended (--margins);
+    // `mckeeAsked`: the estimate's two columns are appended (--mckee).
+    OutputColumns(const ColumnMap& columns, bool marginsAsked, bool mckeeAsked = false);
+
+    // Whether the margin texts are written: asked for, or some margin column
+    // stands in the header.
+    bool margins() const { return margins_; }
+    // Whether the estimate's texts are written: asked for, or one of its
+    // columns stands in the header.
+    bool mckee() const { return mckee_; }
+    // Nothing in place, no estimate, and the seven result columns appended,
+    // with the margins or without: the common shape, written without a look-up.
+    bool plain() const { return plain_; }
+    const std::vector<OutputColumn>& appended() const { return appended_; }
+    const std::vector<std::pair<std::size_t, OutputColumn>>& inPlace() const { return inPlace_; }
+    // The names of the appended columns.
+    std::vector<std::string> AppendedNames() const;
+
+    // Writes the row's output texts into the output columns its fields hold,
+    // setting their kinds where the row has kinds.
+    void FillInPlace(InputRow& row, const RowOutcome& outcome, const RowMarginTexts& margins) const;
+
+private:
+    std::vector<OutputColumn> appended_;
+    std::vector<std::pair<std::size_t, OutputColumn>> inPlace_;
+    Language language_ = Language::English;
+    bool margins_ = false;
+    bool mckee_ = false;
+    bool plain_ = true;
 };
 
-// With --margins, after those: the largest stack count and gross mass at
-// which the reported grade still reaches every requirement, and its margins
-// over the three requirements (see MarginTextsOf).
-inline constexpr const char* kMarginColumns[] = {
-    "max_stack", "max_mass", "burst_margin", "tear_margin", "edge_crush_margin",
-};
-static_assert(std::size(kMarginColumns) == kMarginTexts.size());
-static_assert(std::size(kResultColumns) == kResultTexts.size() + 1);
+// The text of one output column for a row.
+const std::string& OutputText(OutputColumn column, const RowOutcome& outcome,
+                              const RowMarginTexts& margins);
+// Whether a workbook writes the column's texts as numbers where they are.
+bool IsNumberColumn(OutputColumn column);
 
 }  // namespace tarvex::table

@@ -9,9 +9,12 @@
 
 #include "table/margin_texts.h"
 #include "table/mckee_columns.h"
+#include "table/output_columns.h"
+#include "table/table_messages.h"
 #include "table/text_encoding.h"
 #include "engine/calculate.h"
 #include "engine/grade_assessment.h"
+#include "engine/number_text.h"
 #include "engine/stack_count.h"
 #include "engine/utf8.h"
 
@@ -19,46 +22,35 @@ namespace tarvex::table {
 
 namespace {
 
-std::string InvalidValueMessage(std::string_view text, Column column, std::string_view accepted) {
-    std::string message = "'";
-    message += text;
-    message += "' is not a valid ";
-    message += ColumnName(column);
-    message += " value (";
-    message += accepted;
-    message += ")";
-    return message;
-}
-
 std::string CharacterText(char32_t c) { return EscapeForMessage(EncodeUtf8(c)); }
 
 }  // namespace
 
 std::string ReadOptionFields(const std::vector<std::string>& fields, const ColumnMap& columns,
-                             BoxInput& input) {
+                             BoxInput& input, Language language) {
     std::string error;
-    const std::string_view stack = columns.Text(fields, Column::Stack);
+    const auto text = [&](Column column) { return columns.Text(fields, column); };
+    const std::string_view stack = text(Column::Stack);
     // A blank field, or no stack column, gives the default.
     if (const std::optional<std::int32_t> value = ParseStackCount(stack, kDefaultStackCount)) {
         input.stackCount = *value;
     } else {
-        error =
-            InvalidValueMessage(stack, Column::Stack, "a whole number from " + StackRangeText());
+        error = InvalidValueMessage(stack, static_cast<int>(Column::Stack), language);
     }
-    const std::string_view board = columns.Text(fields, Column::Board);
+    const std::string_view board = text(Column::Board);
     if (const std::optional<BoardType> value = ParseBoard(board)) {
         input.boardType = *value;
     } else if (error.empty()) {
-        error = InvalidValueMessage(board, Column::Board, BoardValuesText());
+        error = InvalidValueMessage(board, static_cast<int>(Column::Board), language);
     }
     for (const auto& [flag, value] : {std::pair{Column::Cutouts, &input.hasCutouts},
                                       std::pair{Column::ProductLoad, &input.productBearsLoad},
                                       std::pair{Column::Humid, &input.humidStorage}}) {
-        const std::string_view text = columns.Text(fields, flag);
-        if (const std::optional<bool> parsed = ParseFlag(text)) {
+        const std::string_view field = text(flag);
+        if (const std::optional<bool> parsed = ParseFlag(field)) {
             *value = *parsed;
         } else if (error.empty()) {
-            error = InvalidValueMessage(text, flag, "0 or 1");
+            error = InvalidValueMessage(field, static_cast<int>(flag), language);
         }
     }
     return error;
@@ -107,16 +99,17 @@ void ResetResult(CalcResult& result) {
 class RowEvaluator {
 public:
     RowEvaluator(RowSink& sink, const RowSource& source, const std::vector<std::string>& header,
-                 const ColumnMap& columns, const ProcessOptions& options)
+                 const ColumnMap& columns, const OutputColumns& outputs,
+                 const ProcessOptions& options, Language language)
         : header_(header),
           columns_(columns),
+          outputs_(outputs),
           source_(source),
           separator_(options.decimalSeparator),
-          margins_(options.margins),
-          mckee_(options.mckee),
+          language_(language),
           givenThickness_(options.thickness),
           sink_(sink) {
-        if (mckee_) thicknessColumn_ = FindThicknessColumn(header);
+        if (outputs_.mckee()) thicknessColumn_ = FindThicknessColumn(header);
     }
 
     void Process(TableRow& row) {
@@ -130,25 +123,30 @@ public:
             for (std::string& field : slot.fields) {
                 if (!IsValidUtf8(field)) field = EscapeInvalidBytes(field);
             }
-            SetError(outcome, source_.UndecodableMessage());
+            SetError(outcome, language_ == Language::English || !source_.encoding()
+                                  ? source_.UndecodableMessage()
+                                  : UndecodableMessage(*source_.encoding(), language_));
         } else if (slot.extraText) {
             // Extra fields that are all empty or blank are the trailing
             // delimiters some programs write; anything else in them would
             // shift the result columns.
-            SetError(outcome, "the row has " + std::to_string(slot.fieldCount) + " " +
-                                  std::string(source_.FieldNoun()) + " but the header has " +
-                                  std::to_string(header_.size()));
+            SetError(outcome, ExtraFieldsMessage(slot.fieldCount, source_.FieldNoun() == "cells",
+                                                 header_.size(), language_));
         } else if (slot.unterminated) {
-            SetError(outcome, "the row ends inside a quoted field");
+            SetError(outcome, UnterminatedMessage(language_));
         } else {
-            EvaluateRow(slot.fields, columns_, separator_, outcome);
-            if (mckee_) ReadRowThickness(slot.fields, thicknessColumn_, givenThickness_, outcome);
+            EvaluateRow(slot.fields, columns_, separator_, language_, outcome);
+            if (outputs_.mckee()) {
+                ReadRowThickness(slot.fields, thicknessColumn_, givenThickness_, language_,
+                                 outcome);
+            }
             if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
                 outcome.error = EscapeForMessage(outcome.error);
             }
         }
-        if (margins_) row.margins = MarginTextsOf(outcome);
-        if (mckee_) FillMcKeeTexts(outcome, row.margins);
+        if (outputs_.margins()) row.margins = MarginTextsOf(outcome);
+        if (outputs_.mckee()) FillMcKeeTexts(outcome, row.margins);
+        if (!outputs_.plain()) outputs_.FillInPlace(slot, outcome, row.margins);
         sink_.Row(slot, outcome, row.margins);
     }
 
@@ -163,10 +161,10 @@ private:
 
     const std::vector<std::string>& header_;
     const ColumnMap& columns_;
+    const OutputColumns& outputs_;
     const RowSource& source_;
     char32_t separator_;
-    bool margins_;
-    bool mckee_;
+    Language language_;
     std::optional<double> givenThickness_;
     std::optional<std::size_t> thicknessColumn_;
     RowSink& sink_;
@@ -237,7 +235,7 @@ void Tally(const Batch& batch, const ProcessOptions& options, ProcessSummary& su
 }  // namespace
 
 void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
-                 char32_t decimalSeparator, RowOutcome& outcome) {
+                 char32_t decimalSeparator, Language language, RowOutcome& outcome) {
     outcome.inputRead = false;
     outcome.input = BoxInput{};
     ResetResult(outcome.result);
@@ -247,14 +245,24 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
     // The dimension texts go first, in the order the window reads its edits;
     // the other columns are checked after them.
     BoxInput input;
-    const std::string optionError = ReadOptionFields(fields, columns, input);
+    const std::string optionError = ReadOptionFields(fields, columns, input, language);
     // A bad number text is common in a table: it is reported without an
     // exception, its message written whole (a NUL in the quoted text stays).
-    if (!ReadBoxNumbers({.length = columns.Text(fields, Column::Length),
+    const BoxTexts texts{.length = columns.Text(fields, Column::Length),
                          .width = columns.Text(fields, Column::Width),
                          .height = columns.Text(fields, Column::Height),
-                         .grossMass = columns.Text(fields, Column::Mass)},
-                        decimalSeparator, input, outcome.error)) {
+                         .grossMass = columns.Text(fields, Column::Mass)};
+    if (!ReadBoxNumbers(texts, decimalSeparator, input, outcome.error)) {
+        if (language != Language::English) {
+            // The first text that does not read is the one the message is about.
+            std::string engineMessage;
+            for (const std::string_view text :
+                 {texts.length, texts.width, texts.height, texts.grossMass}) {
+                if (TryParseNumber(text, decimalSeparator, engineMessage)) continue;
+                outcome.error = NumberMessage(text, engineMessage, decimalSeparator, language);
+                break;
+            }
+        }
         return;
     }
     if (!optionError.empty()) {
@@ -266,7 +274,8 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
     try {
         Calculate(outcome.input, decimalSeparator, outcome.result);
     } catch (const CalcError& error) {
-        outcome.error = error.message();  // whole: a NUL in the quoted text stays
+        // whole: a NUL in the quoted text stays
+        outcome.error = CalcErrorMessage(error, language);
     }
 }
 
@@ -275,10 +284,12 @@ ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptio
     if (!source.ReadHeader(header)) throw HeaderError(source.EmptyMessage());
     sink.Open(source);
     CheckDecimalSeparator(options.decimalSeparator, &source, sink);
-    const ColumnMap columns = ColumnMap::FromHeader(header);
-    RowEvaluator evaluator(sink, source, header, columns, options);
-    sink.Header(header, {.margins = options.margins, .mckee = options.mckee});
+    const ColumnMap columns = ColumnMap::FromHeader(header, options.russianMessages);
+    const OutputColumns outputs(columns, options.margins, options.mckee);
+    sink.Header(header, outputs);
 
+    RowEvaluator evaluator(sink, source, header, columns, outputs, options,
+                           MessageLanguage(columns, options.russianMessages));
     BatchReader reader(source, header.size());
     Batch batch;
     ProcessSummary summary;

@@ -20,13 +20,16 @@ struct ProcessOptions {
     char32_t decimalSeparator = U'.';
     // Called for every row after its output line has been made.
     RowObserver onRow;
-    // Appends the margin columns (kMarginColumns).
+    // Appends the margin columns.
     bool margins = false;
-    // Appends the columns of kMcKeeColumns (table/mckee_columns.h), for the
+    // Appends the McKee estimate's columns, bct_mckee and bct_ratio, for the
     // thickness of the row's thickness column, else `thickness` (mm), else
     // the board type's default.
     bool mckee = false;
     std::optional<double> thickness;
+    // Row and header messages in Russian whatever the header's language (the
+    // table window asks for this); otherwise they follow the header.
+    bool russianMessages = false;
 };
 
 struct ProcessSummary {
@@ -52,13 +55,23 @@ void CheckDecimalSeparator(char32_t separator, const RowSource* source, const Ro
 // Reads the fields of the columns other than the dimensions (stack, board,
 // the three flags) into `input`, a blank or absent one as its default.
 // Returns the message of the first that is not acceptable, in the order of
-// the columns, or an empty text.
+// the columns, or an empty text, worded in `language`.
 std::string ReadOptionFields(const std::vector<std::string>& fields, const ColumnMap& columns,
-                             BoxInput& input);
+                             BoxInput& input, Language language = Language::English);
 
-// Calculates one row: `fields` has the header's width. The document
-// recalculates an edited row through it.
+// Calculates one row: `fields` has the header's width; its messages are in
+// `language`. The document recalculates an edited row through it.
 void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
-                 char32_t decimalSeparator, RowOutcome& outcome);
+                 char32_t decimalSeparator, Language language, RowOutcome& outcome);
+// The same with messages in the header's language.
+inline void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
+                        char32_t decimalSeparator, RowOutcome& outcome) {
+    EvaluateRow(fields, columns, decimalSeparator, columns.language(), outcome);
+}
+
+// The language of a table's messages.
+inline Language MessageLanguage(const ColumnMap& columns, bool russianMessages) {
+    return russianMessages ? Language::Russian : columns.language();
+}
 
 }  // namespace tarvex::table

@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "table/output_columns.h"
 #include "table/table_row.h"
 #include "table/text_encoding.h"
 
 namespace tarvex::table {
 
 class RowSource;
-
-// The columns appended after the results and the error, each group when asked for.
-struct AppendedColumns {
-    bool margins = false;  // kMarginColumns
-    bool mckee = false;    // kMcKeeColumns
-};
 
 // A writer of a processed table: the header with the appended columns, then
 // every row with its results. Throws OutputError (or the platform's
@@ -32,11 +27,11 @@ public:
     // The encoding of the output, when it is text (after Open).
     virtual std::optional<Encoding> encoding() const { return std::nullopt; }
 
-    // The input's header; the sink appends the result columns, then the
-    // groups of `appended`.
-    virtual void Header(const std::vector<std::string>& header, AppendedColumns appended) = 0;
-    // One row: its fields as read, its outcome, and its margin and estimate
-    // texts when the header was written with them.
+    // The input's header; the sink appends the names of `outputs.appended()`.
+    virtual void Header(const std::vector<std::string>& header, const OutputColumns& outputs) = 0;
+    // One row: its fields as read (with the output columns the header holds
+    // filled in), its outcome, and its margin texts when `outputs.margins()`;
+    // the sink appends the texts of the appended output columns.
     virtual void Row(const InputRow& row, const RowOutcome& outcome,
                      const RowMarginTexts& margins) = 0;
     // Hands on what is written so far (a pipe sees it now); false when the

@@ -1,5 +1,6 @@
 #include "table/table_document.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -51,11 +52,19 @@ public:
     Collector(TableDocument& document, const TableInput& input, const TableProgress& progress)
         : document_(document), input_(input), progress_(progress) {}
 
-    void Header(const std::vector<std::string>& header, AppendedColumns) override {
-        document_.header_ = header;
+    // Output columns the header holds are set apart: the window shows its own.
+    void Header(const std::vector<std::string>& header, const OutputColumns& outputs) override {
+        for (const auto& place : outputs.inPlace()) document_.outputPlaces_.push_back(place.first);
+        std::sort(document_.outputPlaces_.begin(), document_.outputPlaces_.end());
+        if (!document_.outputPlaces_.empty()) document_.fullHeader_ = header;
+        document_.header_ = Narrowed(header);
     }
     void Row(const InputRow& row, const RowOutcome& outcome, const RowMarginTexts&) override {
         auto kept = std::make_unique<TableDocument::Row>(TableDocument::Row{row, outcome});
+        if (!document_.outputPlaces_.empty()) {
+            kept->source.fields = Narrowed(row.fields);
+            kept->source.kinds = Narrowed(row.kinds);
+        }
         kept->outcome.header = &document_.header_;
         kept->outcome.fields = &kept->source.fields;
         document_.rows_.push_back(std::move(kept));
@@ -67,6 +76,22 @@ public:
     void Finish() override {}
 
 private:
+    template <typename T>
+    std::vector<T> Narrowed(const std::vector<T>& values) const {
+        const std::vector<std::size_t>& places = document_.outputPlaces_;
+        if (places.empty()) return values;
+        std::vector<T> kept;
+        kept.reserve(values.size());
+        for (std::size_t i = 0, next = 0; i < values.size(); ++i) {
+            if (next < places.size() && places[next] == i) {
+                ++next;
+                continue;
+            }
+            kept.push_back(values[i]);
+        }
+        return kept;
+    }
+
     TableDocument& document_;
     const TableInput& input_;
     const TableProgress& progress_;
@@ -80,6 +105,8 @@ TableDocument::TableDocument(TableDocument&& other) noexcept
       header_(std::move(other.header_)),
       columns_(std::move(other.columns_)),
       thicknessColumn_(other.thicknessColumn_),
+      fullHeader_(std::move(other.fullHeader_)),
+      outputPlaces_(std::move(other.outputPlaces_)),
       sheetName_(std::move(other.sheetName_)),
       sourceEncoding_(other.sourceEncoding_),
       rows_(std::move(other.rows_)) {
@@ -91,6 +118,8 @@ TableDocument& TableDocument::operator=(TableDocument&& other) noexcept {
     header_ = std::move(other.header_);
     columns_ = std::move(other.columns_);
     thicknessColumn_ = other.thicknessColumn_;
+    fullHeader_ = std::move(other.fullHeader_);
+    outputPlaces_ = std::move(other.outputPlaces_);
     sheetName_ = std::move(other.sheetName_);
     sourceEncoding_ = other.sourceEncoding_;
     rows_ = std::move(other.rows_);
@@ -107,6 +136,7 @@ TableDocument TableDocument::Load(const std::string& path, const TableLoadOption
     ProcessOptions processOptions;
     processOptions.decimalSeparator = options.decimalSeparator;
     processOptions.mckee = options.mckee;
+    processOptions.russianMessages = options.russianMessages;
     Collector collector(document, input, progress);
     // A workbook's shared strings and blank rows give no rows to count, yet
     // take a while: its reading asks too.
@@ -122,7 +152,8 @@ TableDocument TableDocument::Load(const std::string& path, const TableLoadOption
     } catch (const std::exception& error) {
         throw TableError(input.Message(error));
     }
-    document.columns_ = std::make_unique<ColumnMap>(ColumnMap::FromHeader(document.header_));
+    document.columns_ = std::make_unique<ColumnMap>(
+        ColumnMap::FromHeader(document.header_, options.russianMessages));
     if (options.mckee) document.thicknessColumn_ = FindThicknessColumn(document.header_);
     if (progress && !progress(input.bytesTotal(), input.bytesTotal())) throw TableCancelled();
     // The sheet's name is known once its reading has begun.
@@ -167,8 +198,11 @@ void TableDocument::Recalculate(Row& row) const {
     outcome.header = &header_;
     outcome.fields = &source.fields;
     outcome.decimalSeparator = options_.decimalSeparator;
-    EvaluateRow(source.fields, *columns_, options_.decimalSeparator, outcome);
-    if (options_.mckee) ReadRowThickness(source.fields, thicknessColumn_, std::nullopt, outcome);
+    const Language language = MessageLanguage(*columns_, options_.russianMessages);
+    EvaluateRow(source.fields, *columns_, options_.decimalSeparator, language, outcome);
+    if (options_.mckee) {
+        ReadRowThickness(source.fields, thicknessColumn_, std::nullopt, language, outcome);
+    }
     if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
         outcome.error = EscapeForMessage(outcome.error);
     }
@@ -230,21 +264,53 @@ void TableDocument::ReplaceRow(std::size_t at, RowCopy row) {
     rows_[at] = std::move(row.row_);
 }
 
+template <typename T>
+std::vector<T> TableDocument::Widened(const std::vector<T>& values) const {
+    if (outputPlaces_.empty() || values.empty()) return values;
+    std::vector<T> wide;
+    wide.reserve(values.size() + outputPlaces_.size());
+    auto value = values.begin();
+    for (std::size_t i = 0, next = 0; i < fullHeader_.size(); ++i) {
+        if (next < outputPlaces_.size() && outputPlaces_[next] == i) {
+            ++next;
+            wide.emplace_back();  // filled by OutputColumns::FillInPlace
+        } else if (value != values.end()) {
+            wide.push_back(*value++);
+        }
+    }
+    return wide;
+}
+
+// The same road as tarvex-calc's: the header as read, the output columns it
+// held written again in their places, the others appended.
 void TableDocument::Write(RowSink& sink, bool margins) const {
-    const bool mckee = margins && options_.mckee;
-    sink.Header(header_, {.margins = margins, .mckee = mckee});
+    const std::vector<std::string>& header = outputPlaces_.empty() ? header_ : fullHeader_;
+    const ColumnMap columns = ColumnMap::FromHeader(header);
+    const OutputColumns outputs(columns, margins, margins && options_.mckee);
+    sink.Header(header, outputs);
     RowMarginTexts texts;
+    InputRow wide;
     for (const std::unique_ptr<Row>& row : rows_) {
-        if (margins) texts = MarginTextsOf(row->outcome);
-        if (mckee) FillMcKeeTexts(row->outcome, texts);
-        sink.Row(row->source, row->outcome, texts);
+        if (outputs.margins()) texts = MarginTextsOf(row->outcome);
+        if (outputs.mckee()) FillMcKeeTexts(row->outcome, texts);
+        if (outputPlaces_.empty()) {
+            sink.Row(row->source, row->outcome, texts);
+            continue;
+        }
+        wide = row->source;
+        wide.fields = Widened(row->source.fields);
+        wide.kinds = Widened(row->source.kinds);
+        outputs.FillInPlace(wide, row->outcome, texts);
+        sink.Row(wide, row->outcome, texts);
     }
     sink.Finish();
 }
 
 void TableDocument::SaveCsv(const std::string& path, Encoding encoding, bool margins) const {
     if (encoding == Encoding::Windows1251) {
-        for (const std::string& name : header_) CheckWindows1251(name, 0);
+        for (const std::string& name : outputPlaces_.empty() ? header_ : fullHeader_) {
+            CheckWindows1251(name, 0);
+        }
         for (const std::unique_ptr<Row>& row : rows_) {
             for (const std::string& field : row->source.fields) {
                 CheckWindows1251(field, row->outcome.rowNumber);

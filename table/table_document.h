@@ -43,6 +43,8 @@ public:
     TableDocument& operator=(TableDocument&&) noexcept;
     ~TableDocument();
 
+    // The input columns: output columns the file held (it was written by this
+    // program) are not among them; a save writes them again in their places.
     const std::vector<std::string>& header() const { return header_; }
     std::size_t rowCount() const { return rows_.size(); }
     const std::vector<std::string>& fields(
@@ -100,11 +102,18 @@ private:
     TableDocument() = default;
     void Recalculate(Row& row) const;
     void Write(class RowSink& sink, bool margins) const;
+    // The input's fields, or kinds, with the output columns' places put back.
+    template <typename T>
+    std::vector<T> Widened(const std::vector<T>& values) const;
 
     TableLoadOptions options_;
     std::vector<std::string> header_;
     std::unique_ptr<ColumnMap> columns_;
     std::optional<std::size_t> thicknessColumn_;  // with options_.mckee
+    // The header as read, and the places in it of the output columns it held
+    // (ascending); empty when it held none.
+    std::vector<std::string> fullHeader_;
+    std::vector<std::size_t> outputPlaces_;
     std::string sheetName_;
     Encoding sourceEncoding_ = Encoding::Utf8;
     // Each row in a place of its own, so that its outcome's pointers to the

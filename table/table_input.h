@@ -19,6 +19,8 @@ struct TableLoadOptions {
     Encoding encoding = Encoding::Auto;  // CSV only
     std::string sheet;                   // workbook only; empty: the first worksheet
     bool mckee = false;                  // the McKee estimate of every row, as tarvex-calc --mckee
+    // Row and header messages in Russian whatever the header's language.
+    bool russianMessages = false;
 };
 
 // A table to read: CSV, or a workbook recognised by its content (the zip

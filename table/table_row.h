@@ -63,7 +63,7 @@ struct RowMarginTexts {
     std::string bctMcKee, bctRatio;
 };
 
-// The margin texts in the order of their columns (kMarginColumns): every
+// The margin texts in the order of their columns (OutputColumn::MaxStack onwards): every
 // writer and the window take them in this order.
 inline constexpr std::array<std::string RowMarginTexts::*, 5> kMarginTexts = {
     &RowMarginTexts::maxStack, &RowMarginTexts::maxMass, &RowMarginTexts::burstMargin,

@@ -17,7 +17,6 @@
 #include "platform/private_folder.h"
 #include "platform/utf8_path.h"
 #include "table/columns.h"
-#include "table/mckee_columns.h"
 #include "table/output_columns.h"
 #include "table/output_file.h"
 #include "table/table_errors.h"
@@ -247,7 +246,7 @@ struct WorkbookRowSink::State {
     lxw_worksheet* sheet = nullptr;
     lxw_format* bold = nullptr;
     lxw_format* errorFill = nullptr;
-    AppendedColumns appended;
+    std::optional<OutputColumns> outputs;
     std::size_t fieldColumns = 0;
     std::vector<bool> numberColumns;  // the known input columns, where a CSV's number may stand
     std::vector<std::size_t> widths;  // in characters, per column
@@ -346,7 +345,7 @@ void WorkbookRowSink::Open(const RowSource& source) {
 // The library prints its numbers with printf: every call that may write
 // runs under the "C" locale's numbers.
 
-void WorkbookRowSink::Header(const std::vector<std::string>& header, AppendedColumns appended) {
+void WorkbookRowSink::Header(const std::vector<std::string>& header, const OutputColumns& outputs) {
     const platform::ClassicNumbers classic;
     State& s = *state_;
     if (s.sheetName.empty()) s.sheetName = kDefaultSheetName;
@@ -356,7 +355,7 @@ void WorkbookRowSink::Header(const std::vector<std::string>& header, AppendedCol
     }
     s.sheet = workbook_add_worksheet(s.workbook, s.sheetName.c_str());
     if (s.sheet == nullptr) s.Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
-    s.appended = appended;
+    s.outputs = outputs;
     s.fieldColumns = header.size();
     s.numberColumns.assign(header.size(), false);
     const ColumnMap columns = ColumnMap::FromHeader(header);
@@ -365,15 +364,12 @@ void WorkbookRowSink::Header(const std::vector<std::string>& header, AppendedCol
             s.numberColumns[*index] = true;
         }
     }
+    for (const auto& [index, column] : outputs.inPlace()) {
+        s.numberColumns[index] = IsNumberColumn(column);
+    }
     lxw_col_t column = 0;
     for (const std::string& name : header) s.Text(column++, name, s.bold);
-    for (const char* name : kResultColumns) s.Text(column++, name, s.bold);
-    if (appended.margins) {
-        for (const char* name : kMarginColumns) s.Text(column++, name, s.bold);
-    }
-    if (appended.mckee) {
-        for (const char* name : kMcKeeColumns) s.Text(column++, name, s.bold);
-    }
+    for (const std::string& name : outputs.AppendedNames()) s.Text(column++, name, s.bold);
     worksheet_freeze_panes(s.sheet, 1, 0);
     s.row = 1;
 }
@@ -402,28 +398,13 @@ void WorkbookRowSink::Row(const InputRow& row, const RowOutcome& outcome,
             s.Text(column, row.fields[i], format);
         }
     }
-    // The results: numbers where their text reads back the same; the grade a text.
-    for (std::string ResultTexts::*text : kResultTexts) {
-        if (text == &ResultTexts::gradeText) {
-            s.Text(column++, outcome.result.*text, format);
+    for (const OutputColumn output : s.outputs->appended()) {
+        const std::string& text = OutputText(output, outcome, margins);
+        if (IsNumberColumn(output)) {
+            s.Value(column++, text, format);
         } else {
-            s.Value(column++, outcome.result.*text, format);
+            s.Text(column++, text, format);
         }
-    }
-    s.Text(column++, outcome.error, format);
-    if (s.appended.margins) {
-        for (std::string RowMarginTexts::*text : kMarginTexts) {
-            // The two limits are numbers; the margins are texts ("+9,1 %").
-            if (text == &RowMarginTexts::maxStack || text == &RowMarginTexts::maxMass) {
-                s.Value(column++, margins.*text, format);
-            } else {
-                s.Text(column++, margins.*text, format);
-            }
-        }
-    }
-    if (s.appended.mckee) {
-        s.Value(column++, margins.bctMcKee, format);
-        s.Value(column++, margins.bctRatio, format);
     }
     ++s.row;
 }

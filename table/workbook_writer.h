@@ -38,7 +38,7 @@ public:
     ~WorkbookRowSink() override;
 
     void Open(const RowSource& source) override;
-    void Header(const std::vector<std::string>& header, AppendedColumns appended) override;
+    void Header(const std::vector<std::string>& header, const OutputColumns& outputs) override;
     void Row(const InputRow& row, const RowOutcome& outcome,
              const RowMarginTexts& margins) override;
     void Finish() override;

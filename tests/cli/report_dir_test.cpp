@@ -86,9 +86,11 @@ TEST(ReportNames, RepeatsGetNumberedSuffixes) {
     EXPECT_EQ(names.Claim("row-2"), "row-2-2");
 }
 
-TEST(NameColumn, MatchesWithoutCaseOrSurroundingSpaces) {
+TEST(NameColumn, MatchesAsTheKnownColumnsDo) {
     EXPECT_EQ(NameColumn({"length", " NaMe ", "name"}), 1);
-    // Only spaces, as for the known columns: a tab is part of the name.
+    EXPECT_EQ(NameColumn({"Длина", "НАИМЕНОВАНИЕ\u00A0"}), 1);
+    EXPECT_EQ(NameColumn({"Ящик", "Длина"}), 0);
+    // Spaces only, as for the known columns: a tab is part of the name.
     EXPECT_EQ(NameColumn({"length", "\tName "}), -1);
     EXPECT_EQ(NameColumn({"length", "names", "имя"}), -1);
 }

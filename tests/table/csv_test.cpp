@@ -100,7 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Semicolon", "a;b\n1;2\n", ';', {"a", "b"}, {{"1", "2"}}},
         ReadCase{"Tab", "a\tb\n1\t2\n", '\t', {"a", "b"}, {{"1", "2"}}},
         ReadCase{"Comma", "a,b\n1,2\n", ',', {"a", "b"}, {{"1", "2"}}},
-        ReadCase{"FirstDelimiterOfHeaderWins", "a,b;c\n1,2;3\n", ',', {"a", "b;c"}, {{"1", "2;3"}}},
+        ReadCase{
+            "FirstDelimiterOfHeaderWins", "a\tb;c\n1\t2;3\n", '\t', {"a", "b;c"}, {{"1", "2;3"}}},
+        ReadCase{"CommaOfAUnitIsNoDelimiter",
+                 "Длина, мм;Масса, кг\n1,5;2\n",
+                 ';',
+                 {"Длина, мм", "Масса, кг"},
+                 {{"1,5", "2"}}},
+        ReadCase{
+            "CommaDelimitsAQuotedHeader", "\"a\",b;c\n1,2;3\n", ',', {"a", "b;c"}, {{"1", "2;3"}}},
         ReadCase{"DelimiterInsideQuotedHeaderIgnored",
                  "\"x;y\",b\n1,2\n",
                  ',',

@@ -107,14 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessCase{"BadOptionValuesNameTheColumn", U',',
                     "length;width;height;mass;stack;board;humid\n"
                     "300;200;100;3;101;0;0\n300;200;100;3;8;Двухслойный;0\n"
-                    "300;200;100;3;8;1;да\n300;200;100;3;-1;0;0\n",
+                    "300;200;100;3;8;1;ага\n300;200;100;3;-1;0;0\n",
                     std::string("length;width;height;mass;stack;board;humid;") + kResultHeader +
                         "\n" +
                         "300;200;100;3;101;0;0;;;;;;;'101' is not a valid stack value (a whole "
                         "number from 0 to 100)\n"
                         "300;200;100;3;8;Двухслойный;0;;;;;;;'Двухслойный' is not a valid board "
                         "value (0, 1, Трехслойный or Пятислойный)\n"
-                        "300;200;100;3;8;1;да;;;;;;;'да' is not a valid humid value (0 or 1)\n"
+                        "300;200;100;3;8;1;ага;;;;;;;'ага' is not a valid humid value (0 or 1)\n"
                         "300;200;100;3;-1;0;0;;;;;;;'-1' is not a valid stack value (a whole "
                         "number from 0 to 100)\n"},
         ProcessCase{"DimensionErrorComesBeforeOptionError", U',',

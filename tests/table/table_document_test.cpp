@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/utf8_path.h"
@@ -283,6 +284,76 @@ TEST_F(TableDocumentTest, Windows1251RefusesWhatItCannotWrite) {
                      "row 1 holds 'ä', which Windows-1251 cannot write; save the table as UTF-8");
     }
     EXPECT_EQ(ReadFile(out).substr(0, 9), "name;leng");  // the old file stays
+}
+
+}  // namespace
+}  // namespace tarvex::table
+
+namespace tarvex::table {
+namespace {
+
+// The saved table's mass of the first box, edited as in a spreadsheet.
+std::string WithFirstMass(std::string csv, const std::string& from, const std::string& to) {
+    const std::size_t at = csv.find(from);
+    return at == std::string::npos ? csv : csv.replace(at, from.size(), to);
+}
+
+class SavedTableTest : public TableDocumentTest,
+                       public testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+// Save, reopen, edit, save: the same file as a fresh run of tarvex-calc on
+// the edited saved file. The results come back once, with no old value left.
+TEST_P(SavedTableTest, ReopenedEditedAndSavedIsAFreshRunOnTheEditedFile) {
+    const auto [russian, margins] = GetParam();
+    const std::string input = russian ? "Наименование;Длина, мм;Ширина, мм;Высота, мм;Масса, кг\n"
+                                        "Ящик 1;300;200;100;3\nЯщик 2;380;280;300;12\n"
+                                      : "name;length;width;height;mass\n"
+                                        "box 1;300;200;100;3\nbox 2;380;280;300;12\n";
+    const TableDocument original =
+        TableDocument::Load(Written("in.csv", input), WithSeparator(U','));
+    original.SaveCsv(Path("saved.csv"), Encoding::Utf8, margins);
+    const std::string saved = ReadFile(Path("saved.csv"));
+
+    TableDocument reopened = TableDocument::Load(Path("saved.csv"), WithSeparator(U','));
+    EXPECT_EQ(reopened.header(), original.header());
+    reopened.SetField(0, 4, "3,6");
+    reopened.SaveCsv(Path("again.csv"), Encoding::Utf8, margins);
+
+    const std::string edited = WithFirstMass(saved, ";300;200;100;3;", ";300;200;100;3,6;");
+    ASSERT_NE(edited, saved);
+    const std::string fresh = ProcessedCsv(edited, U',');
+    EXPECT_EQ(ReadFile(Path("again.csv")), fresh);
+    EXPECT_EQ(fresh.find("617,4"), std::string::npos) << "the old force survived";
+
+    // A workbook saved and reopened holds the input columns alone too.
+    reopened.SaveXlsx(Path("again.xlsx"), margins);
+    const TableDocument book = TableDocument::Load(Path("again.xlsx"), WithSeparator(U','));
+    EXPECT_EQ(book.header(), original.header());
+    EXPECT_EQ(book.outcome(0).result.compressionForceText,
+              reopened.outcome(0).result.compressionForceText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, SavedTableTest,
+                         testing::Combine(testing::Bool(), testing::Bool()));
+
+TEST_F(TableDocumentTest, WindowCanAskForRussianMessagesWhateverTheHeader) {
+    TableLoadOptions options = WithSeparator(U',');
+    options.russianMessages = true;
+    TableDocument document =
+        TableDocument::Load(Written("t.csv", "length;width;height;mass\n300;0;100;3\n"), options);
+    EXPECT_EQ(document.outcome(0).error, "ширина равна нулю: деление на ноль");
+    document.SetField(0, 1, "200");
+    document.SetField(0, 2, "0");
+    EXPECT_EQ(document.outcome(0).error, "высота равна нулю: деление на ноль");
+    WriteFile(folder_ / "bad.csv", "length;width\n1;2\n");
+    try {
+        TableDocument::Load(Path("bad.csv"), options);
+        FAIL() << "no error";
+    } catch (const TableError& error) {
+        EXPECT_NE(std::string(error.what()).find("в заголовке нет обязательных столбцов"),
+                  std::string::npos)
+            << error.what();
+    }
 }
 
 }  // namespace

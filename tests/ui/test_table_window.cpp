@@ -749,14 +749,14 @@ private slots:
         QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
         QVERIFY(ReadAll(book).startsWith("PK"));
 
-        // Read back, it holds the same rows, the results as columns of their own.
+        // Read back, it holds the same rows, and the results once: the saved
+        // result and margin columns are the window's own again.
         QVERIFY(openTable(book));
         QCOMPARE(table_->windowTitle(),
                  QStringLiteral("Таблица ящиков — ящики.xlsx, лист «Лист1»[*]"));
         QCOMPARE(shown()->rowCount(), 15);
-        QCOMPARE(shown()->headerData(16, Qt::Horizontal).toString(), QStringLiteral("error"));
-        QCOMPARE(shown()->headerData(21, Qt::Horizontal).toString(),
-                 QStringLiteral("edge_crush_margin"));
+        QCOMPARE(shown()->columnCount(), 10 + 7 + 5 + 2);  // inputs, results, margins, estimate
+        QCOMPARE(shown()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("humid"));
         QCOMPARE(cell(0, kName), QStringLiteral("Стартовые значения окна"));
         QCOMPARE(cell(0, kForce), QStringLiteral("617,4"));
         QCOMPARE(cell(6, kLength), QStringLiteral("310,5"));
