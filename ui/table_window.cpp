@@ -123,9 +123,19 @@ std::optional<BoxEntry> EntryOf(const TableDocument& document, std::size_t row) 
 
 // The header of a new table: the name, the four sizes and masses, the stack,
 // the board and the three flags, under names the column rules accept.
+// Headed in Russian, under names the column rules accept: the table then
+// speaks Russian, its results and messages included.
 std::vector<std::string> NewTableHeader() {
-    return {"name",  "length", "width",   "height",       "mass",
-            "stack", "board",  "cutouts", "product_load", "humid"};
+    return {"Наименование",
+            "Длина, мм",
+            "Ширина, мм",
+            "Высота, мм",
+            "Масса брутто, кг",
+            "Число ящиков в штабеле",
+            "Тип гофрокартона",
+            "Высеченные элементы",
+            "Продукция воспринимает нагрузку",
+            "Влажность 75-80%"};
 }
 
 // The fields of a row holding `box`, in the order of `header`; the numbers

@@ -467,7 +467,9 @@ private slots:
         const QString input = scratch(QStringLiteral("input.csv"));
         WriteAll(
             input,
-            "\xEF\xBB\xBFname;length;width;height;mass;stack;board;cutouts;product_load;humid\n"
+            "\xEF\xBB\xBFНаименование;Длина, мм;Ширина, мм;Высота, мм;Масса брутто, кг;"
+            "Число ящиков в штабеле;Тип гофрокартона;Высеченные элементы;"
+            "Продукция воспринимает нагрузку;Влажность 75-80%\n"
             ";410;310;250;12,5;8;Пятислойный;1;0;0\n"
             ";;;;;8;Трехслойный;0;0;0\n");
         QCOMPARE(ReadAll(saved), RunCalc({input}));
