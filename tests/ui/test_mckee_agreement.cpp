@@ -36,14 +36,10 @@ QString NumberOf(QString ratio) { return ratio.remove(QStringLiteral(" — не 
 
 }  // namespace
 
-class McKeeAgreementTest : public QObject, private WindowFixture {
+class McKeeAgreementTest : public QObject, private ScratchWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-
-    QString scratch(const QString& name) const { return dir_->filePath(name); }
-
     void typeBox(const QStringList& box, int board) {
         window_->lengthEdit()->setText(box[0]);
         window_->widthEdit()->setText(box[1]);
@@ -130,17 +126,8 @@ private slots:
         }
     }
 
-    void init() {
-        openWindow();
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-    }
-
-    void cleanup() {
-        closeWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dir_.reset();
-    }
+    void init() { QVERIFY(openWindowAndScratch()); }
+    void cleanup() { closeWindowAndScratch(); }
 
     void everyPlaceGivesTheSameFigures_data() {
         QTest::addColumn<QStringList>("box");  // length, width, height, mass, stack

@@ -78,14 +78,11 @@ QString UndatedText(const QString& pdf) {
 
 }  // namespace
 
-class TableWindowTest : public QObject, private WindowFixture {
+class TableWindowTest : public QObject, private ScratchWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
     QPointer<TableWindow> table_;
-
-    QString scratch(const QString& name) const { return dir_->filePath(name); }
 
     // "Открыть таблицу…" with `path` chosen; waits until the file is read.
     // Null when the window closed itself.
@@ -135,17 +132,8 @@ private:
 private slots:
     void initTestCase() { setUpSuite(); }
 
-    void init() {
-        openWindow();
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-    }
-
-    void cleanup() {
-        closeWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dir_.reset();
-    }
+    void init() { QVERIFY(openWindowAndScratch()); }
+    void cleanup() { closeWindowAndScratch(); }
 
     void opensEveryRowCalculated() {
         QVERIFY(openTable(kExample));
@@ -465,13 +453,12 @@ private slots:
                  QStringLiteral("Таблица ящиков.csv"));
         QCOMPARE(table_->windowTitle(), QStringLiteral("Таблица ящиков — новая.csv[*]"));
         const QString input = scratch(QStringLiteral("input.csv"));
-        WriteAll(
-            input,
-            "\xEF\xBB\xBFНаименование;Длина, мм;Ширина, мм;Высота, мм;Масса брутто, кг;"
-            "Число ящиков в штабеле;Тип гофрокартона;Высеченные элементы;"
-            "Продукция воспринимает нагрузку;Влажность 75-80%\n"
-            ";410;310;250;12,5;8;Пятислойный;1;0;0\n"
-            ";;;;;8;Трехслойный;0;0;0\n");
+        WriteAll(input,
+                 "\xEF\xBB\xBFНаименование;Длина, мм;Ширина, мм;Высота, мм;Масса брутто, кг;"
+                 "Число ящиков в штабеле;Тип гофрокартона;Высеченные элементы;"
+                 "Продукция воспринимает нагрузку;Влажность 75-80%\n"
+                 ";410;310;250;12,5;8;Пятислойный;1;0;0\n"
+                 ";;;;;8;Трехслойный;0;0;0\n");
         QCOMPARE(ReadAll(saved), RunCalc({input}));
     }
 

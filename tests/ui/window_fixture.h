@@ -3,10 +3,13 @@
 #include <memory>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include "tests/ui/fake_window_services.h"
@@ -68,5 +71,28 @@ protected:
             texts << label(name)->text();
         }
         return texts;
+    }
+};
+
+// The table suites: a window as above, and a scratch folder of each test's own
+// for the files it writes, removed with it.
+class ScratchWindowFixture : protected WindowFixture {
+protected:
+    std::unique_ptr<QTemporaryDir> dir_;
+
+    QString scratch(const QString& name) const { return dir_->filePath(name); }
+
+    // False when the folder cannot be made.
+    bool openWindowAndScratch() {
+        openWindow();
+        dir_ = std::make_unique<QTemporaryDir>();
+        return dir_->isValid();
+    }
+
+    // Table windows are deleted later: they go before their folder.
+    void closeWindowAndScratch() {
+        closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dir_.reset();
     }
 };
