@@ -273,7 +273,12 @@ TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QW
     updateActions();
 }
 
-TableWindow::~TableWindow() = default;
+TableWindow::~TableWindow() {
+    // The children outlive this body and may still signal as they go (the
+    // view's selection, the model): nothing of theirs may reach a window
+    // that is half destroyed.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
 
 void TableWindow::createActions() {
     toCalculationAction_ =
