@@ -22,7 +22,7 @@ TEST(PrivateFolder, EachCallMakesANewFolderOpenToItsOwnerOnly) {
     EXPECT_TRUE(fs::is_directory(first));
     EXPECT_TRUE(fs::is_directory(second));
     // Windows gives the temporary folder with a closing separator.
-    EXPECT_TRUE(fs::equivalent(first.parent_path(), base));
+    EXPECT_EQ((first.parent_path() / "").lexically_normal(), (base / "").lexically_normal());
     EXPECT_TRUE(first.filename().string().starts_with("tarvex_private_"));
 #ifndef _WIN32
     EXPECT_EQ(fs::status(first).permissions() & fs::perms::all, fs::perms::owner_all);
