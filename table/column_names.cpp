@@ -65,7 +65,7 @@ const CatalogueEntry& EntryOf(Kind kind, int index) {
 // One character of valid UTF-8 at `text[i]`, or the byte itself as it stands.
 char32_t NextCharacter(std::string_view text, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t length = Utf8SequenceLength(lead);
     if (lead < 0x80 || lead < 0xC0 || i + length > text.size()) {
         ++i;
         return lead;
