@@ -90,7 +90,7 @@ public:
         row.line = next_ + 1;
         return true;
     }
-    std::string EmptyMessage() const override { return {}; }
+    std::string EmptyMessage(tarvex::table::Language) const override { return {}; }
 
 private:
     std::vector<InputRow> rows_;

@@ -50,11 +50,12 @@ ColumnMap ColumnMap::FromHeader(const std::vector<std::string>& header, bool rus
         if (match->kind == ColumnMatch::Kind::Input) {
             if (map.index_[index] != kAbsent) {
                 throw HeaderError(DuplicateColumnMessage(InputColumnKey(match->index),
-                                                         InputColumnTitle(match->index), language));
+                                                         InputColumnTitle(match->index), language),
+                                  language);
             }
             if (!UnitFits(match->index, match->unit)) {
                 throw HeaderError(
-                    UnitMessage(header[position], match->index, match->unit, language));
+                    UnitMessage(header[position], match->index, match->unit, language), language);
             }
             map.index_[index] = position;
         } else if (match->kind == ColumnMatch::Kind::Output) {
@@ -62,7 +63,8 @@ ColumnMap ColumnMap::FromHeader(const std::vector<std::string>& header, bool rus
             if (map.outputIndex_[index] != kAbsent) {
                 throw HeaderError(
                     DuplicateColumnMessage(OutputColumnKey(column),
-                                           OutputColumnName(column, Language::Russian), language));
+                                           OutputColumnName(column, Language::Russian), language),
+                    language);
             }
             map.outputIndex_[index] = position;
         }
@@ -71,7 +73,7 @@ ColumnMap ColumnMap::FromHeader(const std::vector<std::string>& header, bool rus
     for (int c = 0; c < kRequiredCount; ++c) {
         if (map.index_[c] == kAbsent) missing.push_back(c);
     }
-    if (!missing.empty()) throw HeaderError(MissingColumnsMessage(missing, language));
+    if (!missing.empty()) throw HeaderError(MissingColumnsMessage(missing, language), language);
     return map;
 }
 

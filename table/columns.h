@@ -16,7 +16,13 @@ namespace tarvex::table {
 // The header lacks a required column or names a known one twice.
 class HeaderError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit HeaderError(const std::string& message, Language language = Language::English)
+        : std::runtime_error(message), language_(language) {}
+    // The language the message is worded in.
+    Language language() const { return language_; }
+
+private:
+    Language language_;
 };
 
 // The input columns the calculation reads, found by name in the header.

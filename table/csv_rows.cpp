@@ -21,7 +21,10 @@ bool CsvRowSource::ReadHeader(std::vector<std::string>& header) {
     return true;
 }
 
-std::string CsvRowSource::EmptyMessage() const {
+std::string CsvRowSource::EmptyMessage(Language language) const {
+    if (language == Language::Russian) {
+        return "таблица пуста: первой строкой ожидаются названия столбцов";
+    }
     return "the input is empty; a header line with the column names is expected";
 }
 

@@ -35,7 +35,7 @@ public:
         row.line = reader_.recordLine();
         return true;
     }
-    std::string EmptyMessage() const override;
+    std::string EmptyMessage(Language language) const override;
     std::string UndecodableMessage() const override;
     std::optional<char> delimiter() const override { return reader_.delimiter(); }
     std::optional<Encoding> encoding() const override { return reader_.encoding(); }

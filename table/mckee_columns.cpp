@@ -2,16 +2,22 @@
 
 #include "engine/mckee_estimate.h"
 #include "table/columns.h"
+#include "table/table_messages.h"
 
 namespace tarvex::table {
 
-std::optional<std::size_t> FindThicknessColumn(const std::vector<std::string>& header) {
+std::optional<std::size_t> FindThicknessColumn(const std::vector<std::string>& header,
+                                               Language language) {
     std::optional<std::size_t> found;
     for (std::size_t position = 0; position < header.size(); ++position) {
         const std::string field = NormalizeColumnName(header[position]).name;
         for (const std::string_view name : kThicknessColumnNames) {
             if (field != NormalizeColumnName(name).name) continue;
-            if (found) throw HeaderError("the header names the column 'thickness' twice");
+            if (found) {
+                throw HeaderError(
+                    DuplicateColumnMessage("thickness", kThicknessColumnNames[2], language),
+                    language);
+            }
             found = position;
         }
     }

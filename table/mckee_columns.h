@@ -17,8 +17,9 @@ inline constexpr std::string_view kThicknessColumnNames[] = {"thickness", "То�
                                                              "Толщина гофрокартона"};
 
 // Where the thickness column stands; nothing when the header has none.
-// Throws HeaderError when two fields name it.
-std::optional<std::size_t> FindThicknessColumn(const std::vector<std::string>& header);
+// Throws HeaderError, worded in `language`, when two fields name it.
+std::optional<std::size_t> FindThicknessColumn(const std::vector<std::string>& header,
+                                               Language language = Language::English);
 
 // For a row calculated without error: sets `outcome.thickness` from the
 // row's thickness field, else `given` (--thickness), else the board type's

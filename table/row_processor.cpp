@@ -100,16 +100,22 @@ class RowEvaluator {
 public:
     RowEvaluator(RowSink& sink, const RowSource& source, const std::vector<std::string>& header,
                  const ColumnMap& columns, const OutputColumns& outputs,
-                 const ProcessOptions& options, Language language)
+                 const ProcessOptions& options)
         : header_(header),
           columns_(columns),
           outputs_(outputs),
           source_(source),
-          separator_(options.decimalSeparator),
-          language_(language),
-          givenThickness_(options.thickness),
+          language_(columns.language()),
           sink_(sink) {
-        if (outputs_.mckee()) thicknessColumn_ = FindThicknessColumn(header);
+        rules_.decimalSeparator = options.decimalSeparator;
+        rules_.mckee = outputs_.mckee();
+        rules_.thickness = options.thickness;
+        rules_.russianToo = options.russianMessages;
+        if (rules_.mckee) {
+            // A header fault, worded as ColumnMap words the others.
+            rules_.thicknessColumn = FindThicknessColumn(
+                header, options.russianMessages ? Language::Russian : language_);
+        }
     }
 
     void Process(TableRow& row) {
@@ -117,32 +123,20 @@ public:
         RowOutcome& outcome = row.outcome;
         outcome.header = &header_;
         outcome.fields = &slot.fields;
-        outcome.decimalSeparator = separator_;
+        outcome.decimalSeparator = rules_.decimalSeparator;
         if (slot.undecodable) {
             // Shown, not passed on: the bytes that do not decode become \xNN.
             for (std::string& field : slot.fields) {
                 if (!IsValidUtf8(field)) field = EscapeInvalidBytes(field);
             }
-            SetError(outcome, language_ == Language::English || !source_.encoding()
-                                  ? source_.UndecodableMessage()
-                                  : UndecodableMessage(*source_.encoding(), language_));
-        } else if (slot.extraText) {
-            // Extra fields that are all empty or blank are the trailing
-            // delimiters some programs write; anything else in them would
-            // shift the result columns.
-            SetError(outcome, ExtraFieldsMessage(slot.fieldCount, source_.FieldNoun() == "cells",
-                                                 header_.size(), language_));
-        } else if (slot.unterminated) {
-            SetError(outcome, UnterminatedMessage(language_));
+        }
+        if (slot.undecodable || slot.extraText || slot.unterminated) {
+            SetError(outcome, FaultMessage(slot, language_));
+            if (rules_.russianToo && language_ != Language::Russian) {
+                outcome.russianError = FaultMessage(slot, Language::Russian);
+            }
         } else {
-            EvaluateRow(slot.fields, columns_, separator_, language_, outcome);
-            if (outputs_.mckee()) {
-                ReadRowThickness(slot.fields, thicknessColumn_, givenThickness_, language_,
-                                 outcome);
-            }
-            if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
-                outcome.error = EscapeForMessage(outcome.error);
-            }
+            CalculateRow(slot.fields, columns_, rules_, language_, outcome);
         }
         if (outputs_.margins()) row.margins = MarginTextsOf(outcome);
         if (outputs_.mckee()) FillMcKeeTexts(outcome, row.margins);
@@ -157,16 +151,32 @@ private:
         outcome.input = BoxInput{};
         ResetResult(outcome.result);
         outcome.error = std::move(message);
+        outcome.russianError.clear();
+    }
+
+    // The message of a row that could not be read whole, in `language`.
+    std::string FaultMessage(const InputRow& slot, Language language) const {
+        if (slot.undecodable) {
+            return language == Language::English || !source_.encoding()
+                       ? source_.UndecodableMessage()
+                       : UndecodableMessage(*source_.encoding(), language);
+        }
+        if (slot.extraText) {
+            // Extra fields that are all empty or blank are the trailing
+            // delimiters some programs write; anything else in them would
+            // shift the result columns.
+            return ExtraFieldsMessage(slot.fieldCount, source_.FieldNoun() == "cells",
+                                      header_.size(), language);
+        }
+        return UnterminatedMessage(language);
     }
 
     const std::vector<std::string>& header_;
     const ColumnMap& columns_;
     const OutputColumns& outputs_;
     const RowSource& source_;
-    char32_t separator_;
     Language language_;
-    std::optional<double> givenThickness_;
-    std::optional<std::size_t> thicknessColumn_;
+    RowRules rules_;
     RowSink& sink_;
 };
 
@@ -279,17 +289,40 @@ void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap& column
     }
 }
 
+void CalculateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
+                  const RowRules& rules, Language language, RowOutcome& outcome) {
+    EvaluateRow(fields, columns, rules.decimalSeparator, language, outcome);
+    if (rules.mckee) {
+        ReadRowThickness(fields, rules.thicknessColumn, rules.thickness, language, outcome);
+    }
+    if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
+        outcome.error = EscapeForMessage(outcome.error);
+    }
+    outcome.russianError.clear();
+    if (rules.russianToo && language != Language::Russian && !outcome.error.empty()) {
+        // Worked out again in Russian: only rows with an error pay for it.
+        RowRules russian = rules;
+        russian.russianToo = false;
+        RowOutcome worded;
+        worded.decimalSeparator = outcome.decimalSeparator;
+        CalculateRow(fields, columns, russian, Language::Russian, worded);
+        outcome.russianError = std::move(worded.error);
+    }
+}
+
 ProcessSummary ProcessTable(RowSource& source, RowSink& sink, const ProcessOptions& options) {
     std::vector<std::string> header;
-    if (!source.ReadHeader(header)) throw HeaderError(source.EmptyMessage());
+    if (!source.ReadHeader(header)) {
+        const Language language = options.russianMessages ? Language::Russian : Language::English;
+        throw HeaderError(source.EmptyMessage(language), language);
+    }
     sink.Open(source);
     CheckDecimalSeparator(options.decimalSeparator, &source, sink);
     const ColumnMap columns = ColumnMap::FromHeader(header, options.russianMessages);
     const OutputColumns outputs(columns, options.margins, options.mckee);
     sink.Header(header, outputs);
 
-    RowEvaluator evaluator(sink, source, header, columns, outputs, options,
-                           MessageLanguage(columns, options.russianMessages));
+    RowEvaluator evaluator(sink, source, header, columns, outputs, options);
     BatchReader reader(source, header.size());
     Batch batch;
     ProcessSummary summary;

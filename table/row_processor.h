@@ -27,8 +27,11 @@ struct ProcessOptions {
     // the board type's default.
     bool mckee = false;
     std::optional<double> thickness;
-    // Row and header messages in Russian whatever the header's language (the
-    // table window asks for this); otherwise they follow the header.
+    // For the table window, which speaks Russian whatever the table's
+    // language: the header's faults in Russian, and each row's error in
+    // Russian too, in RowOutcome::russianError. The error column keeps the
+    // header's language, so that what is written stays what a table of that
+    // language gets.
     bool russianMessages = false;
 };
 
@@ -69,9 +72,23 @@ inline void EvaluateRow(const std::vector<std::string>& fields, const ColumnMap&
     EvaluateRow(fields, columns, decimalSeparator, columns.language(), outcome);
 }
 
-// The language of a table's messages.
-inline Language MessageLanguage(const ColumnMap& columns, bool russianMessages) {
-    return russianMessages ? Language::Russian : columns.language();
-}
+// How the rows of a table are calculated, beside its columns.
+struct RowRules {
+    char32_t decimalSeparator = U'.';
+    // The McKee estimate's thickness: the row's field in `thicknessColumn`,
+    // else `thickness` (--thickness), else the board type's default.
+    bool mckee = false;
+    std::optional<std::size_t> thicknessColumn;
+    std::optional<double> thickness;
+    // Also words the row's error in Russian, into RowOutcome::russianError,
+    // when the messages' language is another.
+    bool russianToo = false;
+};
+
+// One row as ProcessTable calculates the rows it reads, and as the table
+// window recalculates an edited one: EvaluateRow, then the row's thickness
+// with the estimate, its message escaped as every message is shown.
+void CalculateRow(const std::vector<std::string>& fields, const ColumnMap& columns,
+                  const RowRules& rules, Language language, RowOutcome& outcome);
 
 }  // namespace tarvex::table

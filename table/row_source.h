@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/column_names.h"
 #include "table/table_row.h"
 #include "table/text_encoding.h"
 
@@ -25,8 +26,8 @@ public:
     // fields are all empty or blank are skipped.
     virtual bool ReadRow(InputRow& row, std::size_t width) = 0;
 
-    // The message for a table without a header.
-    virtual std::string EmptyMessage() const = 0;
+    // The message for a table without a header, in `language`.
+    virtual std::string EmptyMessage(Language language) const = 0;
     // What the row error of a row with too many fields counts ("fields").
     virtual std::string_view FieldNoun() const { return "fields"; }
     // The message of a row whose bytes did not decode.

@@ -28,7 +28,8 @@ constexpr std::size_t kProgressRows = 1024;
 
 // Refuses a text that Windows-1251 has no character for: the writer would put
 // '?' in its place, and an edit typed in the window would be lost unseen.
-// `rowNumber` 0 is the header.
+// `rowNumber` 0 is the header. Only the window saves so, and it words the
+// refusal in its own language.
 void CheckWindows1251(std::string_view text, std::size_t rowNumber) {
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[i]));
@@ -36,9 +37,10 @@ void CheckWindows1251(std::string_view text, std::size_t rowNumber) {
         const std::optional<char32_t> c = DecodeSingleCharacter(character);
         if (c && !CanEncode(*c, Encoding::Windows1251)) {
             throw TableError(
-                (rowNumber == 0 ? std::string("the header") : "row " + std::to_string(rowNumber)) +
-                " holds '" + std::string(character) +
-                "', which Windows-1251 cannot write; save the table as UTF-8");
+                (rowNumber == 0 ? std::string("в заголовке")
+                                : "в строке " + std::to_string(rowNumber)) +
+                " есть знак '" + std::string(character) +
+                "', которого нет в кодировке Windows-1251; сохраните таблицу в UTF-8");
         }
         i += length;
     }
@@ -183,6 +185,11 @@ const std::vector<std::string>& TableDocument::fields(std::size_t row) const {
 
 const RowOutcome& TableDocument::outcome(std::size_t row) const { return rows_.at(row)->outcome; }
 
+const std::string& TableDocument::shownError(std::size_t row) const {
+    const RowOutcome& outcome = rows_.at(row)->outcome;
+    return outcome.russianError.empty() ? outcome.error : outcome.russianError;
+}
+
 CellKind TableDocument::kind(std::size_t row, std::size_t column) const {
     const std::vector<CellKind>& kinds = rows_.at(row)->source.kinds;
     return column < kinds.size() ? kinds[column] : CellKind::Text;
@@ -198,14 +205,13 @@ void TableDocument::Recalculate(Row& row) const {
     outcome.header = &header_;
     outcome.fields = &source.fields;
     outcome.decimalSeparator = options_.decimalSeparator;
-    const Language language = MessageLanguage(*columns_, options_.russianMessages);
-    EvaluateRow(source.fields, *columns_, options_.decimalSeparator, language, outcome);
-    if (options_.mckee) {
-        ReadRowThickness(source.fields, thicknessColumn_, std::nullopt, language, outcome);
-    }
-    if (!outcome.error.empty() && NeedsEscape(outcome.error)) {
-        outcome.error = EscapeForMessage(outcome.error);
-    }
+    RowRules rules;
+    rules.decimalSeparator = options_.decimalSeparator;
+    rules.mckee = options_.mckee;
+    rules.thicknessColumn = thicknessColumn_;
+    rules.russianToo = options_.russianMessages;
+    // In the header's language, as ProcessTable words the rows it reads.
+    CalculateRow(source.fields, *columns_, rules, columns_->language(), outcome);
 }
 
 void TableDocument::SetField(std::size_t row, std::size_t column, std::string text) {
@@ -290,18 +296,31 @@ void TableDocument::Write(RowSink& sink, bool margins) const {
     sink.Header(header, outputs);
     RowMarginTexts texts;
     InputRow wide;
+    RowOutcome withoutEstimate;
     for (const std::unique_ptr<Row>& row : rows_) {
-        if (outputs.margins()) texts = MarginTextsOf(row->outcome);
-        if (outputs.mckee()) FillMcKeeTexts(row->outcome, texts);
+        const RowOutcome* outcome = &row->outcome;
+        // The window reads every row's thickness for the estimate; a table
+        // written without the estimate's columns is tarvex-calc's without
+        // --mckee, where a thickness that does not read is no error.
+        if (options_.mckee && !outputs.mckee() && outcome->inputRead && !outcome->error.empty()) {
+            withoutEstimate = *outcome;
+            RowRules rules;
+            rules.decimalSeparator = options_.decimalSeparator;
+            CalculateRow(row->source.fields, *columns_, rules, columns_->language(),
+                         withoutEstimate);
+            outcome = &withoutEstimate;
+        }
+        if (outputs.margins()) texts = MarginTextsOf(*outcome);
+        if (outputs.mckee()) FillMcKeeTexts(*outcome, texts);
         if (outputPlaces_.empty()) {
-            sink.Row(row->source, row->outcome, texts);
+            sink.Row(row->source, *outcome, texts);
             continue;
         }
         wide = row->source;
         wide.fields = Widened(row->source.fields);
         wide.kinds = Widened(row->source.kinds);
-        outputs.FillInPlace(wide, row->outcome, texts);
-        sink.Row(wide, row->outcome, texts);
+        outputs.FillInPlace(wide, *outcome, texts);
+        sink.Row(wide, *outcome, texts);
     }
     sink.Finish();
 }

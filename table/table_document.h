@@ -50,6 +50,10 @@ public:
     const std::vector<std::string>& fields(
         std::size_t row) const;                        // exactly header().size() fields
     const RowOutcome& outcome(std::size_t row) const;  // inputs read, result texts, error
+    // The row's error as the window shows it: in Russian, whatever the
+    // table's language, when loaded with `russianMessages`. A save writes
+    // outcome(row).error, in the table's language, as tarvex-calc does.
+    const std::string& shownError(std::size_t row) const;
     // How each field of the row came in (a workbook's number cell or a text).
     CellKind kind(std::size_t row, std::size_t column) const;
     char32_t decimalSeparator() const { return options_.decimalSeparator; }

@@ -246,16 +246,17 @@ std::string TableInput::Message(const std::exception& error) const {
     }
     // The sheet read without being named may not be the one the user thinks
     // of: a message about its header names it.
-    if (state_->workbook && !state_->sheetNamed &&
-        dynamic_cast<const HeaderError*>(&error) != nullptr) {
-        const std::string sheet = "sheet '" + state_->workbook->sheetName() + "'";
+    const auto* header = dynamic_cast<const HeaderError*>(&error);
+    if (state_->workbook && !state_->sheetNamed && header != nullptr) {
+        const std::string sheet =
+            (header->language() == Language::Russian ? "лист '" : "sheet '") +
+            state_->workbook->sheetName() + "'";
         if (std::string_view(error.what()).find(sheet) == std::string_view::npos) {
             return state_->name + ": " + sheet + ": " + error.what();
         }
     }
     if (dynamic_cast<const CsvError*>(&error) != nullptr ||
-        dynamic_cast<const HeaderError*>(&error) != nullptr ||
-        dynamic_cast<const SeparatorError*>(&error) != nullptr ||
+        header != nullptr || dynamic_cast<const SeparatorError*>(&error) != nullptr ||
         dynamic_cast<const WorkbookError*>(&error) != nullptr) {
         return state_->name + ": " + error.what();
     }

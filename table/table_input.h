@@ -19,7 +19,9 @@ struct TableLoadOptions {
     Encoding encoding = Encoding::Auto;  // CSV only
     std::string sheet;                   // workbook only; empty: the first worksheet
     bool mckee = false;                  // the McKee estimate of every row, as tarvex-calc --mckee
-    // Row and header messages in Russian whatever the header's language.
+    // Header messages in Russian whatever the header's language, and each
+    // row's error also in Russian (TableDocument::shownError), for the table
+    // window; what a save writes keeps the header's language.
     bool russianMessages = false;
 };
 

@@ -44,6 +44,9 @@ struct RowOutcome {
     // The texts the calculation reached; on an error, those filled before it.
     CalcResult result;
     std::string error;  // empty when the row was calculated
+    // `error` in Russian words, where it was asked for and `error` is in
+    // another language (ProcessOptions::russianMessages); else empty.
+    std::string russianError;
     // The board thickness of the McKee estimate, when it is asked for and the
     // row was calculated.
     std::optional<BoardThickness> thickness;

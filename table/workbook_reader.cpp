@@ -1107,7 +1107,11 @@ bool WorkbookRowSource::ReadRow(InputRow& row, std::size_t width) {
     }
 }
 
-std::string WorkbookRowSource::EmptyMessage() const {
+std::string WorkbookRowSource::EmptyMessage(Language language) const {
+    if (language == Language::Russian) {
+        return "лист " + Quoted(state_->sheetName) +
+               " пуст: первой строкой ожидаются названия столбцов";
+    }
     return "the sheet " + Quoted(state_->sheetName) +
            " is empty; a first row with the column names is expected";
 }

@@ -71,7 +71,7 @@ public:
 
     bool ReadHeader(std::vector<std::string>& header) override;
     bool ReadRow(InputRow& row, std::size_t width) override;
-    std::string EmptyMessage() const override;
+    std::string EmptyMessage(Language language) const override;
     std::string_view FieldNoun() const override { return "cells"; }
 
     std::string sheetName() const override;

@@ -216,7 +216,7 @@ std::string_view TableModel::cellText(int row, int column) const {
     if (column < errorColumn()) {
         return outcome.result.*tarvex::kResultTexts[static_cast<std::size_t>(column - inputs)];
     }
-    if (column == errorColumn()) return outcome.error;
+    if (column == errorColumn()) return document_->shownError(at);
     const RowMarginTexts& margins = marginTexts(row);
     const auto margin = static_cast<std::size_t>(column - firstMarginColumn());
     if (margin < tarvex::table::kMarginTexts.size()) {

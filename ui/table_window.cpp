@@ -414,6 +414,9 @@ void TableWindow::open(const QString& path) {
     tarvex::table::TableLoadOptions options;
     options.decimalSeparator = decimalSeparator_;
     options.mckee = true;  // shown with the margins, under "Запас прочности"
+    // The window speaks Russian whatever the table's language; a save still
+    // writes the rows' errors in the table's own.
+    options.russianMessages = true;
     loader_->start(path, options);
     QTimer::singleShot(kShowWhileLoadingMs, this, [this] {
         if (isLoading()) show();
@@ -601,7 +604,7 @@ void TableWindow::toCalculation() {
     const std::optional<BoxEntry> box = EntryOf(*model_->document(), at);
     if (!box) {
         // The row's own error says which value cannot be read.
-        showError(Text(model_->document()->outcome(at).error));
+        showError(Text(model_->document()->shownError(at)));
         return;
     }
     emit boxChosen(*box);

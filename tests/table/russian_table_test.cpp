@@ -112,16 +112,54 @@ INSTANTIATE_TEST_SUITE_P(
                     "строка кончается внутри поля в кавычках"}),
     CaseName<MessageCase>);
 
-TEST(RussianMessages, CanBeAskedForWhateverTheHeader) {
-    std::vector<RowOutcome> outcomes;
-    Process("length;width;height;mass\n300;0;100;3\n", false, &outcomes, true);
-    ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0].error, "ширина равна нулю: деление на ноль");
-    try {
-        Process("length;width\n", false, nullptr, true);
-        FAIL() << "no error";
-    } catch (const HeaderError& error) {
-        EXPECT_STREQ(error.what(), "в заголовке нет обязательных столбцов: Высота, Масса брутто");
+// The table window's way: the rows keep the English header's messages, which
+// are what is written, and get the Russian wording beside them.
+TEST_P(RussianMessageTest, ComesBesideAnEnglishHeadersOwnWhenAskedFor) {
+    const std::string table =
+        "length;width;height;mass;stack;board;humid\n" + GetParam().row + "\n";
+    std::vector<RowOutcome> plain;
+    std::vector<RowOutcome> asked;
+    const std::string written = Process(table, false, &plain);
+    EXPECT_EQ(Process(table, false, &asked, true), written);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].error, plain[0].error);
+    EXPECT_EQ(asked[0].russianError, GetParam().message);
+    EXPECT_EQ(plain[0].russianError, "");
+}
+
+// The header's faults in Russian: asked for under an English header, or in
+// a Russian table of its own accord.
+TEST(RussianMessages, HeaderFaults) {
+    struct Case {
+        std::string header;
+        bool asked;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"length;width\n", true, "в заголовке нет обязательных столбцов: Высота, Масса брутто"},
+        {"length;width;height;mass;Длина, мм\n", true,
+         "столбец 'Длина' назван в заголовке дважды"},
+        {"length;width;height;mass;thickness;Толщина, мм\n", true,
+         "столбец 'Толщина гофрокартона' назван в заголовке дважды"},
+        {"Длина;Ширина;Высота;Масса;Толщина, мм;thickness\n", false,
+         "столбец 'Толщина гофрокартона' назван в заголовке дважды"},
+        {"\n\n", true, "таблица пуста: первой строкой ожидаются названия столбцов"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.header);
+        std::istringstream in(test.header);
+        std::ostringstream out;
+        ProcessOptions options;
+        options.decimalSeparator = U',';
+        options.mckee = true;
+        options.russianMessages = test.asked;
+        try {
+            ProcessCsvStream(in, out, options);
+            ADD_FAILURE() << "no error";
+        } catch (const HeaderError& error) {
+            EXPECT_EQ(error.what(), test.message);
+            EXPECT_EQ(error.language(), Language::Russian);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/table/process_csv.h"
 #include "table/table_document.h"
 #include "tests/file_helpers.h"
+#include "tests/table/workbook_parts.h"
 
 namespace tarvex::table {
 namespace {
@@ -280,8 +281,8 @@ TEST_F(TableDocumentTest, Windows1251RefusesWhatItCannotWrite) {
         document.SaveCsv(out, Encoding::Windows1251, false);
         FAIL() << "saved";
     } catch (const TableError& error) {
-        EXPECT_STREQ(error.what(),
-                     "row 1 holds 'ä', which Windows-1251 cannot write; save the table as UTF-8");
+        EXPECT_STREQ(error.what(), "в строке 1 есть знак 'ä', которого нет в кодировке "
+                                   "Windows-1251; сохраните таблицу в UTF-8");
     }
     EXPECT_EQ(ReadFile(out).substr(0, 9), "name;leng");  // the old file stays
 }
@@ -336,23 +337,74 @@ TEST_P(SavedTableTest, ReopenedEditedAndSavedIsAFreshRunOnTheEditedFile) {
 INSTANTIATE_TEST_SUITE_P(Tables, SavedTableTest,
                          testing::Combine(testing::Bool(), testing::Bool()));
 
+// The window shows its rows' errors in Russian whatever the header, yet saves
+// what tarvex-calc writes for that header; an edited row is worded again.
 TEST_F(TableDocumentTest, WindowCanAskForRussianMessagesWhateverTheHeader) {
+    const std::string table =
+        "length;width;height;mass;stack;thickness\n300;0;100;3;8;4\n300;200;100;3;150;4\n"
+        "300;200;100;3;8;-1\n300;200;100;3;8;4;x\n300;200;100;3;8;4\n";
     TableLoadOptions options = WithSeparator(U',');
+    options.mckee = true;
     options.russianMessages = true;
-    TableDocument document =
-        TableDocument::Load(Written("t.csv", "length;width;height;mass\n300;0;100;3\n"), options);
-    EXPECT_EQ(document.outcome(0).error, "ширина равна нулю: деление на ноль");
-    document.SetField(0, 1, "200");
-    document.SetField(0, 2, "0");
-    EXPECT_EQ(document.outcome(0).error, "высота равна нулю: деление на ноль");
+    // With the byte order mark the window always writes.
+    const std::string marked = "\xEF\xBB\xBF" + table;
+    TableDocument document = TableDocument::Load(Written("t.csv", marked), options);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Floating point division by zero", "ширина равна нулю: деление на ноль"},
+        {"'150' is not a valid stack value (a whole number from 0 to 100)",
+         "число ящиков в штабеле — целое от 0 до 100, а не '150'"},
+        {"'-1' is not a valid thickness value (a positive number of mm)",
+         "толщина гофрокартона — положительное число мм, а не '-1'"},
+        {"the row has 7 fields but the header has 6", "полей в строке 7, а в заголовке 6"},
+        {"", ""},
+    };
+    ASSERT_EQ(document.rowCount(), expected.size());
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(document.outcome(row).error, expected[row].first);
+        EXPECT_EQ(document.shownError(row), expected[row].second);
+    }
+    document.SaveCsv(Path("saved.csv"), Encoding::Utf8, false);
+    // The bad thickness is no error there: without the estimate's columns,
+    // tarvex-calc reads no thickness.
+    EXPECT_EQ(ReadFile(Path("saved.csv")), ProcessedCsv(marked, U','));
+
+    document.SetField(4, 2, "0");
+    EXPECT_EQ(document.outcome(4).error, "Floating point division by zero");
+    EXPECT_EQ(document.shownError(4), "высота равна нулю: деление на ноль");
+    document.SetField(4, 2, "100");
+    EXPECT_EQ(document.shownError(4), "");
+
+    // A Russian table needs no second wording.
+    TableDocument russian = TableDocument::Load(
+        Written("r.csv", "Длина;Ширина;Высота;Масса\n300;0;100;3\n"), options);
+    EXPECT_EQ(russian.outcome(0).error, "ширина равна нулю: деление на ноль");
+    EXPECT_EQ(russian.outcome(0).russianError, "");
+    EXPECT_EQ(russian.shownError(0), "ширина равна нулю: деление на ноль");
+
+    // A workbook's sheet, read without being named, is named in Russian too.
+    WriteFile(folder_ / "bad.xlsx",
+              testing_support::PackWorkbook(testing_support::HiddenFirstSheetParts(
+                  testing_support::SheetXml(testing_support::kRequiredHeaderRow),
+                  testing_support::SheetXml("<row r=\"1\"><c t=\"s\"><v>0</v></c></row>"),
+                  testing_support::kRequiredHeaderStrings)));
+    try {
+        TableDocument::Load(Path("bad.xlsx"), options);
+        FAIL() << "no error";
+    } catch (const TableError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "'" + Path("bad.xlsx") +
+                      "': лист 'Видимый': в заголовке нет обязательных столбцов: Ширина, "
+                      "Высота, Масса брутто");
+    }
     WriteFile(folder_ / "bad.csv", "length;width\n1;2\n");
     try {
         TableDocument::Load(Path("bad.csv"), options);
         FAIL() << "no error";
     } catch (const TableError& error) {
-        EXPECT_NE(std::string(error.what()).find("в заголовке нет обязательных столбцов"),
-                  std::string::npos)
-            << error.what();
+        EXPECT_EQ(std::string(error.what()),
+                  "'" + Path("bad.csv") +
+                      "': в заголовке нет обязательных столбцов: Высота, Масса брутто");
     }
 }
 

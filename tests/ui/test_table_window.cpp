@@ -181,7 +181,23 @@ private slots:
         for (int c = kForce; c <= kError; ++c) first << cell(0, c);
         QCOMPARE(first, QStringList({"617,4", "50,6", "2,2", "1,1", "8", "Т-24", ""}));
         QCOMPARE(cell(10, kForce), QStringLiteral("617,4"));  // "Без ширины": texts reached
-        QCOMPARE(cell(10, kError), QStringLiteral("Floating point division by zero"));
+        // The file's header is English, and the window speaks Russian all the same.
+        QStringList errors;
+        for (int row = 8; row < 15; ++row) errors << cell(row, kError);
+        QCOMPARE(errors, QStringList({
+                             "'312.5' — не число: десятичный разделитель — запятая",
+                             "'1E400' — слишком большое число",
+                             "ширина равна нулю: деление на ноль",
+                             "длина и ширина равны нулю: неопределенность 0/0",
+                             "число ящиков в штабеле — целое от 0 до 100, а не '150'",
+                             "тип гофрокартона — 0, 1, Трехслойный или Пятислойный, а не "
+                             "'Двухслойный'",
+                             "влажность 75-80% — 0 или 1, да или нет, а не 'ага'",
+                         }));
+        QCOMPARE(shown()->index(10, kError).data(Qt::ToolTipRole).toString(), errors[2]);
+        selectRow(10);
+        QCOMPARE(table_->findChild<QLabel*>(QStringLiteral("CurrentErrorText"))->text(),
+                 QStringLiteral("Строка 11: ширина равна нулю: деление на ноль"));
 
         // A row with an error stands out; a good one does not.
         QVERIFY(shown()->index(8, kLength).data(Qt::BackgroundRole).isValid());
@@ -205,13 +221,14 @@ private slots:
         QTest::addColumn<QString>("message");     // %1: the path
         QTest::newRow("missing file")
             << QByteArray() << QStringLiteral("cannot open '%1': No such file or directory.");
+        // The header's faults in Russian, whatever the header's language.
         QTest::newRow("no mass column")
             << QByteArray("length;width;height\n1;2;3\n")
-            << QStringLiteral("'%1': the header lacks the required column mass.");
+            << QStringLiteral("'%1': в заголовке нет обязательного столбца: Масса брутто.");
         QTest::newRow("only blank lines")
             << QByteArray("\n\n")
             << QStringLiteral(
-                   "'%1': the input is empty; a header line with the column names is expected.");
+                   "'%1': таблица пуста: первой строкой ожидаются названия столбцов.");
     }
 
     void openErrorsAreShownAndCloseTheWindow() {
@@ -244,7 +261,7 @@ private slots:
                                        << "Строк: 15, с ошибками: 7";
         QTest::newRow("a good row broken") << 0 << kWidth << "abc"
                                            << ""
-                                           << "'abc' is not a valid floating point value"
+                                           << "'abc' — не число"
                                            << "Строк: 15, с ошибками: 8";
         QTest::newRow("the point made a comma") << 8 << kLength << "312,5"
                                                 << "617,4"
@@ -518,7 +535,7 @@ private slots:
         QCOMPARE(shown()->rowCount(), 16);
         QCOMPARE(table_->view()->currentIndex().row(), 2);
         QCOMPARE(cell(2, kName), QString());
-        QCOMPARE(cell(2, kError), QStringLiteral("'' is not a valid floating point value"));
+        QCOMPARE(cell(2, kError), QStringLiteral("'' — не число"));
         QCOMPARE(cell(3, kName), QStringLiteral("Бытовая техника"));
         QCOMPARE(table_->countsText()->text(), QStringLiteral("Строк: 16, с ошибками: 8"));
         QVERIFY(table_->isWindowModified());
@@ -609,7 +626,7 @@ private slots:
         QTest::newRow("a stack error stays in the table")
             << 12 << true << QStringList({"1", "1", "1", "1", "8"}) << 0 << "000"
             << QStringList({"#", "#", "#", "#", "#", "#"})
-            << "'150' is not a valid stack value (a whole number from 0 to 100)";
+            << "число ящиков в штабеле — целое от 0 до 100, а не '150'";
     }
 
     void toCalculationFillsTheMainWindow() {
@@ -749,7 +766,8 @@ private slots:
         QCOMPARE(cell(0, kName), QStringLiteral("Стартовые значения окна"));
         QCOMPARE(cell(0, kForce), QStringLiteral("617,4"));
         QCOMPARE(cell(6, kLength), QStringLiteral("310,5"));
-        QCOMPARE(cell(8, kError), QStringLiteral("'312.5' is not a valid floating point value"));
+        QCOMPARE(cell(8, kError),
+                 QStringLiteral("'312.5' — не число: десятичный разделитель — запятая"));
     }
 
     void reportsAreTheOnesOfReportDir() {
