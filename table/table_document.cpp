@@ -36,11 +36,10 @@ void CheckWindows1251(std::string_view text, std::size_t rowNumber) {
         const std::string_view character = text.substr(i, length);
         const std::optional<char32_t> c = DecodeSingleCharacter(character);
         if (c && !CanEncode(*c, Encoding::Windows1251)) {
-            throw TableError(
-                (rowNumber == 0 ? std::string("в заголовке")
-                                : "в строке " + std::to_string(rowNumber)) +
-                " есть знак '" + std::string(character) +
-                "', которого нет в кодировке Windows-1251; сохраните таблицу в UTF-8");
+            throw TableError((rowNumber == 0 ? std::string("в заголовке")
+                                             : "в строке " + std::to_string(rowNumber)) +
+                             " есть знак '" + std::string(character) +
+                             "', которого нет в кодировке Windows-1251; сохраните таблицу в UTF-8");
         }
         i += length;
     }

@@ -248,15 +248,14 @@ std::string TableInput::Message(const std::exception& error) const {
     // of: a message about its header names it.
     const auto* header = dynamic_cast<const HeaderError*>(&error);
     if (state_->workbook && !state_->sheetNamed && header != nullptr) {
-        const std::string sheet =
-            (header->language() == Language::Russian ? "лист '" : "sheet '") +
-            state_->workbook->sheetName() + "'";
+        const std::string sheet = (header->language() == Language::Russian ? "лист '" : "sheet '") +
+                                  state_->workbook->sheetName() + "'";
         if (std::string_view(error.what()).find(sheet) == std::string_view::npos) {
             return state_->name + ": " + sheet + ": " + error.what();
         }
     }
-    if (dynamic_cast<const CsvError*>(&error) != nullptr ||
-        header != nullptr || dynamic_cast<const SeparatorError*>(&error) != nullptr ||
+    if (dynamic_cast<const CsvError*>(&error) != nullptr || header != nullptr ||
+        dynamic_cast<const SeparatorError*>(&error) != nullptr ||
         dynamic_cast<const WorkbookError*>(&error) != nullptr) {
         return state_->name + ": " + error.what();
     }
