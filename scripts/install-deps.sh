@@ -16,6 +16,8 @@ PACKAGES=(
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils
+  # the table window's screenshot check: import, compare, convert; localedef
+  imagemagick locales
   poppler-utils qpdf
   # packaging: the Debian package and the checks of the installed files
   dpkg-dev desktop-file-utils appstream lintian

@@ -98,6 +98,11 @@ TableView::TableView(QWidget* parent) : CellEditingView(parent), frozen_(new Fro
 
 QTableView* TableView::frozenView() const { return frozen_; }
 
+void TableView::setRowHeight(int height) {
+    verticalHeader()->setDefaultSectionSize(height);
+    frozen_->verticalHeader()->setDefaultSectionSize(height);
+}
+
 void TableView::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
     frozen_->setModel(model);

@@ -45,6 +45,9 @@ public:
     void setModel(QAbstractItemModel* model) override;
     // The view over the first column.
     QTableView* frozenView() const;
+    // Every row's height, in both views. Set before rows come: a change of the
+    // default afterwards resizes every row one by one.
+    void setRowHeight(int height);
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     // The width the column's texts in sight need.
     using QTableView::sizeHintForColumn;
