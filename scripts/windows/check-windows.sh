@@ -17,6 +17,10 @@
 #   - tarvex.exe given a workbook, as "Open with" starts it, shows the table
 #     window with the workbook's sheet (the screenshot is kept as
 #     table-window.png) and ends with exit code 0 on "Закрыть";
+#   - tarvex.exe given examples/boxes.csv (headed in English) shows its row
+#     errors in Russian; the steps of scripts/table_window_steps.sh check the
+#     frozen name column, the "Файл" menu and Ctrl+N's new table and keep
+#     their pictures in shots/;
 #   - the portable zip runs from a folder with a Cyrillic name;
 #   - a silent uninstall leaves nothing behind: the types' keys keep what
 #     other programs put there.
@@ -74,6 +78,7 @@ rm -rf "$work"
 mkdir -p "$work"
 # A virtual X server for the whole check: the installer and wine want a display.
 source "$ROOT/scripts/xvfb.sh"
+source "$ROOT/scripts/table_window_steps.sh"
 start_xvfb "$work" || { echo "check-windows.sh: the virtual X server did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
 program_files=$WINEPREFIX/drive_c/Program\ Files/Tarvex
@@ -281,6 +286,29 @@ else
   "$WINESERVER" -k 2>/dev/null
   wait "$app_pid" 2>/dev/null
 fi
+app_pid=""
+
+# ---- tarvex.exe with boxes.csv: the table window as a user sees it ------------
+# Headed in English, it shows its errors in Russian; the steps of
+# scripts/table_window_steps.sh keep their pictures in shots/ (the menu bar,
+# Russian row errors, the frozen name column, a new table).
+"${russian[@]}" "$RUN" 'C:\Program Files\Tarvex\tarvex.exe' "$(winpath "$ROOT/examples/boxes.csv")" \
+  >"$work/tarvex-shots.log" 2>&1 &
+app_pid=$!
+boxes=$(timeout 60 xdotool search --sync --onlyvisible --name '^Таблица ящиков — boxes.csv$' \
+  2>/dev/null | head -n1)
+if [[ -n $boxes ]]; then
+  pass "tarvex.exe boxes.csv shows the table window \"$(xdotool getwindowname "$boxes")\""
+  table_window_steps "$boxes" "$work/shots"
+else
+  fail "tarvex.exe boxes.csv showed no table window within 60 s"
+  import -window root "$work/shots-failed.png" 2>/dev/null
+fi
+# The new table holds a row never saved, which closing would ask about: the
+# program is ended instead.
+kill "$app_pid" 2>/dev/null
+"$WINESERVER" -k 2>/dev/null
+wait "$app_pid" 2>/dev/null
 app_pid=""
 
 # ---- the portable zip --------------------------------------------------------
