@@ -106,6 +106,7 @@ public:
           outputs_(outputs),
           source_(source),
           language_(columns.language()),
+          outputTexts_(options.outputTexts),
           sink_(sink) {
         rules_.decimalSeparator = options.decimalSeparator;
         rules_.mckee = outputs_.mckee();
@@ -138,8 +139,10 @@ public:
         } else {
             CalculateRow(slot.fields, columns_, rules_, language_, outcome);
         }
-        if (outputs_.margins()) row.margins = MarginTextsOf(outcome);
-        if (outputs_.mckee()) FillMcKeeTexts(outcome, row.margins);
+        if (outputTexts_) {
+            if (outputs_.margins()) row.margins = MarginTextsOf(outcome);
+            if (outputs_.mckee()) FillMcKeeTexts(outcome, row.margins);
+        }
         if (!outputs_.plain()) outputs_.FillInPlace(slot, outcome, row.margins);
         sink_.Row(slot, outcome, row.margins);
     }
@@ -177,6 +180,7 @@ private:
     const RowSource& source_;
     Language language_;
     RowRules rules_;
+    bool outputTexts_;
     RowSink& sink_;
 };
 

@@ -27,6 +27,9 @@ struct ProcessOptions {
     // the board type's default.
     bool mckee = false;
     std::optional<double> thickness;
+    // Works out each row's margin and estimate texts for the sink. The table
+    // window's document needs none: it works them out for the rows in sight.
+    bool outputTexts = true;
     // For the table window, which speaks Russian whatever the table's
     // language: the header's faults in Russian, and each row's error in
     // Russian too, in RowOutcome::russianError. The error column keeps the

@@ -137,6 +137,7 @@ TableDocument TableDocument::Load(const std::string& path, const TableLoadOption
     ProcessOptions processOptions;
     processOptions.decimalSeparator = options.decimalSeparator;
     processOptions.mckee = options.mckee;
+    processOptions.outputTexts = false;  // the window works out those of the rows in sight
     processOptions.russianMessages = options.russianMessages;
     Collector collector(document, input, progress);
     // A workbook's shared strings and blank rows give no rows to count, yet

@@ -135,7 +135,6 @@ void TableModel::setDocument(std::unique_ptr<TableDocument> document) {
         if (place(flag) >= 0) flagColumns_.push_back(place(flag));
     }
     margins_.clear();
-    margins_.resize(document_->rowCount());
     recountErrors();
     endResetModel();
     emit countsChanged();
@@ -198,11 +197,21 @@ int TableModel::columnCount(const QModelIndex& parent) const {
     return firstMarginColumn() + kMarginCount;
 }
 
+void TableModel::insertMarginPlaces(int row, int count) {
+    // All at once: a block of rows moves the places after it only once.
+    if (margins_.empty()) return;
+    margins_.insert(margins_.begin() + row, static_cast<std::size_t>(count), std::nullopt);
+}
+
 const RowMarginTexts& TableModel::marginTexts(int row) const {
-    std::unique_ptr<RowMarginTexts>& texts = margins_[static_cast<std::size_t>(row)];
+    // One place a row, made when margins are first asked for: a table whose
+    // margins are never shown costs nothing, and one whose are costs no
+    // allocation a row.
+    if (margins_.empty()) margins_.resize(document_->rowCount());
+    std::optional<RowMarginTexts>& texts = margins_[static_cast<std::size_t>(row)];
     if (!texts) {
         const RowOutcome& outcome = document_->outcome(static_cast<std::size_t>(row));
-        texts = std::make_unique<RowMarginTexts>(tarvex::table::MarginTextsOf(outcome));
+        texts = tarvex::table::MarginTextsOf(outcome);
         tarvex::table::FillMcKeeTexts(outcome, *texts);
     }
     return *texts;
@@ -351,7 +360,7 @@ void TableModel::replaceRow(int row, RowCopy copy) {
 }
 
 void TableModel::rowChanged(int row, bool hadError) {
-    margins_[static_cast<std::size_t>(row)].reset();
+    if (!margins_.empty()) margins_[static_cast<std::size_t>(row)].reset();
     const bool hasError = rowHasError(row);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     if (hasError != hadError) {
@@ -384,9 +393,9 @@ void TableModel::insertFields(int row, const std::vector<std::vector<std::string
     for (int i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>(row + i);
         document_->InsertRow(at, rows[static_cast<std::size_t>(i)]);
-        margins_.insert(margins_.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
         if (rowHasError(row + i)) ++errorRows_;
     }
+    insertMarginPlaces(row, count);
     endInsertRows();
     emit countsChanged();
 }
@@ -397,9 +406,9 @@ void TableModel::putRows(int row, std::vector<RowCopy> copies) {
     for (int i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>(row + i);
         document_->PutRow(at, std::move(copies[static_cast<std::size_t>(i)]));
-        margins_.insert(margins_.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
         if (rowHasError(row + i)) ++errorRows_;
     }
+    insertMarginPlaces(row, count);
     endInsertRows();
     emit countsChanged();
 }
@@ -413,7 +422,7 @@ std::vector<TableModel::RowCopy> TableModel::takeRows(int row, int count) {
         copies[static_cast<std::size_t>(i - row)] = document_->CopyRow(static_cast<std::size_t>(i));
         document_->RemoveRow(static_cast<std::size_t>(i));
     }
-    margins_.erase(margins_.begin() + row, margins_.begin() + row + count);
+    if (!margins_.empty()) margins_.erase(margins_.begin() + row, margins_.begin() + row + count);
     endRemoveRows();
     emit countsChanged();
     return copies;

@@ -114,6 +114,7 @@ private:
     // flag's 1/0, which every reader of the table takes.
     std::string storedText(int column, const QString& typed) const;
     const tarvex::table::RowMarginTexts& marginTexts(int row) const;
+    void insertMarginPlaces(int row, int count);
     void rowChanged(int row, bool hadError);
     void recountErrors();
 
@@ -124,8 +125,9 @@ private:
     int stackColumn_ = -1;
     int boardColumn_ = -1;
     std::vector<int> flagColumns_;
-    // Worked out when first asked for; cleared when the row changes.
-    mutable std::vector<std::unique_ptr<tarvex::table::RowMarginTexts>> margins_;
+    // Worked out when first asked for; cleared when the row changes. Empty
+    // until the margins of some row are asked for.
+    mutable std::vector<std::optional<tarvex::table::RowMarginTexts>> margins_;
     int errorRows_ = 0;
     QIcon errorIcon_;
 };

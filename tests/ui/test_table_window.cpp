@@ -530,6 +530,24 @@ private slots:
 
     void rowsAreAddedAndDeleted() {
         QVERIFY(openTable(kExample));
+        // The margins, worked out before the rows move, must move with them.
+        table_->setMarginsShown(true);
+        const auto marginsByName = [this] {
+            QMap<QString, QString> margins;
+            for (int row = 0; row < shown()->rowCount(); ++row) {
+                QStringList texts;
+                for (int c = kError + 1; c < shown()->columnCount(); ++c) texts << cell(row, c);
+                margins[cell(row, kName)] = texts.join(u'|');
+            }
+            return margins;
+        };
+        QMap<QString, QString> before = marginsByName();
+        before[QString()] = QStringLiteral("||||||");  // the new row's
+        const auto marginsFollowTheirRows = [&] {
+            for (const auto& [name, margins] : marginsByName().asKeyValueRange()) {
+                QCOMPARE(margins, before.value(name));
+            }
+        };
         selectRow(1);
         table_->addRowAction()->trigger();
         QCOMPARE(shown()->rowCount(), 16);
@@ -551,6 +569,10 @@ private slots:
         QCOMPARE(cell(1, kName), QStringLiteral("Овощной ящик, влажный склад"));
         QCOMPARE(shown()->headerData(1, Qt::Vertical).toInt(), 2);
         QCOMPARE(table_->countsText()->text(), QStringLiteral("Строк: 13, с ошибками: 7"));
+        marginsFollowTheirRows();
+        table_->undoAction()->trigger();
+        QCOMPARE(shown()->rowCount(), 16);
+        marginsFollowTheirRows();
     }
 
     void errorsOnlyAndSorting() {
