@@ -6,6 +6,8 @@
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "platform/extended_precision.h"
+
 using tarvex::table::TableCancelled;
 using tarvex::table::TableDocument;
 using tarvex::table::TableLoadOptions;
@@ -16,6 +18,10 @@ namespace {
 // the promise and stopping when the promise is cancelled.
 void Load(QPromise<TableLoader::Outcome>& promise, const std::string& file,
           const TableLoadOptions& options) {
+    // The engine needs the x87 unit's 64 bits, which start-up set for the
+    // main thread alone: Windows starts every other thread at 53, and the
+    // results would be wrong (a force of 614,4 for 617,4, a mass of 0).
+    tarvex::platform::EnsureExtendedPrecision();
     promise.setProgressRange(0, TableLoader::kProgressSteps);
     const auto progress = [&promise](std::size_t done, std::size_t total) {
         if (promise.isCanceled()) return false;

@@ -4,6 +4,8 @@
 // PDF…" against its --note-dir, and the question on closing with unsaved edits. Dialogs and boxes
 // are the fakes'.
 #include <algorithm>
+#include <cstdint>
+#include <latch>
 #include <memory>
 #include <string>
 
@@ -28,9 +30,11 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
+#include "platform/extended_precision.h"
 #include "table/text_encoding.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/board_type_group.h"
@@ -74,6 +78,26 @@ QString UndatedText(const QString& pdf) {
     if (!tool.waitForFinished(60000) || tool.exitCode() != 0) return QString();
     return QString::fromUtf8(tool.readAllStandardOutput())
         .remove(QRegularExpression(QStringLiteral("Дата формирования:[^\n]*")));
+}
+
+// Sets the x87 precision control (bits 8 and 9 of its control word) of every
+// thread of the global pool: each thread takes one task, as every task waits
+// until all have begun. (QThreadPool::waitForDone would end the threads.)
+void SetPoolPrecision(std::uint16_t precision) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    std::latch begun(threads);
+    std::latch done(threads);
+    for (int i = 0; i < threads; ++i) {
+        pool->start([&begun, &done, precision] {
+            const std::uint16_t word = tarvex::platform::X87ControlWord();
+            tarvex::platform::SetX87ControlWord(
+                static_cast<std::uint16_t>((word & ~0x0300) | precision));
+            begun.arrive_and_wait();
+            done.count_down();
+        });
+    }
+    done.wait();
 }
 
 }  // namespace
@@ -1047,6 +1071,23 @@ private slots:
         QVERIFY(openTable(kExample));
         QVERIFY(table_->close());
         QVERIFY(services_->unsavedQuestions.isEmpty());
+    }
+
+    // Windows starts every thread with the x87 unit at 53 bits; the table is
+    // read and calculated on a pool thread, where the engine needs its 64.
+    void tableIsCalculatedWhateverPrecisionItsThreadHad() {
+        SetPoolPrecision(0x0200);
+        const bool opened = openTable(kExample) != nullptr;
+        SetPoolPrecision(0x0300);
+        QVERIFY(opened);
+        QStringList results;
+        for (const int row : {0, 1, 7}) {
+            for (int c = kForce; c <= kGrade; ++c) results << cell(row, c);
+        }
+        QCOMPARE(results, QStringList({"617,4", "50,6", "2,2", "1,1", "8", "Т-24",
+                                       "3175,2", "260,4", "6,8", "0,7", "4", "Т-27",
+                                       "5292", "433,9", "экспериментально", "0,9", "6",
+                                       "экспериментально"}));
     }
 
     void droppedFileOpensATable() {
