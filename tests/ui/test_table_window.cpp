@@ -251,8 +251,7 @@ private slots:
             << QStringLiteral("'%1': в заголовке нет обязательного столбца: Масса брутто.");
         QTest::newRow("only blank lines")
             << QByteArray("\n\n")
-            << QStringLiteral(
-                   "'%1': таблица пуста: первой строкой ожидаются названия столбцов.");
+            << QStringLiteral("'%1': таблица пуста: первой строкой ожидаются названия столбцов.");
     }
 
     void openErrorsAreShownAndCloseTheWindow() {
@@ -1084,10 +1083,9 @@ private slots:
         for (const int row : {0, 1, 7}) {
             for (int c = kForce; c <= kGrade; ++c) results << cell(row, c);
         }
-        QCOMPARE(results, QStringList({"617,4", "50,6", "2,2", "1,1", "8", "Т-24",
-                                       "3175,2", "260,4", "6,8", "0,7", "4", "Т-27",
-                                       "5292", "433,9", "экспериментально", "0,9", "6",
-                                       "экспериментально"}));
+        QCOMPARE(results, QStringList({"617,4", "50,6", "2,2", "1,1", "8", "Т-24", "3175,2",
+                                       "260,4", "6,8", "0,7", "4", "Т-27", "5292", "433,9",
+                                       "экспериментально", "0,9", "6", "экспериментально"}));
     }
 
     void droppedFileOpensATable() {
