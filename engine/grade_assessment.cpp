@@ -76,6 +76,53 @@ MassLimit LargestMass(const GradeRow& grade, const CalcResult& base, std::int32_
     return {MassLimit::Kind::Bounded, reached};
 }
 
+// P = 9.8 K K0 m (n - 1) never falls as the stack grows where K K0 m is not
+// negative, or takes no part when the product bears the load; and no
+// requirement falls as P grows (the edge crush table rises down its columns,
+// and past its last force nothing reaches).
+bool ReachingStopsAsStackGrows(const CalcResult& base, double grossMass) {
+    return base.scenario == LoadScenario::ProductBearsLoad ||
+           static_cast<long double>(base.k) * base.k0 * grossMass >= 0;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::optional<std::int32_t> LargestStackTryingEach(const GradeRow& grade, const CalcResult& base,
+                                                   double grossMass) {
+    for (std::int32_t count = kMaxStackCount; count >= kMinStackCount; --count) {
+        if (ReachesAt(grade, base, grossMass, count)) return count;
+    }
+    return std::nullopt;
+}
+
+}  // namespace detail
+
+namespace {
+
+// Fast path: a table's first sort by its largest stack works this out for
+// every row. Where reaching can only stop as the stack grows, the counts a
+// grade reaches run from the smallest to a last one, which halving the range
+// finds in 8 tries in place of up to 101; elsewhere every count is tried.
+std::optional<std::int32_t> LargestStack(const GradeRow& grade, const CalcResult& base,
+                                         double grossMass) {
+    if (!ReachingStopsAsStackGrows(base, grossMass)) {
+        return detail::LargestStackTryingEach(grade, base, grossMass);
+    }
+    const auto reaches = [&](std::int32_t count) {
+        return ReachesAt(grade, base, grossMass, count);
+    };
+    if (!reaches(kMinStackCount)) return std::nullopt;
+    std::int32_t reached = kMinStackCount;
+    std::int32_t missed = kMaxStackCount + 1;
+    while (missed - reached > 1) {
+        const std::int32_t middle = reached + (missed - reached) / 2;
+        (reaches(middle) ? reached : missed) = middle;
+    }
+    return reached;
+}
+
 double MarginPercent(double value, double requirement) {
     const long double margin =
         (static_cast<long double>(value) - requirement) / requirement * 100.0L;
@@ -95,13 +142,7 @@ GradeAssessment AssessGrade(const BoxInput& input, const CalcResult& result, int
         row.edgeCrushMargin = MarginPercent(grade.stk, given.edgeCrush);
     }
     row.reachesAll = GradeReaches(grade, given);
-    // Every count is tried: with a negative mass P falls as the stack grows.
-    for (std::int32_t count = kMaxStackCount; count >= kMinStackCount; --count) {
-        if (ReachesAt(grade, result, input.grossMass, count)) {
-            row.maxStackCount = count;
-            break;
-        }
-    }
+    row.maxStackCount = LargestStack(grade, result, input.grossMass);
     row.maxMass = LargestMass(grade, result, input.stackCount);
     row.reported = gradeIndex == result.gradeIndex;
     return row;

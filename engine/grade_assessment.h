@@ -64,6 +64,14 @@ GradeAssessments AssessGrades(const BoxInput& input, const CalcResult& result);
 // One grade, by its GradeTable row, the same way.
 GradeAssessment AssessGrade(const BoxInput& input, const CalcResult& result, int gradeIndex);
 
+namespace detail {
+// The largest stack count at which the grade reaches every requirement of
+// `base` at `grossMass`, each count tried from the largest down: the plain
+// path beside AssessGrade's, for its tests.
+std::optional<std::int32_t> LargestStackTryingEach(const GradeRow& grade, const CalcResult& base,
+                                                   double grossMass);
+}  // namespace detail
+
 // The mass of a bounded limit as the engine writes numbers, "не ограничена"
 // for an unbounded one, and an empty text when there is none.
 inline constexpr const char* kUnboundedMassText = "не ограничена";

@@ -216,6 +216,38 @@ TEST(AssessGrades, LargestStackIsTheBruteForceOne) {
               << " brute-force calculations\n";
 }
 
+// The largest stack is found by halving where reaching can only stop as the
+// stack grows; that rests on the edge crush table rising down every column.
+TEST(AssessGrades, EdgeCrushRisesWithTheForce) {
+    for (int c = 1; c <= kEctProportionColumns; ++c) {
+        for (int r = 2; r <= kEctForceRows; ++r) EXPECT_GE(EctTable[r][c], EctTable[r - 1][c]);
+    }
+}
+
+// The halving gives what trying every count gives, negative and huge masses
+// (where it tries every count) included.
+TEST(AssessGrades, LargestStackByHalvingIsTheOneOfEveryCount) {
+    std::int64_t answers = 0;
+    ForEachSetting([&](const Box& box, LoadScenario scenario, bool humid, BoardType board) {
+        for (const char* mass : {"-1000", "-20", "-0,01", "0", "0,01", "0,5", "3", "7,5", "12",
+                                 "18,5", "20", "35", "50", "80", "1000", "1E12"}) {
+            for (const std::int32_t stack : {0, 1, 2, 8, 100}) {
+                const Inputs in{box.length, box.width, box.height, mass,
+                                stack,      board,     scenario,   humid};
+                const std::optional<CalcResult> result = RunCalculate(in);
+                if (!result) continue;
+                for (const GradeAssessment& row : AssessGrades(Read(in), *result)) {
+                    EXPECT_EQ(row.maxStackCount, detail::LargestStackTryingEach(
+                                                     row.grade(), *result, Read(in).grossMass))
+                        << row.grade().mark << " " << box.length << " " << mass << " " << stack;
+                    ++answers;
+                }
+            }
+        }
+    });
+    EXPECT_GT(answers, 10000);
+}
+
 TEST(AssessGrades, LargestMassIsTheBruteForceOne) {
     std::int64_t calculations = 0;
     std::int64_t answers = 0;
