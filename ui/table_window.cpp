@@ -223,6 +223,8 @@ TableWindow::TableWindow(WindowServices& services, char32_t decimalSeparator, QW
     frozen->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(columns, &QHeaderView::sortIndicatorChanged, frozen->horizontalHeader(),
             &QHeaderView::setSortIndicator);
+    // The overlay's style sheet would give its title the style's own face.
+    frozen->horizontalHeader()->setFont(columns->font());
     setCentralWidget(view_);
 
     loader_ = new TableLoader(this);
@@ -374,6 +376,9 @@ void TableWindow::createMenus() {
     QMenu* shown = menuBar()->addMenu(QStringLiteral("&Вид"));
     shown->setObjectName(QStringLiteral("ViewMenu"));
     shown->addActions({errorsOnlyAction_, marginsAction_});
+    // A menu is a window of its own, which Windows gives a face of its own:
+    // the window's face, as the main window gives its context menu.
+    for (QMenu* menu : {file, edit, shown}) menu->setFont(font());
 }
 
 void TableWindow::createStatusBar() {
