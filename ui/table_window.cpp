@@ -126,15 +126,9 @@ std::optional<BoxEntry> EntryOf(const TableDocument& document, std::size_t row) 
 // Headed in Russian, under names the column rules accept: the table then
 // speaks Russian, its results and messages included.
 std::vector<std::string> NewTableHeader() {
-    return {"Наименование",
-            "Длина, мм",
-            "Ширина, мм",
-            "Высота, мм",
-            "Масса брутто, кг",
-            "Число ящиков в штабеле",
-            "Тип гофрокартона",
-            "Высеченные элементы",
-            "Продукция воспринимает нагрузку",
+    return {"Наименование",     "Длина, мм",           "Ширина, мм",
+            "Высота, мм",       "Масса брутто, кг",    "Число ящиков в штабеле",
+            "Тип гофрокартона", "Высеченные элементы", "Продукция воспринимает нагрузку",
             "Влажность 75-80%"};
 }
 
@@ -352,12 +346,17 @@ void TableWindow::createActions() {
     tools->addAction(reportsAction_);
     tools->addAction(notesAction_);
 
-    // The same actions on a right click in the table.
-    for (QTableView* shown : {static_cast<QTableView*>(view_), view_->frozenView()}) {
-        shown->setContextMenuPolicy(Qt::ActionsContextMenu);
-        shown->addActions({toCalculationAction_, addRowAction_, deleteRowsAction_});
-    }
     createMenus();
+    // The same actions on a right click in the table.
+    rowMenu_ = new QMenu(this);
+    rowMenu_->setObjectName(QStringLiteral("RowMenu"));
+    rowMenu_->addActions({toCalculationAction_, addRowAction_, deleteRowsAction_});
+    rowMenu_->setFont(font());
+    for (QTableView* shown : {static_cast<QTableView*>(view_), view_->frozenView()}) {
+        shown->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(shown, &QWidget::customContextMenuRequested, this,
+                [this, shown](QPoint at) { rowMenu_->popup(shown->viewport()->mapToGlobal(at)); });
+    }
 }
 
 void TableWindow::createMenus() {

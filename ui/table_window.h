@@ -16,6 +16,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -95,6 +96,8 @@ public:
     QAction* reportsAction() const { return reportsAction_; }
     QAction* notesAction() const { return notesAction_; }
     QLabel* countsText() const { return counts_; }
+    // The table's right-click menu.
+    QMenu* rowMenu() const { return rowMenu_; }
     QLabel* currentErrorText() const { return currentError_; }
 
     // "В окно расчета": the current row into the main window's inputs.
@@ -205,6 +208,7 @@ private:
     QAction* redoAction_ = nullptr;
     QAction* reportsAction_ = nullptr;
     QAction* notesAction_ = nullptr;
+    QMenu* rowMenu_ = nullptr;
     QLabel* loadText_ = nullptr;
     QProgressBar* loadProgress_ = nullptr;
     QPushButton* cancelLoadButton_ = nullptr;

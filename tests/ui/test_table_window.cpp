@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -444,6 +445,26 @@ private slots:
         QCOMPARE(table_->redoAction()->shortcuts(),
                  QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+Y")),
                                       QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+
+        // A right click in the table, on the scrolling part or the name column,
+        // opens the row's actions; every menu takes the window's face, which
+        // Windows would otherwise replace with its own.
+        for (QTableView* view :
+             {static_cast<QTableView*>(table_->view()), table_->view()->frozenView()}) {
+            const QPoint local = view->visualRect(shown()->index(2, 0)).center();
+            QContextMenuEvent click(QContextMenuEvent::Mouse, local,
+                                    view->viewport()->mapToGlobal(local));
+            QApplication::sendEvent(view->viewport(), &click);
+            QTRY_VERIFY(table_->rowMenu()->isVisible());
+            table_->rowMenu()->hide();
+        }
+        QCOMPARE(titlesOf(table_->rowMenu()->actions()),
+                 QStringList({"В окно расчета", "Добавить строку", "Удалить строки"}));
+        for (const QMenu* menu :
+             {top[0]->menu(), top[1]->menu(), top[2]->menu(), table_->rowMenu()}) {
+            QCOMPARE(menu->font().family(), table_->font().family());
+            QCOMPARE(menu->font().pixelSize(), table_->font().pixelSize());
+        }
 
         // Ctrl+W closes the table from the keyboard.
         QTest::keyClick(table_->view(), Qt::Key_W, Qt::ControlModifier);
