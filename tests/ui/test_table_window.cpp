@@ -811,6 +811,47 @@ private slots:
         QVERIFY(!table_->isWindowModified());
     }
 
+    // "Сохранить как…" proposes the source's own format; "Сохранить" writes
+    // back a CSV, but asks rather than overwrite a workbook from elsewhere.
+    void saveProposesTheSourcesFormat_data() {
+        QTest::addColumn<QString>("source");  // a file under tests/, or "1251"
+        QTest::addColumn<int>("type");        // the type offered first
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<bool>("saveAsks");
+        QTest::newRow("csv in utf-8") << "examples/boxes.csv" << 0 << "в_деле_расчет.csv" << false;
+        QTest::newRow("csv in windows-1251") << "1251" << 1 << "в_деле_расчет.csv" << false;
+        QTest::newRow("workbook") << "tests/table/data/libreoffice.xlsx" << 2
+                                  << "в_деле_расчет.xlsx" << true;
+    }
+
+    void saveProposesTheSourcesFormat() {
+        QFETCH(QString, source);
+        QFETCH(int, type);
+        QFETCH(QString, proposed);
+        QFETCH(bool, saveAsks);
+        const QString path =
+            scratch(source.endsWith(QStringLiteral(".xlsx")) ? QStringLiteral("в_деле.xlsx")
+                                                             : QStringLiteral("в_деле.csv"));
+        if (source == QStringLiteral("1251")) {
+            // "Ящик" in Windows-1251.
+            WriteAll(path, QByteArray("name;length;width;height;mass\n\xDF\xF9\xE8\xEA;1;1;1;1\n"));
+        } else {
+            QVERIFY(QFile::copy(QStringLiteral(TARVEX_SOURCE_DIR "/") + source, path));
+        }
+        const QByteArray before = ReadAll(path);
+        QVERIFY(openTable(path));
+        services_->saveChoice = std::nullopt;  // each dialog is cancelled
+        table_->saveAsAction()->trigger();
+        QCOMPARE(services_->saveTypeRequests.size(), 1);
+        QCOMPARE(services_->saveTypeRequests.first().initialFilter, type);
+        QCOMPARE(services_->saveTypeRequests.first().initialName,
+                 QFileInfo(path).dir().filePath(proposed));
+
+        table_->saveAction()->trigger();
+        QCOMPARE(services_->saveTypeRequests.size(), saveAsks ? 2 : 1);
+        if (saveAsks) QCOMPARE(ReadAll(path), before);  // nothing written
+    }
+
     void workbookSavedOpensAgain() {
         QVERIFY(openTable(kExample));
         table_->setMarginsShown(true);
